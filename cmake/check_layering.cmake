@@ -1,0 +1,16 @@
+# Fails when a game class includes SDL, SQLite or nettle: they must go through
+# the platform interfaces.
+set(bad "")
+foreach(dir game world robot ui view ads)
+  file(GLOB_RECURSE files ${SRC}/${dir}/*.h ${SRC}/${dir}/*.cpp)
+  foreach(f ${files})
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|sqlite3|nettle)")
+    if(lines)
+      list(APPEND bad "${f}: ${lines}")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  string(REPLACE ";" "\n" bad "${bad}")
+  message(FATAL_ERROR "Game classes must not include host libraries:\n${bad}")
+endif()

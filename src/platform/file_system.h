@@ -1,0 +1,49 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace underdig {
+
+// Files in the per-application data directory. Paths are full paths (as the
+// parcel code forms them); listing and pattern matching look at file names
+// only, never at the directory part. The operations are virtual so that tests
+// can make one fail, as a full or read-only disk would.
+class FileSystem {
+ public:
+  // Creates the directory when it is missing.
+  explicit FileSystem(std::filesystem::path dataDir);
+  virtual ~FileSystem() = default;
+  FileSystem(const FileSystem&) = delete;
+  FileSystem& operator=(const FileSystem&) = delete;
+
+  const std::string& DataDir() const { return dataDir_; }
+  // dataDir + "/" + fileName.
+  std::string PathOf(std::string_view fileName) const;
+
+  virtual bool Exists(const std::string& path) const;
+  // Whole file as bytes; no value when it cannot be read.
+  virtual std::optional<std::string> ReadAllText(const std::string& path) const;
+  // Writes to path + ".tmp", flushes it to disk and renames it over the
+  // target, so a crash leaves the old file or the new one, never a torn one.
+  virtual bool WriteAllText(const std::string& path, std::string_view text);
+  // True when the file is gone afterwards (also when it never existed).
+  virtual bool Delete(const std::string& path);
+  // Renames, replacing an existing target; then flushes the directory.
+  virtual bool Move(const std::string& from, const std::string& to);
+  // Flushes the directory entries of the data directory to disk.
+  virtual bool SyncDirectory();
+  // File names in the data directory that start with prefix and end with
+  // suffix, sorted.
+  virtual std::vector<std::string> ListFileNames(std::string_view prefix, std::string_view suffix) const;
+
+  static std::string FileNameOf(std::string_view path);
+  static std::string DirectoryOf(std::string_view path);
+
+ private:
+  std::string dataDir_;
+};
+
+}  // namespace underdig
