@@ -11,6 +11,15 @@ namespace underdig {
 // save commits at once, so a profile of many keys lands atomically.
 // A database that cannot be opened or is corrupt is logged, kept aside under
 // another name and replaced by a fresh one.
+//
+// Each value keeps the kind it was written with. Reading the other kind
+// converts: an integer read as a float is the nearest float; a float read as
+// an integer is truncated towards zero and clamped to the int range (NaN
+// gives the default). A value of any other kind (text, blob, null) left by a
+// foreign writer reads as the default.
+//
+// The destructor commits what is still open, so an orderly shutdown keeps
+// every write; only a crash loses the writes of the frame in progress.
 class SettingsStore {
  public:
   // path: the database file; ":memory:" for a store that is never written.
@@ -23,11 +32,17 @@ class SettingsStore {
   float GetFloat(std::string_view key, float defaultValue = 0.0f);
   bool HasKey(std::string_view key);
   void SetInt(std::string_view key, int value);
+  // NaN cannot be stored; it is refused and fails the open batch.
   void SetFloat(std::string_view key, float value);
   void DeleteKey(std::string_view key);
   // Ends the open write transaction; nothing to do when nothing was written.
-  // False when the commit failed (the writes are then rolled back).
+  // False when the commit failed or a write of the batch failed; the whole
+  // batch is then rolled back, so it lands entirely or not at all.
   bool Commit();
+
+  // False when the file could not be used at all and the store fell back to
+  // memory: reads and writes work, but nothing outlives the process.
+  bool IsPersistent() const;
 
  private:
   struct Impl;
