@@ -1,0 +1,77 @@
+#include "platform/sdl/audio_device.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/log.h"
+
+namespace underdig::sdl {
+
+AudioDevice::~AudioDevice() { Close(); }
+
+bool AudioDevice::Open(Fill fill) {
+  Close();
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      Log::Warning(std::string("AudioDevice:Open : no audio, playing silent : ") + SDL_GetError());
+      return false;
+    }
+    startedSubsystem_ = true;
+  }
+  fill_ = std::move(fill);
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = kBufferFrames;
+  want.callback = &AudioDevice::Callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  // Only rate and channel count may differ; SDL converts the format for us.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  if (device_ == 0) {
+    Log::Warning(std::string("AudioDevice:Open : no audio, playing silent : ") + SDL_GetError());
+    fill_ = nullptr;
+    if (startedSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    startedSubsystem_ = false;
+    return false;
+  }
+  channels_ = have.channels;
+  rate_ = have.freq;
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void AudioDevice::Close() {
+  if (device_ != 0) {
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+  }
+  fill_ = nullptr;
+  if (startedSubsystem_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    startedSubsystem_ = false;
+  }
+}
+
+void AudioDevice::Lock() {
+  if (device_ != 0) SDL_LockAudioDevice(device_);
+}
+
+void AudioDevice::Unlock() {
+  if (device_ != 0) SDL_UnlockAudioDevice(device_);
+}
+
+void AudioDevice::Callback(void* self, std::uint8_t* stream, int len) {
+  auto* dev = static_cast<AudioDevice*>(self);
+  auto* out = reinterpret_cast<float*>(stream);
+  const int channels = std::max(1, dev->channels_);
+  const int frames = len / static_cast<int>(sizeof(float)) / channels;
+  std::fill(out, out + frames * channels, 0.0f);
+  if (dev->fill_) dev->fill_(out, frames, channels);
+}
+
+}  // namespace underdig::sdl

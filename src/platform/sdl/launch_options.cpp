@@ -1,0 +1,54 @@
+#include "platform/sdl/launch_options.h"
+
+#include <charconv>
+
+namespace underdig::sdl {
+
+std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>& args, std::string& error) {
+  LaunchOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--data") {
+      if (!value(o.dataDir)) return std::nullopt;
+    } else if (a == "--dump-art") {
+      if (!value(o.dumpArtDir)) return std::nullopt;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--frames") {
+      std::string n;
+      if (!value(n)) return std::nullopt;
+      int frames = 0;
+      auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), frames);
+      if (ec != std::errc() || end != n.data() + n.size() || frames <= 0) {
+        error = "--frames needs a whole number above 0, not " + n;
+        return std::nullopt;
+      }
+      o.frames = frames;
+    } else {
+      error = "unknown argument " + a;
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+const char* LaunchOptions::Usage() {
+  return "usage: underdig [options]\n"
+         "  --data DIR       keep saves, settings and the log in DIR\n"
+         "  --scene NAME     start in scene NAME\n"
+         "  --frames N       run N frames, then quit\n"
+         "  --dump-art DIR   write every picture of the game as PNG into DIR, then quit\n"
+         "  --help           show this text\n";
+}
+
+}  // namespace underdig::sdl

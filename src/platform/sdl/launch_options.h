@@ -1,0 +1,22 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace underdig::sdl {
+
+// The program's command line.
+struct LaunchOptions {
+  std::string dataDir;     ///< empty: the platform's per-user folder
+  std::string dumpArtDir;  ///< non-empty: write the art there and quit
+  std::string scene;       ///< empty: the game's first scene
+  int frames = -1;         ///< > 0: quit after that many frames; -1 runs until closed
+  bool help = false;
+
+  // Parses args (without the program name). No value, with error set to a
+  // line for the player, when an argument is unknown or malformed.
+  static std::optional<LaunchOptions> Parse(const std::vector<std::string>& args, std::string& error);
+  static const char* Usage();
+};
+
+}  // namespace underdig::sdl

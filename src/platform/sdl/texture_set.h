@@ -1,0 +1,33 @@
+#pragma once
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace underdig::engine {
+struct Image;
+}
+
+namespace underdig::sdl {
+
+// The atlas pages as textures, indexed as Sprite::texture counts them.
+// Pixel art stays crisp: every page scales with nearest-neighbour sampling.
+class TextureSet {
+ public:
+  explicit TextureSet(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~TextureSet();
+  TextureSet(const TextureSet&) = delete;
+  TextureSet& operator=(const TextureSet&) = delete;
+
+  // Uploads (or replaces) page index; false when the texture cannot be made.
+  bool Upload(int index, const engine::Image& image);
+  // Nullptr for a page never uploaded.
+  SDL_Texture* Get(int index) const;
+  void Clear();
+
+ private:
+  SDL_Renderer* renderer_;
+  std::vector<SDL_Texture*> pages_;
+};
+
+}  // namespace underdig::sdl

@@ -1,0 +1,66 @@
+#include "platform/sdl/text_cache.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "config.h"
+
+namespace underdig::sdl {
+namespace {
+
+struct SoftwareTarget {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ~SoftwareTarget() {
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+};
+
+}  // namespace
+
+TEST(TextCacheTest, RendersOncePerDistinctKey) {
+  SoftwareTarget t;
+  TextCache cache(t.renderer, UNDERDIG_FONT_PATH);
+  ASSERT_TRUE(cache.HasFont());
+  const auto* a = cache.Get("Coins 12", 20, 0xffffffffu);
+  ASSERT_NE(a, nullptr);
+  EXPECT_GT(a->width, 20);
+  EXPECT_GT(a->height, 10);
+  EXPECT_EQ(cache.Get("Coins 12", 20, 0xffffffffu), a);
+  // Colour, size and alignment each make their own picture.
+  EXPECT_NE(cache.Get("Coins 12", 20, 0xff0000ffu), a);
+  EXPECT_GT(cache.Get("Coins 12", 40, 0xffffffffu)->height, a->height);
+  cache.Get("Coins 12", 20, 0xffffffffu, -1);
+  EXPECT_EQ(cache.Renders(), 4u);
+  EXPECT_EQ(cache.Size(), 4u);
+
+  EXPECT_EQ(cache.Get("", 20, 0xffffffffu), nullptr);
+  EXPECT_EQ(cache.Get("x", 0, 0xffffffffu), nullptr);
+  const auto* twoLines = cache.Get("one\ntwo", 20, 0xffffffffu);
+  ASSERT_NE(twoLines, nullptr);
+  EXPECT_GT(twoLines->height, a->height * 3 / 2);
+}
+
+TEST(TextCacheTest, DropsEntriesLeftUnusedButKeepsLiveOnes) {
+  SoftwareTarget t;
+  TextCache cache(t.renderer, UNDERDIG_FONT_PATH);
+  // A countdown: a new text every frame beside one steady label.
+  for (int frame = 0; frame < 400; ++frame) {
+    ASSERT_NE(cache.Get("Fuel", 18, 0xffffffffu), nullptr);
+    ASSERT_NE(cache.Get(std::to_string(frame), 18, 0xffffffffu), nullptr);
+    cache.EndFrame();
+  }
+  EXPECT_LE(cache.Size(), TextCache::kIdleFrames + 1);
+  cache.Get("Fuel", 18, 0xffffffffu);
+  EXPECT_EQ(cache.Renders(), 401u);  // the steady label was never rendered again
+}
+
+TEST(TextCacheTest, MissingFontGivesNoTextAndNoCrash) {
+  SoftwareTarget t;
+  TextCache cache(t.renderer, "/nonexistent/font.ttf");
+  EXPECT_FALSE(cache.HasFont());
+  EXPECT_EQ(cache.Get("Hello", 20, 0xffffffffu), nullptr);
+}
+
+}  // namespace underdig::sdl
