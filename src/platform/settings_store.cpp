@@ -81,8 +81,8 @@ struct SettingsStore::Impl {
     rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
     if (rc != SQLITE_OK) return Classify(rc, "cannot check");
     rc = sqlite3_step(check);
-    const bool healthy = rc == SQLITE_ROW && std::string_view(reinterpret_cast<const char*>(
-                                                 sqlite3_column_text(check, 0))) == "ok";
+    const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+    const bool healthy = verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok";
     sqlite3_finalize(check);
     if (!healthy) {
       if (rc != SQLITE_ROW && !IsCorruptCode(rc)) return Classify(rc, "cannot check");
@@ -130,7 +130,11 @@ struct SettingsStore::Impl {
       Log::Error("SettingsStore:Open : cannot move " + Quoted(path) + " aside : " + ec.message());
       return false;
     }
-    if (fs::exists(path + "-wal", ec)) fs::rename(path + "-wal", aside + "-wal", ec);
+    // A log left beside the fresh database would be replayed into it.
+    if (fs::exists(path + "-wal", ec)) {
+      fs::rename(path + "-wal", aside + "-wal", ec);
+      if (ec && !fs::remove(path + "-wal", ec)) return false;
+    }
     // The shared-memory index is rebuilt from the log; a stale one must not
     // meet the fresh database.
     fs::remove(path + "-shm", ec);
@@ -155,8 +159,11 @@ struct SettingsStore::Impl {
     if (TryOpen(kMemory) != OpenResult::Ok) Close();
   }
 
+  // False when the write must not go ahead: no database, or the batch has
+  // already failed and will be rolled back anyway (trying again would wait out
+  // the busy timeout once per write while another writer holds the file).
   bool EnsureTransaction() {
-    if (!db) return false;
+    if (!db || batchFailed) return false;
     if (!sqlite3_get_autocommit(db)) return true;
     // SQLite may have rolled the batch back by itself after an I/O error;
     // the writes that went with it are lost, so the next commit must fail.

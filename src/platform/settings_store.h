@@ -37,7 +37,8 @@ class SettingsStore {
   void DeleteKey(std::string_view key);
   // Ends the open write transaction; nothing to do when nothing was written.
   // False when the commit failed or a write of the batch failed; the whole
-  // batch is then rolled back, so it lands entirely or not at all.
+  // batch is then rolled back, so it lands entirely or not at all. Writes
+  // that follow a failed one in the same batch are dropped at once.
   bool Commit();
 
   // False when the file could not be used at all and the store fell back to

@@ -1,0 +1,247 @@
+#include "platform/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include "platform/log.h"
+#include "test_dir.h"
+
+namespace underdig {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Keeps the log quiet and counts its errors while a test runs.
+struct LogCapture {
+  int errors = 0;
+  LogCapture() {
+    Log::SetSink([this](Log::Level level, std::string_view) { errors += level == Log::Level::Error; });
+  }
+  ~LogCapture() { Log::SetSink({}); }
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(SettingsStoreTest, TypedValuesAndDefaults) {
+  SettingsStore store(":memory:");
+  EXPECT_FALSE(store.IsPersistent());
+  EXPECT_EQ(store.GetInt("missing", -7), -7);
+  EXPECT_EQ(store.GetFloat("missing", 2.5f), 2.5f);
+  EXPECT_FALSE(store.HasKey("missing"));
+
+  store.SetInt("i", -42);
+  store.SetInt("max", std::numeric_limits<int>::max());
+  store.SetFloat("f", 0.1f);
+  store.SetFloat("big", 3.0e9f);
+  store.SetFloat("neg", -2.75f);
+  store.SetInt("", 5);  // an empty key is a key like any other
+  EXPECT_TRUE(store.Commit());
+
+  EXPECT_EQ(store.GetInt("i"), -42);
+  EXPECT_EQ(store.GetInt("max"), std::numeric_limits<int>::max());
+  EXPECT_EQ(store.GetFloat("f"), 0.1f);  // exact: a float survives the trip through double
+  EXPECT_EQ(store.GetInt(""), 5);
+  // The other kind converts: truncated towards zero, clamped to int.
+  EXPECT_EQ(store.GetFloat("i"), -42.0f);
+  EXPECT_EQ(store.GetInt("neg"), -2);
+  EXPECT_EQ(store.GetInt("big"), std::numeric_limits<int>::max());
+
+  store.SetInt("i", 9);  // overwrite keeps one row
+  store.DeleteKey("f");
+  EXPECT_TRUE(store.Commit());
+  EXPECT_EQ(store.GetInt("i"), 9);
+  EXPECT_FALSE(store.HasKey("f"));
+  EXPECT_EQ(store.GetFloat("f", 1.0f), 1.0f);
+  EXPECT_TRUE(store.Commit());  // nothing open: nothing to do
+}
+
+TEST(SettingsStoreTest, WritesOutliveTheStoreAndCommitIsReadableAtOnce) {
+  TestDir dir;
+  const std::string path = dir.path + "/settings.sqlite3";
+  {
+    SettingsStore store(path);
+    EXPECT_TRUE(store.IsPersistent());
+    store.SetInt("a", 1);
+    EXPECT_EQ(store.GetInt("a"), 1);  // an open batch reads its own writes
+    EXPECT_TRUE(store.Commit());
+    store.SetFloat("b", 4.5f);  // left open: the destructor commits it
+  }
+  SettingsStore store(path);
+  EXPECT_TRUE(store.IsPersistent());
+  EXPECT_EQ(store.GetInt("a"), 1);
+  EXPECT_EQ(store.GetFloat("b"), 4.5f);
+}
+
+TEST(SettingsStoreTest, CommittedWritesAreSeenByAnotherConnection) {
+  TestDir dir;
+  const std::string path = dir.path + "/settings.sqlite3";
+  SettingsStore store(path);
+  store.SetInt("k", 3);
+  ASSERT_TRUE(store.Commit());
+  SettingsStore other(path);
+  EXPECT_EQ(other.GetInt("k"), 3);
+}
+
+TEST(SettingsStoreTest, FailedWriteRollsBackTheWholeBatch) {
+  LogCapture log;
+  SettingsStore store(":memory:");
+  store.SetInt("kept", 1);
+  ASSERT_TRUE(store.Commit());
+
+  store.SetInt("kept", 2);
+  store.SetInt("new", 3);
+  store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  store.SetInt("after", 4);
+  EXPECT_FALSE(store.Commit());
+  EXPECT_GT(log.errors, 0);
+  EXPECT_EQ(store.GetInt("kept"), 1);
+  EXPECT_FALSE(store.HasKey("new"));
+  EXPECT_FALSE(store.HasKey("nan"));
+  EXPECT_FALSE(store.HasKey("after"));
+
+  // The failure belongs to that batch only.
+  store.SetInt("kept", 5);
+  EXPECT_TRUE(store.Commit());
+  EXPECT_EQ(store.GetInt("kept"), 5);
+}
+
+TEST(SettingsStoreTest, BatchThatCouldNotStartIsNotHalfCommitted) {
+  LogCapture log;
+  TestDir dir;
+  const std::string path = dir.path + "/settings.sqlite3";
+  SettingsStore store(path);
+  ASSERT_TRUE(store.IsPersistent());
+
+  // Another writer holds the database, so the first write cannot begin the
+  // batch; the writes after it give up at once instead of waiting again.
+  sqlite3* locker = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &locker), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) store.SetInt("first", i);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
+  ASSERT_EQ(sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(locker);
+
+  store.SetInt("second", 2);
+  EXPECT_FALSE(store.HasKey("second"));
+  EXPECT_FALSE(store.Commit());
+  EXPECT_FALSE(store.HasKey("first"));
+  EXPECT_FALSE(store.HasKey("second"));
+  store.SetInt("third", 3);
+  EXPECT_TRUE(store.Commit());
+  EXPECT_EQ(store.GetInt("third"), 3);
+}
+
+TEST(SettingsStoreTest, CorruptFileIsKeptAsideAndReplaced) {
+  LogCapture log;
+  TestDir dir;
+  const std::string path = dir.path + "/settings.sqlite3";
+  const std::string garbage(4096, '\x5a');
+  WriteBytes(path, garbage);
+  WriteBytes(dir.path + "/settings.sqlite3.corrupt-1", "an earlier copy");
+  {
+    SettingsStore store(path);
+    EXPECT_TRUE(store.IsPersistent());
+    EXPECT_EQ(store.GetInt("a", 8), 8);
+    store.SetInt("a", 1);
+    EXPECT_TRUE(store.Commit());
+  }
+  EXPECT_GT(log.errors, 0);
+  // The earlier kept copy is not overwritten; the garbage goes to the next free name.
+  EXPECT_EQ(ReadBytes(dir.path + "/settings.sqlite3.corrupt-1"), "an earlier copy");
+  EXPECT_EQ(ReadBytes(dir.path + "/settings.sqlite3.corrupt-2"), garbage);
+  SettingsStore store(path);
+  EXPECT_EQ(store.GetInt("a"), 1);
+}
+
+TEST(SettingsStoreTest, DamagedPagesAreDetected) {
+  LogCapture log;
+  TestDir dir;
+  const std::string path = dir.path + "/settings.sqlite3";
+  {
+    SettingsStore store(path);
+    for (int i = 0; i < 2000; ++i) store.SetInt("key_" + std::to_string(i), i);
+    ASSERT_TRUE(store.Commit());
+  }
+  // A valid header over pages of garbage: the file opens, its content is lost.
+  std::string bytes = ReadBytes(path);
+  ASSERT_GT(bytes.size(), 8192u);
+  for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  WriteBytes(path, bytes);
+  SettingsStore store(path);
+  EXPECT_TRUE(store.IsPersistent());
+  EXPECT_TRUE(fs::exists(path + ".corrupt-1"));
+  EXPECT_FALSE(store.HasKey("key_5"));
+  store.SetInt("fresh", 1);
+  EXPECT_TRUE(store.Commit());
+}
+
+TEST(SettingsStoreTest, ForeignTableIsKeptAside) {
+  LogCapture log;
+  TestDir dir;
+  const std::string path = dir.path + "/settings.sqlite3";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE settings (name TEXT, other INTEGER)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  SettingsStore store(path);
+  EXPECT_TRUE(store.IsPersistent());
+  EXPECT_TRUE(fs::exists(path + ".corrupt-1"));
+  store.SetInt("a", 1);
+  EXPECT_TRUE(store.Commit());
+  EXPECT_EQ(store.GetInt("a"), 1);
+}
+
+TEST(SettingsStoreTest, ForeignValueKindsReadAsDefault) {
+  TestDir dir;
+  const std::string path = dir.path + "/settings.sqlite3";
+  { SettingsStore store(path); }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO settings VALUES ('t', 'text'), ('b', x'01')", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  SettingsStore store(path);
+  EXPECT_EQ(store.GetInt("t", 6), 6);
+  EXPECT_EQ(store.GetFloat("b", 1.5f), 1.5f);
+  EXPECT_TRUE(store.HasKey("t"));
+}
+
+TEST(SettingsStoreTest, UnopenablePathFallsBackToMemory) {
+  LogCapture log;
+  TestDir dir;
+  for (const std::string& path : {dir.path + "/no/such/dir/settings.sqlite3", dir.path}) {
+    SCOPED_TRACE(path);
+    SettingsStore store(path);
+    EXPECT_FALSE(store.IsPersistent());
+    store.SetInt("a", 2);
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(store.GetInt("a"), 2);
+  }
+  EXPECT_GT(log.errors, 0);
+  EXPECT_FALSE(fs::exists(dir.path + "/no"));
+  // The directory given as a database was not moved aside.
+  EXPECT_TRUE(fs::is_directory(dir.path));
+  EXPECT_FALSE(fs::exists(dir.path + ".corrupt-1"));
+}
+
+}  // namespace
+}  // namespace underdig
