@@ -1,0 +1,7 @@
+#include "world/parcel.h"
+
+namespace underdig {
+
+void Parcel::SetTempFileDirty() { bTempFileDirty = true; }
+
+}  // namespace underdig
