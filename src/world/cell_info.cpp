@@ -19,16 +19,17 @@ using CellSubTypes = CellInfo::CellSubTypes;
 
 constexpr int kFirstCellType = static_cast<int>(CellTypes::None);
 constexpr std::array<const char*, 28> kCellTypeNames = {
-    "None",    "Grass",   "GrassBg", "Dirt_0",   "Dirt_1",   "Dirt_2",     "Dirt_3",
-    "Dirt_Bg", "Stone_0", "Stone_1", "Coal",     "Copper",   "Iron",       "Silver",
-    "Lapis",   "Gold",    "Diamond", "Platinum", "Sapphire", "Emerland",   "Topaz",
-    "Amethyst", "Ruby",   "Tungsten", "Mithrill", "Adamantite", "Mysterite", "Spectralite"};
+    "None",     "Grass",   "GrassBg",  "Dirt_0",   "Dirt_1",     "Dirt_2",    "Dirt_3",
+    "Dirt_Bg",  "Stone_0", "Stone_1",  "Coal",     "Copper",     "Iron",      "Silver",
+    "Lapis",    "Gold",    "Diamond",  "Platinum", "Sapphire",   "Emerland",  "Topaz",
+    "Amethyst", "Ruby",    "Tungsten", "Mithrill", "Adamantite", "Mysterite", "Spectralite"};
 
 constexpr int kFirstCellSubType = static_cast<int>(CellSubTypes::None);
-constexpr std::array<const char*, 14> kCellSubTypeNames = {
-    "None",    "TeleportStone", "TeleportStoneGold", "GoldChest", "SilverChest",
-    "GoldKey", "SilverKey",     "TubeLR",            "TubeTB",    "TubeTR",
-    "TubeRB",  "TubeBL",        "TubeLT",            "CoinBag"};
+constexpr std::array<const char*, 14> kCellSubTypeNames = {"None",      "TeleportStone", "TeleportStoneGold",
+                                                           "GoldChest", "SilverChest",   "GoldKey",
+                                                           "SilverKey", "TubeLR",        "TubeTB",
+                                                           "TubeTR",    "TubeRB",        "TubeBL",
+                                                           "TubeLT",    "CoinBag"};
 
 constexpr std::array<int, CellInfo::MineralCount> kMineralPrices = {
     10, 20, 35, 50, 75, 100, 150, 200, 250, 300, 350, 400, 500, 650, 700, 750, 850, 1000};
@@ -163,25 +164,44 @@ const engine::Sprite* CellInfo::GetMineralSprite(CellTypes mineralType) {
   }
   if (!pm) return nullptr;
   switch (mineralType) {
-    case CellTypes::Coal: return pm->spriteCoal;
-    case CellTypes::Copper: return pm->spriteCopper;
-    case CellTypes::Iron: return pm->spriteIron;
-    case CellTypes::Silver: return pm->spriteSilver;
-    case CellTypes::Lapis: return pm->spriteLapis;
-    case CellTypes::Gold: return pm->spriteGold;
-    case CellTypes::Diamond: return pm->spriteDiamond;
-    case CellTypes::Platinum: return pm->spritePlatinum;
-    case CellTypes::Sapphire: return pm->spriteSapphire;
-    case CellTypes::Emerland: return pm->spriteEmerland;
-    case CellTypes::Topaz: return pm->spriteTopaz;
-    case CellTypes::Amethyst: return pm->spriteAmethyst;
-    case CellTypes::Ruby: return pm->spriteRuby;
-    case CellTypes::Tungsten: return pm->spriteTungsten;
-    case CellTypes::Mithrill: return pm->spriteMithrill;
-    case CellTypes::Adamantite: return pm->spriteAdamantite;
-    case CellTypes::Mysterite: return pm->spriteMysterite;
-    case CellTypes::Spectralite: return pm->spriteSpectralite;
-    default: return nullptr;
+    case CellTypes::Coal:
+      return pm->spriteCoal;
+    case CellTypes::Copper:
+      return pm->spriteCopper;
+    case CellTypes::Iron:
+      return pm->spriteIron;
+    case CellTypes::Silver:
+      return pm->spriteSilver;
+    case CellTypes::Lapis:
+      return pm->spriteLapis;
+    case CellTypes::Gold:
+      return pm->spriteGold;
+    case CellTypes::Diamond:
+      return pm->spriteDiamond;
+    case CellTypes::Platinum:
+      return pm->spritePlatinum;
+    case CellTypes::Sapphire:
+      return pm->spriteSapphire;
+    case CellTypes::Emerland:
+      return pm->spriteEmerland;
+    case CellTypes::Topaz:
+      return pm->spriteTopaz;
+    case CellTypes::Amethyst:
+      return pm->spriteAmethyst;
+    case CellTypes::Ruby:
+      return pm->spriteRuby;
+    case CellTypes::Tungsten:
+      return pm->spriteTungsten;
+    case CellTypes::Mithrill:
+      return pm->spriteMithrill;
+    case CellTypes::Adamantite:
+      return pm->spriteAdamantite;
+    case CellTypes::Mysterite:
+      return pm->spriteMysterite;
+    case CellTypes::Spectralite:
+      return pm->spriteSpectralite;
+    default:
+      return nullptr;
   }
 }
 
@@ -190,15 +210,24 @@ const engine::Sprite* CellInfo::GetSprite() const {
   if (!bRevealed) return pm ? pm->spriteUnknown : nullptr;
   if (IsMineral()) return GetMineralSprite(cellType);
   switch (cellType) {
-    case CellTypes::Grass: return pm ? pm->spriteGrass : nullptr;
-    case CellTypes::GrassBg: return pm ? pm->spriteGrassBg : nullptr;
-    case CellTypes::Dirt_0: return pm ? pm->spriteDirt_0 : nullptr;
-    case CellTypes::Dirt_1: return pm ? pm->spriteDirt_1 : nullptr;
-    case CellTypes::Dirt_2: return pm ? pm->spriteDirt_2 : nullptr;
-    case CellTypes::Dirt_3: return pm ? pm->spriteDirt_3 : nullptr;
-    case CellTypes::Dirt_Bg: return pm ? pm->spriteDirt_Bg : nullptr;
-    case CellTypes::Stone_0: return pm ? pm->spriteStone_0 : nullptr;
-    case CellTypes::Stone_1: return pm ? pm->spriteStone_1 : nullptr;
+    case CellTypes::Grass:
+      return pm ? pm->spriteGrass : nullptr;
+    case CellTypes::GrassBg:
+      return pm ? pm->spriteGrassBg : nullptr;
+    case CellTypes::Dirt_0:
+      return pm ? pm->spriteDirt_0 : nullptr;
+    case CellTypes::Dirt_1:
+      return pm ? pm->spriteDirt_1 : nullptr;
+    case CellTypes::Dirt_2:
+      return pm ? pm->spriteDirt_2 : nullptr;
+    case CellTypes::Dirt_3:
+      return pm ? pm->spriteDirt_3 : nullptr;
+    case CellTypes::Dirt_Bg:
+      return pm ? pm->spriteDirt_Bg : nullptr;
+    case CellTypes::Stone_0:
+      return pm ? pm->spriteStone_0 : nullptr;
+    case CellTypes::Stone_1:
+      return pm ? pm->spriteStone_1 : nullptr;
     default:
       LogMissingSprite(cellType);
       return nullptr;
@@ -319,14 +348,16 @@ CellInfo CellInfo::GetRandomCell(int iX, int iY, Parcel* parcelNew) {
 std::string CellInfo::ToString(CellTypes cellTypeValue) {
   const int v = static_cast<int>(cellTypeValue);
   const std::int64_t i = std::int64_t{v} - kFirstCellType;
-  if (i >= 0 && i < static_cast<std::int64_t>(kCellTypeNames.size())) return kCellTypeNames[static_cast<size_t>(i)];
+  if (i >= 0 && i < static_cast<std::int64_t>(kCellTypeNames.size()))
+    return kCellTypeNames[static_cast<size_t>(i)];
   return std::to_string(v);
 }
 
 std::string CellInfo::ToString(CellSubTypes cellSubTypeValue) {
   const int v = static_cast<int>(cellSubTypeValue);
   const std::int64_t i = std::int64_t{v} - kFirstCellSubType;
-  if (i >= 0 && i < static_cast<std::int64_t>(kCellSubTypeNames.size())) return kCellSubTypeNames[static_cast<size_t>(i)];
+  if (i >= 0 && i < static_cast<std::int64_t>(kCellSubTypeNames.size()))
+    return kCellSubTypeNames[static_cast<size_t>(i)];
   return std::to_string(v);
 }
 

@@ -33,12 +33,12 @@ class CellInfoTest : public ::testing::Test {
     ParcelMngr::ins = &mngr;
     Log::SetSink([this](Log::Level, std::string_view line) { logLines.emplace_back(line); });
     const std::array<const engine::Sprite**, 28> fields = {
-        &mngr.spriteGrass,     &mngr.spriteGrassBg,    &mngr.spriteDirt_0,     &mngr.spriteDirt_1,
-        &mngr.spriteDirt_2,    &mngr.spriteDirt_3,     &mngr.spriteDirt_Bg,    &mngr.spriteStone_0,
-        &mngr.spriteStone_1,   &mngr.spriteCoal,       &mngr.spriteCopper,     &mngr.spriteIron,
-        &mngr.spriteSilver,    &mngr.spriteLapis,      &mngr.spriteGold,       &mngr.spriteDiamond,
-        &mngr.spritePlatinum,  &mngr.spriteSapphire,   &mngr.spriteEmerland,   &mngr.spriteTopaz,
-        &mngr.spriteAmethyst,  &mngr.spriteRuby,       &mngr.spriteTungsten,   &mngr.spriteMithrill,
+        &mngr.spriteGrass,      &mngr.spriteGrassBg,   &mngr.spriteDirt_0,      &mngr.spriteDirt_1,
+        &mngr.spriteDirt_2,     &mngr.spriteDirt_3,    &mngr.spriteDirt_Bg,     &mngr.spriteStone_0,
+        &mngr.spriteStone_1,    &mngr.spriteCoal,      &mngr.spriteCopper,      &mngr.spriteIron,
+        &mngr.spriteSilver,     &mngr.spriteLapis,     &mngr.spriteGold,        &mngr.spriteDiamond,
+        &mngr.spritePlatinum,   &mngr.spriteSapphire,  &mngr.spriteEmerland,    &mngr.spriteTopaz,
+        &mngr.spriteAmethyst,   &mngr.spriteRuby,      &mngr.spriteTungsten,    &mngr.spriteMithrill,
         &mngr.spriteAdamantite, &mngr.spriteMysterite, &mngr.spriteSpectralite, &mngr.spriteUnknown};
     for (size_t i = 0; i < fields.size(); ++i) *fields[i] = &sprites[i];
   }
@@ -47,7 +47,9 @@ class CellInfoTest : public ::testing::Test {
     Log::SetSink({});
   }
   // The picture the parcel window holds for a material, by its place in the field order.
-  const engine::Sprite* SpriteOf(CT type) const { return &sprites[static_cast<size_t>(static_cast<int>(type) + 9)]; }
+  const engine::Sprite* SpriteOf(CT type) const {
+    return &sprites[static_cast<size_t>(static_cast<int>(type) + 9)];
+  }
   const engine::Sprite* Unknown() const { return &sprites[27]; }
 
   ParcelMngr mngr;
@@ -111,8 +113,8 @@ TEST_F(CellInfoTest, Predicates) {
 TEST_F(CellInfoTest, TubeOpeningsPerSubType) {
   // Openings as "LRTB" with '.' for closed, for every sub-type value and two outside the range.
   const std::vector<std::pair<int, std::string>> cases = {
-      {-1, "...."}, {0, "...."}, {1, "...."}, {2, "...."}, {3, "...."}, {4, "...."},
-      {5, "...."},  {6, "LR.."}, {7, "..TB"}, {8, ".RT."}, {9, ".R.B"}, {10, "L..B"},
+      {-1, "...."}, {0, "...."},  {1, "...."},  {2, "...."}, {3, "...."}, {4, "...."},
+      {5, "...."},  {6, "LR.."},  {7, "..TB"},  {8, ".RT."}, {9, ".R.B"}, {10, "L..B"},
       {11, "L.T."}, {12, "...."}, {13, "...."}, {-2, "...."}};
   for (const auto& [value, want] : cases) {
     const CST cst = static_cast<CST>(value);
@@ -129,15 +131,18 @@ TEST_F(CellInfoTest, MineralPrices) {
   const int prices[CellInfo::MineralCount] = {10,  20,  35,  50,  75,  100, 150, 200, 250,
                                               300, 350, 400, 500, 650, 700, 750, 850, 1000};
   for (int m = 0; m < CellInfo::MineralCount; ++m) {
-    EXPECT_EQ(CellInfo::GetMineralPrice(static_cast<CT>(m)), prices[m]) << CellInfo::ToString(static_cast<CT>(m));
+    EXPECT_EQ(CellInfo::GetMineralPrice(static_cast<CT>(m)), prices[m])
+        << CellInfo::ToString(static_cast<CT>(m));
   }
   EXPECT_TRUE(logLines.empty());
 }
 
 TEST_F(CellInfoTest, PriceOfNonMineralIsZeroAndLoggedByName) {
-  const std::vector<std::pair<CT, std::string>> cases = {
-      {CT::Dirt_0, "Dirt_0"}, {CT::None, "None"}, {CT::Stone_1, "Stone_1"}, {static_cast<CT>(18), "18"},
-      {static_cast<CT>(-11), "-11"}};
+  const std::vector<std::pair<CT, std::string>> cases = {{CT::Dirt_0, "Dirt_0"},
+                                                         {CT::None, "None"},
+                                                         {CT::Stone_1, "Stone_1"},
+                                                         {static_cast<CT>(18), "18"},
+                                                         {static_cast<CT>(-11), "-11"}};
   for (const auto& [type, name] : cases) {
     logLines.clear();
     EXPECT_EQ(CellInfo::GetMineralPrice(type), 0);
@@ -228,8 +233,8 @@ TEST_F(CellInfoTest, AfterDig) {
     CT before;
     CT after;
   };
-  const Case cases[] = {{CT::Grass, CT::GrassBg}, {CT::Gold, CT::Dirt_Bg},    {CT::Dirt_0, CT::Dirt_Bg},
-                        {CT::Dirt_2, CT::Dirt_Bg}, {CT::Stone_0, CT::Dirt_Bg}, {CT::None, CT::Dirt_Bg},
+  const Case cases[] = {{CT::Grass, CT::GrassBg},      {CT::Gold, CT::Dirt_Bg},    {CT::Dirt_0, CT::Dirt_Bg},
+                        {CT::Dirt_2, CT::Dirt_Bg},     {CT::Stone_0, CT::Dirt_Bg}, {CT::None, CT::Dirt_Bg},
                         {CT::Spectralite, CT::Dirt_Bg}};
   for (const Case& c : cases) {
     SCOPED_TRACE(CellInfo::ToString(c.before));
@@ -290,15 +295,28 @@ TEST_F(CellInfoTest, NoParcelWindowGivesNoPictureInsteadOfCrashing) {
 
 TEST_F(CellInfoTest, EnumerationNames) {
   const std::vector<std::pair<CT, std::string>> types = {
-      {CT::None, "None"},         {CT::Grass, "Grass"},   {CT::GrassBg, "GrassBg"},       {CT::Dirt_0, "Dirt_0"},
-      {CT::Dirt_Bg, "Dirt_Bg"},   {CT::Stone_1, "Stone_1"}, {CT::Coal, "Coal"},           {CT::Emerland, "Emerland"},
-      {CT::Mithrill, "Mithrill"}, {CT::Spectralite, "Spectralite"}, {static_cast<CT>(18), "18"},
-      {static_cast<CT>(-11), "-11"}, {static_cast<CT>(INT32_MIN), std::to_string(INT32_MIN)}};
+      {CT::None, "None"},
+      {CT::Grass, "Grass"},
+      {CT::GrassBg, "GrassBg"},
+      {CT::Dirt_0, "Dirt_0"},
+      {CT::Dirt_Bg, "Dirt_Bg"},
+      {CT::Stone_1, "Stone_1"},
+      {CT::Coal, "Coal"},
+      {CT::Emerland, "Emerland"},
+      {CT::Mithrill, "Mithrill"},
+      {CT::Spectralite, "Spectralite"},
+      {static_cast<CT>(18), "18"},
+      {static_cast<CT>(-11), "-11"},
+      {static_cast<CT>(INT32_MIN), std::to_string(INT32_MIN)}};
   for (const auto& [v, name] : types) EXPECT_EQ(CellInfo::ToString(v), name);
-  const std::vector<std::pair<CST, std::string>> subs = {
-      {CST::None, "None"},      {CST::TeleportStone, "TeleportStone"}, {CST::TeleportStoneGold, "TeleportStoneGold"},
-      {CST::TubeLR, "TubeLR"},  {CST::TubeLT, "TubeLT"},               {CST::CoinBag, "CoinBag"},
-      {static_cast<CST>(13), "13"}, {static_cast<CST>(-2), "-2"}};
+  const std::vector<std::pair<CST, std::string>> subs = {{CST::None, "None"},
+                                                         {CST::TeleportStone, "TeleportStone"},
+                                                         {CST::TeleportStoneGold, "TeleportStoneGold"},
+                                                         {CST::TubeLR, "TubeLR"},
+                                                         {CST::TubeLT, "TubeLT"},
+                                                         {CST::CoinBag, "CoinBag"},
+                                                         {static_cast<CST>(13), "13"},
+                                                         {static_cast<CST>(-2), "-2"}};
   for (const auto& [v, name] : subs) EXPECT_EQ(CellInfo::ToString(v), name);
 }
 

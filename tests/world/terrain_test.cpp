@@ -114,9 +114,9 @@ TEST_F(TerrainTest, HealthGrowsWithDepthAndOnlyTheStartAreaIsSeen) {
     float health;
     bool revealed;
   };
-  const Case cases[] = {{0, -1, 55, true},       {-9, -1, 55, true},      {10, -1, 55, false},
-                        {-10, -1, 55, false},    {0, -2, 60, false},      {0, -10, 100, false},
-                        {5, -100, 550, false},   {0, -1000, 5050, false}};
+  const Case cases[] = {{0, -1, 55, true},     {-9, -1, 55, true},     {10, -1, 55, false},
+                        {-10, -1, 55, false},  {0, -2, 60, false},     {0, -10, 100, false},
+                        {5, -100, 550, false}, {0, -1000, 5050, false}};
   for (const Case& c : cases) {
     // Column 0 and ±9 of row -1 would be fixed or rolled; roll the others as soil.
     const bool fixed = c.y == -1 && c.x % 3 == 0 && std::abs(c.x) <= 6;
@@ -132,9 +132,9 @@ TEST_F(TerrainTest, StoneThresholdByDepthAndColumn) {
     int x, y, threshold;
   };
   const Case cases[] = {
-      {2, -1, 20},   {2, -5, 20},    {8, -3, 22},     {-8, -3, 22},   {40, -5, 30},    {63, -9, 30},
-      {64, -5, 35},  {-64, -2, 35},  {1000, -9, 35},  {0, -10, 20},   {100, -10, 20},  {-5000, -19, 20},
-      {0, -20, 21},  {0, -30, 21},   {0, -100, 25},   {0, -500, 30},  {64, -10, 20},
+      {2, -1, 20},  {2, -5, 20},   {8, -3, 22},    {-8, -3, 22},  {40, -5, 30},   {63, -9, 30},
+      {64, -5, 35}, {-64, -2, 35}, {1000, -9, 35}, {0, -10, 20},  {100, -10, 20}, {-5000, -19, 20},
+      {0, -20, 21}, {0, -30, 21},  {0, -100, 25},  {0, -500, 30}, {64, -10, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -164,8 +164,8 @@ TEST_F(TerrainTest, MineralLevelByDepth) {
   struct Case {
     int y, level;
   };
-  const Case cases[] = {{-15, 1},  {-20, 1},  {-35, 1},  {-36, 1},  {-49, 1},  {-50, 2},  {-100, 4},
-                        {-399, 15}, {-400, 16}, {-424, 16}, {-425, 17}, {-449, 17}};
+  const Case cases[] = {{-15, 1},  {-20, 1},   {-35, 1},   {-36, 1},   {-49, 1},   {-50, 2},
+                        {-100, 4}, {-399, 15}, {-400, 16}, {-424, 16}, {-425, 17}, {-449, 17}};
   for (const Case& c : cases) {
     const CellInfo ci = Gen(3, c.y, {kNoStone, 0, 50, 1});
     EXPECT_EQ(rnd.calls.back(), "R(0," + std::to_string(c.level + 1) + ")") << c.y;
@@ -234,14 +234,10 @@ TEST_F(TerrainTest, SoilItemsTakeTheFirstDrawThatHits) {
   };
   // Row -20, column 0: teleport 0.006, gold 0.003, silver 0.005, coin bag 0.01.
   const Case cases[] = {
-      {{0.0f}, {0}, CST::TeleportStoneGold},
-      {{0.0f}, {1}, CST::TeleportStone},
-      {{0.0f}, {9}, CST::TeleportStone},
-      {{1, 0.0f}, {}, CST::GoldKey},
-      {{1, 1, 0.0f}, {}, CST::GoldChest},
-      {{1, 1, 1, 0.0f}, {}, CST::SilverKey},
-      {{1, 1, 1, 1, 0.0f}, {}, CST::SilverChest},
-      {{1, 1, 1, 1, 1, 0.0f}, {}, CST::CoinBag},
+      {{0.0f}, {0}, CST::TeleportStoneGold},      {{0.0f}, {1}, CST::TeleportStone},
+      {{0.0f}, {9}, CST::TeleportStone},          {{1, 0.0f}, {}, CST::GoldKey},
+      {{1, 1, 0.0f}, {}, CST::GoldChest},         {{1, 1, 1, 0.0f}, {}, CST::SilverKey},
+      {{1, 1, 1, 1, 0.0f}, {}, CST::SilverChest}, {{1, 1, 1, 1, 1, 0.0f}, {}, CST::CoinBag},
       {{1, 1, 1, 1, 1, 1}, {}, CST::None},
   };
   for (const Case& c : cases) {
@@ -277,11 +273,13 @@ TEST_F(TerrainTest, ItemChancesByDepthAndDistance) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     const std::vector<int> soil = {kNoStone, kNoMineral};
-    EXPECT_EQ(Gen(c.x, c.y, {kNoStone, kNoMineral, 5}, {c.teleport * lo}).GetCellSubType(), CST::TeleportStone);
+    EXPECT_EQ(Gen(c.x, c.y, {kNoStone, kNoMineral, 5}, {c.teleport * lo}).GetCellSubType(),
+              CST::TeleportStone);
     EXPECT_EQ(Gen(c.x, c.y, soil, {c.teleport * hi, c.gold * lo}).GetCellSubType(), CST::GoldKey);
     EXPECT_EQ(Gen(c.x, c.y, soil, {1, c.gold * hi, c.gold * lo}).GetCellSubType(), CST::GoldChest);
     EXPECT_EQ(Gen(c.x, c.y, soil, {1, 1, c.gold * hi, c.silver * lo}).GetCellSubType(), CST::SilverKey);
-    EXPECT_EQ(Gen(c.x, c.y, soil, {1, 1, 1, c.silver * hi, c.silver * lo}).GetCellSubType(), CST::SilverChest);
+    EXPECT_EQ(Gen(c.x, c.y, soil, {1, 1, 1, c.silver * hi, c.silver * lo}).GetCellSubType(),
+              CST::SilverChest);
     EXPECT_EQ(Gen(c.x, c.y, soil, {1, 1, 1, 1, c.silver * hi, c.coin * lo}).GetCellSubType(), CST::CoinBag);
     EXPECT_EQ(Gen(c.x, c.y, soil, {1, 1, 1, 1, 1, c.coin * hi}).GetCellSubType(), CST::None);
   }
