@@ -215,9 +215,9 @@ TEST(SettingsStoreTest, ForeignValueKindsReadAsDefault) {
   { SettingsStore store(path); }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO settings VALUES ('t', 'text'), ('b', x'01')", nullptr, nullptr,
-                         nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db, "INSERT INTO settings VALUES ('t', 'text'), ('b', x'01')", nullptr, nullptr, nullptr),
+      SQLITE_OK);
   sqlite3_close(db);
   SettingsStore store(path);
   EXPECT_EQ(store.GetInt("t", 6), 6);

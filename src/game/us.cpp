@@ -1,0 +1,229 @@
+#include "game/us.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "config.h"
+#include "platform/browser.h"
+#include "platform/log.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
+
+namespace underdig {
+namespace {
+
+// Levels have no upper bound and come back from the store as they were
+// written; a price or capacity past the int range saturates instead of
+// wrapping into a negative figure.
+int Saturate(std::int64_t v) {
+  return static_cast<int>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+int ClampSlot(int iSlotNo) { return std::clamp(iSlotNo, 0, 2); }
+
+std::string SlotKey(int i) { return "listSlotGameIds_" + std::to_string(i); }
+
+// Without a store the profile still plays, it just forgets.
+SettingsStore* Store(std::string_view op) {
+  if (!Services::settings) Log::Error("US:" + std::string(op) + " : no settings store");
+  return Services::settings;
+}
+
+int ReadInt(const std::string& key, int defaultValue) {
+  SettingsStore* store = Store("GetInt");
+  return store ? store->GetInt(key, defaultValue) : defaultValue;
+}
+
+void WriteInt(const std::string& key, int value) {
+  if (SettingsStore* store = Store("SaveInt")) store->SetInt(key, value);
+}
+
+// Flags are stored as 1 and 0; anything but 1 reads as false.
+struct FlagKey {
+  bool& field;
+  bool defaultValue;
+};
+
+}  // namespace
+
+US* US::ins = nullptr;
+
+US::US() {
+  assert(!ins);
+  ins = this;
+  LoadSlotInfo();
+}
+
+US::~US() {
+  if (ins == this) ins = nullptr;
+}
+
+template <typename Visit>
+void US::ForEachGameKey(Visit&& visit) {
+  visit("iDrillLevel", iDrillLevel, 0);
+  visit("iCoinCount", iCoinCount, 100);
+  visit("iFuelLevel", iFuelLevel, 0);
+  visit("iCargoLevel", iCargoLevel, 0);
+  visit("iBombCapacityLevel", iBombCapacityLevel, 0);
+  visit("iTeleportStoneCount", iTeleportStoneCount, 0);
+  visit("fFuelRem", fFuelRem, 100.0f);
+  visit("fTeleportLastX", fTeleportLastX, 0.0f);
+  visit("fTeleportLastY", fTeleportLastY, 100.0f);
+  for (int i = 0; i < iMineralCount; ++i) {
+    visit("listMineralLock_" + std::to_string(i), FlagKey{listMineralLock[i], true}, 0);
+  }
+  visit("iBankVideoReward", iBankVideoReward, 100);
+  visit("iBestSale", iBestSale, 0);
+  visit("iTutorialNo", iTutorialNo, -1);
+  visit("bWorldBuffered", FlagKey{bWorldBuffered, false}, 0);
+  visit("bTubeSampleCreated", FlagKey{bTubeSampleCreated, false}, 0);
+  visit("iBombCount", iBombCount, 0);
+  visit("iGoldKeyCount", iGoldKeyCount, 0);
+  visit("iSilverKeyCount", iSilverKeyCount, 0);
+  visit("iMaxDeep", iMaxDeep, 0);
+  for (int i = 0; i < iMapFavCount; ++i) {
+    const std::string n = std::to_string(i);
+    visit("listIsMapFav_" + n, FlagKey{listIsMapFav[i], false}, 0);
+    visit("listMapFavX_" + n, listMapFavX[i], 0);
+    visit("listMapFavY_" + n, listMapFavY[i], 0);
+  }
+}
+
+void US::LoadSlotInfo() {
+  for (int i = 0; i < 3; ++i) listSlotGameIds[i] = ReadInt(SlotKey(i), -1);
+  iSlotNo = ClampSlot(ReadInt("iSlotNo", -1));
+  LoadSettings();
+}
+
+void US::SaveSlotInfo() {
+  for (int i = 0; i < 3; ++i) WriteInt(SlotKey(i), listSlotGameIds[i]);
+  if (iSlotNo >= 0) WriteInt("iSlotNo", ClampSlot(iSlotNo));
+}
+
+void US::LoadSettings() { iLastGameId = ReadInt("iLastGameId", -1); }
+
+void US::SaveSettings() { WriteInt("iLastGameId", iLastGameId); }
+
+void US::SetSlot(int iSlotNo) {
+  this->iSlotNo = ClampSlot(iSlotNo);
+  if (listSlotGameIds[this->iSlotNo] < 0) listSlotGameIds[this->iSlotNo] = NewGameId();
+  SaveSlotInfo();
+  LoadSettings();
+}
+
+int US::NewGameId() {
+  if (iSlotNo < 0) {
+    Log::Info("US:NewGameID : invalid slot no");
+    return 0;
+  }
+  ++iLastGameId;
+  listSlotGameIds[ClampSlot(iSlotNo)] = iLastGameId;
+  SaveSlotInfo();
+  SaveSettings();
+  return listSlotGameIds[ClampSlot(iSlotNo)];
+}
+
+int US::GetGameId() {
+  if (iSlotNo < 0) {
+    Log::Info("US:GetGameId : invalid slot no");
+    return 0;
+  }
+  return listSlotGameIds[ClampSlot(iSlotNo)];
+}
+
+void US::LoadGame() {
+  SettingsStore* store = Store("LoadGame");
+  const std::string prefix = "g_" + std::to_string(GetGameId()) + "_";
+  listMineralLock.fill(false);
+  struct Reader {
+    SettingsStore* store;
+    const std::string& prefix;
+    void operator()(const std::string& name, int& field, int def) const {
+      field = store ? store->GetInt(prefix + name, def) : def;
+    }
+    void operator()(const std::string& name, float& field, float def) const {
+      field = store ? store->GetFloat(prefix + name, def) : def;
+    }
+    void operator()(const std::string& name, FlagKey flag, int) const {
+      const int def = flag.defaultValue ? 1 : 0;
+      flag.field = (store ? store->GetInt(prefix + name, def) : def) == 1;
+    }
+  };
+  ForEachGameKey(Reader{store, prefix});
+}
+
+void US::SaveGame() {
+  SettingsStore* store = Store("SaveGame");
+  if (!store) return;
+  const std::string prefix = "g_" + std::to_string(GetGameId()) + "_";
+  struct Writer {
+    SettingsStore& store;
+    const std::string& prefix;
+    void operator()(const std::string& name, int& field, int) const { store.SetInt(prefix + name, field); }
+    void operator()(const std::string& name, float& field, float) const {
+      store.SetFloat(prefix + name, field);
+    }
+    void operator()(const std::string& name, FlagKey flag, int) const {
+      store.SetInt(prefix + name, flag.field ? 1 : 0);
+    }
+  };
+  ForEachGameKey(Writer{*store, prefix});
+}
+
+void US::SaveInt(const std::string& key, int value) { WriteInt(key, value); }
+
+int US::GetInt(const std::string& key, int defaultValue) { return ReadInt(key, defaultValue); }
+
+void US::Rate() { Browser::OpenUrl(UNDERDIG_STORE_URL); }
+
+void US::DownloadBrimvale_1() { Browser::OpenUrl(UNDERDIG_SIBLING1_URL); }
+
+void US::DownloadBrimvale_2() { Browser::OpenUrl(UNDERDIG_SIBLING2_URL); }
+
+float US::GetDrillForce() const { return static_cast<float>(iDrillLevel) * fDrillCapacityPerLevel + 150.0f; }
+
+float US::GetFuelCapacity() const { return static_cast<float>(iFuelLevel) * fFuelCapacityPerLevel + 100.0f; }
+
+float US::GetFuelNextLevelCapacity() const {
+  return (static_cast<float>(iFuelLevel) + 1.0f) * fFuelCapacityPerLevel + 100.0f;
+}
+
+float US::GetDriveFuelConsumtion() const { return 0.5f; }
+
+float US::GetSoilDigginFuelConsumption() const { return 1.0f; }
+
+float US::GetMineralDigginFuelConsuption() const { return 2.0f; }
+
+int US::GetBombCapacity() const {
+  return Saturate(std::int64_t{iBombCapacityLevel} * iBombCapacityPerLevel + iBombBaseCapacity);
+}
+
+int US::GetBombNextLevelCapacity() const {
+  return Saturate(std::int64_t{iBombCapacityLevel} * iBombCapacityPerLevel + iBombBaseCapacity + 1);
+}
+
+int US::GetBombCount() const { return iBombCount; }
+
+void US::AddBomb(int iAdd) {
+  // The floor wins over a capacity below zero, so the count never goes negative.
+  const std::int64_t count = std::int64_t{iBombCount} + iAdd;
+  iBombCount = static_cast<int>(std::max<std::int64_t>(0, std::min<std::int64_t>(count, GetBombCapacity())));
+}
+
+int US::GetCargoUpgradePrice() const { return Saturate(std::int64_t{iCargoLevel} * 50 + 200); }
+
+int US::GetDrillUpgradePrice() const { return Saturate(std::int64_t{iDrillLevel} * 75 + 200); }
+
+int US::GetFuelUpgradePrice() const { return Saturate(std::int64_t{iFuelLevel} * 100 + 200); }
+
+int US::GetBombCapacityUpgradePrice() const { return Saturate(std::int64_t{iBombCapacityLevel} * 200 + 300); }
+
+int US::GetBombBuyPrice() const { return Saturate(std::int64_t{iBombCount} * iBombBuyPrice + iBombBuyPrice); }
+
+int US::GetSubTypePrice(int iCellY) { return 3 - iCellY / 40; }
+
+}  // namespace underdig

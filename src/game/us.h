@@ -1,0 +1,108 @@
+#pragma once
+#include <array>
+#include <string>
+
+namespace underdig {
+
+// The player profile: the three save slots with their game ids, and every
+// value of the current game that is not terrain. Kept in memory for the rest
+// of the game to read and change; stored in the settings store under keys
+// that carry the game id, so slots never share a value.
+class US {
+ public:
+  static US* ins;  ///< the live profile, set at creation, cleared at destruction
+
+  static constexpr int iCargoCapacityPerLevel = 1;        ///< hold units per cargo level
+  static constexpr float fDrillCapacityPerLevel = 25.0f;  ///< drill force per drill level
+  static constexpr float fFuelCapacityPerLevel = 10.0f;   ///< litres per fuel level
+  static constexpr int iTeleportStoneReqPerMeter = 25;    ///< cells of distance per teleport stone
+  static constexpr int iBankVideoRewardMin = 100;         ///< least coins a bank video pays
+  static constexpr int iCargoBaseCapacity = 10;           ///< hold units at cargo level 0
+  static constexpr int iBombBuyPrice = 30;                ///< coins per bomb price step
+  static constexpr int iBombBaseCapacity = 2;             ///< bombs held at capacity level 0
+  static constexpr int iBombCapacityPerLevel = 1;         ///< bombs per capacity level
+  static constexpr int iMapFavCount = 5;                  ///< favourite map places
+  static constexpr int iMineralCount = 18;                ///< minerals with a lock flag
+
+  // Reads the slot table and the current slot from Services::settings.
+  US();
+  ~US();
+  US(const US&) = delete;
+  US& operator=(const US&) = delete;
+
+  int iSlotNo = -1;                                   ///< current slot, 0..2
+  int iLastGameId = -1;                               ///< last game id handed out; -1 when none
+  int iDrillLevel = 0;                                ///< drill upgrade level, 0 or more
+  int iCoinCount = 100;                               ///< coins
+  int iFuelLevel = 0;                                 ///< fuel tank upgrade level
+  int iCargoLevel = 0;                                ///< cargo hold upgrade level
+  int iBombCapacityLevel = 0;                         ///< bomb capacity upgrade level
+  float fFuelRem = 100.0f;                            ///< litres of fuel left
+  int iTeleportStoneCount = 0;                        ///< teleport stones held
+  bool bWorldBuffered = false;                        ///< parcels around the start are prepared
+  bool bTubeSampleCreated = false;                    ///< the sample tube has been laid
+  int iGoldKeyCount = 0;                              ///< gold keys held
+  int iSilverKeyCount = 0;                            ///< silver keys held
+  int iMaxDeep = 0;                                   ///< deepest row reached, in rows below the surface
+  std::array<bool, iMineralCount> listMineralLock{};  ///< per mineral value: never collected yet
+  float fTeleportLastX = 0.0f;                        ///< x of the last teleport point
+  float fTeleportLastY = 100.0f;  ///< y of the last teleport point; 100 (above ground) = none
+  std::array<int, 3> listSlotGameIds{-1, -1, -1};  ///< game id per slot; negative = empty
+  int iBankVideoReward = 100;                      ///< coins a bank video pays
+  int iBestSale = 0;                               ///< best cargo sale so far, in coins
+  int iTutorialNo = -1;                            ///< tutorial step; -1 for a new game
+  std::array<bool, iMapFavCount> listIsMapFav{};   ///< favourite slot in use
+  std::array<int, iMapFavCount> listMapFavX{};     ///< favourite cell x
+  std::array<int, iMapFavCount> listMapFavY{};     ///< favourite cell y
+
+  // Makes a slot (clamped to 0..2) current, gives it a new game id when it
+  // is empty and stores the slot table.
+  void SetSlot(int iSlotNo);
+  // The current slot's game id; 0 (logged) when no slot is chosen.
+  int GetGameId();
+  // Hands the next game id to the current slot and stores it.
+  int NewGameId();
+  // Reads every value of the current game; absent keys give a new game.
+  void LoadGame();
+  // Writes every value of the current game.
+  void SaveGame();
+  void SaveInt(const std::string& key, int value);
+  int GetInt(const std::string& key, int defaultValue);
+
+  // Store pages (build settings) in the platform's browser.
+  void Rate();
+  void DownloadBrimvale_1();
+  void DownloadBrimvale_2();
+
+  float GetDrillForce() const;                   ///< health removed per second of drilling
+  float GetFuelCapacity() const;                 ///< litres
+  float GetFuelNextLevelCapacity() const;        ///< litres
+  float GetDriveFuelConsumtion() const;          ///< litres per second driving through tunnels
+  float GetSoilDigginFuelConsumption() const;    ///< litres per second drilling a non-mineral cell
+  float GetMineralDigginFuelConsuption() const;  ///< litres per second drilling a mineral cell
+  int GetBombCapacity() const;                   ///< most bombs held
+  int GetBombNextLevelCapacity() const;
+  int GetBombCount() const;
+  // Adds (or with a negative count takes) bombs, kept within 0..capacity.
+  void AddBomb(int iAdd);
+  int GetCargoUpgradePrice() const;         ///< coins
+  int GetDrillUpgradePrice() const;         ///< coins
+  int GetFuelUpgradePrice() const;          ///< coins
+  int GetBombCapacityUpgradePrice() const;  ///< coins
+  int GetBombBuyPrice() const;              ///< coins for the next bomb
+  // Coins for placing an item in the map editor at row iCellY (0 = surface).
+  static int GetSubTypePrice(int iCellY);
+
+ private:
+  int iBombCount = 0;  ///< bombs held, 0..GetBombCapacity()
+
+  void LoadSlotInfo();
+  void SaveSlotInfo();
+  void LoadSettings();
+  void SaveSettings();
+  // Calls visit(name, field, default) for every per-game key in stored order.
+  template <typename Visit>
+  void ForEachGameKey(Visit&& visit);
+};
+
+}  // namespace underdig
