@@ -1,0 +1,517 @@
+#include "world/parcel_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "config.h"
+#include "platform/cipher.h"
+#include "platform/file_system.h"
+#include "platform/log.h"
+#include "platform/services.h"
+#include "test_dir.h"
+#include "world/parcel_file_type_mismatch.h"
+
+namespace underdig {
+namespace {
+
+// A file system whose writes or moves can be made to fail, as a full or
+// read-only disk would.
+class FlakyFiles : public FileSystem {
+ public:
+  using FileSystem::FileSystem;
+  bool failWrites = false;
+  bool failMoves = false;
+  bool WriteAllText(const std::string& path, std::string_view text) override {
+    return !failWrites && FileSystem::WriteAllText(path, text);
+  }
+  bool Move(const std::string& from, const std::string& to) override {
+    return !failMoves && FileSystem::Move(from, to);
+  }
+};
+
+class ParcelFileTest : public ::testing::Test {
+ protected:
+  ParcelFileTest() : files(dir.path) {
+    Services::files = &files;
+    Log::SetSink([this](Log::Level level, std::string_view line) {
+      (level == Log::Level::Error     ? errors
+       : level == Log::Level::Warning ? warnings
+                                      : infos) += std::string(line) + "\n";
+    });
+  }
+  ~ParcelFileTest() override {
+    Log::SetSink({});
+    Services::files = nullptr;
+  }
+
+  std::string Plain(const std::string& name = "p") { return files.PathOf(name + ".txt"); }
+  std::string Secure(const std::string& name = "p") { return files.PathOf("Advanced" + name + ".txt"); }
+  void Store(const std::string& path, std::string_view text) { ASSERT_TRUE(files.WriteAllText(path, text)); }
+  std::string Read(const std::string& path) { return files.ReadAllText(path).value_or("<missing>"); }
+
+  TestDir dir;
+  FlakyFiles files;
+  std::string errors, warnings, infos;
+};
+
+TEST_F(ParcelFileTest, FormsBothPathsFromTheName) {
+  ParcelFile f("parcel_game_3_m10_m15");
+  EXPECT_EQ(f.FileName(), dir.path + "/parcel_game_3_m10_m15.txt");
+  EXPECT_EQ(f.SecureFileName(), dir.path + "/Advancedparcel_game_3_m10_m15.txt");
+}
+
+TEST_F(ParcelFileTest, WritesEveryTypeInTheExactTextForm) {
+  ParcelFile f("p");
+  f.SetInt("3_7_cellType", -7);
+  f.SetFloat("3_7_fHealth", 37.5f);
+  f.SetBool("3_7_bRevealed", true);
+  f.SetBool("IsExists", false);
+  f.SetLong("big", -9000000000LL);
+  f.SetString("name", "a:b;c\\d");
+  f.SetString("k;:\\", "");
+  f.Flush();
+  EXPECT_EQ(Read(Plain()),
+            "3_7_cellType : -7 : System.Int32 ; 3_7_fHealth : 37.5 : System.Single ; "
+            "3_7_bRevealed : True : System.Boolean ; IsExists : False : System.Boolean ; "
+            "big : -9000000000 : System.Int64 ; name : a\\:b\\;c\\\\d : System.String ; "
+            "k\\;\\:\\\\ :  : System.String");
+}
+
+TEST_F(ParcelFileTest, FormatsFloatsAsTheGeneralSevenDigitForm) {
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {
+      {1.0f / 3.0f, "0.3333333"},
+      {16777216.0f, "1.677722E+07"},
+      {0.00001f, "1E-05"},
+      {0.0001f, "0.0001"},
+      {-0.0f, "0"},
+      {0.0f, "0"},
+      {std::nextafter(2.5f, 3.0f), "2.5"},
+      {100.0f, "100"},
+      {1234567.0f, "1234567"},
+      {12345678.0f, "1.234568E+07"},
+      {9999999.0f, "9999999"},
+      {9999.99951171875f, "10000"},  // rounding carries into a new digit
+      {99999992.0f, "9.999999E+07"},
+      {-1.5f, "-1.5"},
+      {37.5f, "37.5"},
+      {0.1f, "0.1"},
+      {123.456f, "123.456"},
+      {-0.000123f, "-0.000123"},
+      {1.5e-7f, "1.5E-07"},
+      {3.4028235e38f, "3.402823E+38"},
+      {1e-45f, "1.401298E-45"},
+      {std::numeric_limits<float>::infinity(), "Infinity"},
+      {-std::numeric_limits<float>::infinity(), "-Infinity"},
+      {std::numeric_limits<float>::quiet_NaN(), "NaN"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParcelFile::FormatFloat(c.value), c.text) << c.text;
+}
+
+TEST_F(ParcelFileTest, ParsesDecimalFloatsOnly) {
+  const struct {
+    const char* text;
+    float value;
+  } good[] = {
+      {"100", 100.0f},
+      {" -1.5 ", -1.5f},
+      {"+2.5", 2.5f},
+      {"1E-05", 1e-5f},
+      {"1.677722E+07", 16777220.0f},
+      {".5", 0.5f},
+      {"5.", 5.0f},
+      {"1e3", 1000.0f},
+      {"0.3333333", 0.3333333f},
+      {"1e39", std::numeric_limits<float>::infinity()},
+      {"-1e39", -std::numeric_limits<float>::infinity()},
+      {"1e-50", 0.0f},
+      {"Infinity", std::numeric_limits<float>::infinity()},
+      {"-Infinity", -std::numeric_limits<float>::infinity()},
+  };
+  for (const auto& c : good) EXPECT_EQ(ParcelFile::ParseFloat(c.text), c.value) << c.text;
+  EXPECT_TRUE(std::isnan(ParcelFile::ParseFloat("NaN").value_or(0)));
+  for (const char* bad :
+       {"", " ", "abc", "1.5.2", "1,5", "inf", "nan", "--1", "+-1", "1e", "0x10", "1 2", "."}) {
+    EXPECT_EQ(ParcelFile::ParseFloat(bad), std::nullopt) << bad;
+  }
+}
+
+TEST_F(ParcelFileTest, EscapingDoublesBackslashesThenMarksSeparators) {
+  const std::vector<std::string> seps{";", ":"};
+  EXPECT_EQ(ParcelFile::EscapeNonSeperators("a:b", seps), "a\\:b");
+  EXPECT_EQ(ParcelFile::EscapeNonSeperators("\\", seps), "\\\\");
+  EXPECT_EQ(ParcelFile::EscapeNonSeperators("x ; y : z", seps), "x \\; y \\: z");
+  for (std::string text : {"", "plain", "\\", "\\\\", "\\;", "\\:", ";:", ":;", "\\;:\\", " ; ", " : ",
+                           "a\\ : b", ";;\\\\::", "\\\\\\;"}) {
+    std::string escaped = ParcelFile::EscapeNonSeperators(text, seps);
+    EXPECT_EQ(escaped.find(" ; "), std::string::npos) << text;
+    EXPECT_EQ(escaped.find(" : "), std::string::npos) << text;
+    EXPECT_EQ(ParcelFile::DeEscapeNonSeperators(escaped, seps), text) << text;
+  }
+}
+
+TEST_F(ParcelFileTest, EveryValueSurvivesAWriteAndARead) {
+  const std::string awkward[] = {"a;b", "c:d", "e\\f", " ; ",    " : ",     "\\;",
+                                 "g\\", ":",   "end ", " start", "\xC3\xBC"};
+  {
+    ParcelFile f("p");
+    for (size_t i = 0; i < std::size(awkward); ++i)
+      f.SetString(awkward[i], awkward[(i + 1) % std::size(awkward)]);
+    f.SetInt("i", std::numeric_limits<int32_t>::min());
+    f.SetLong("l", std::numeric_limits<int64_t>::max());
+    f.SetFloat("f", 0.3333333f);
+    f.SetFloat("tiny", 1e-5f);
+    f.SetFloat("inf", -std::numeric_limits<float>::infinity());
+    f.SetBool("b", true);
+    f.Flush();
+  }
+  ParcelFile g("p");
+  EXPECT_FALSE(g.HashTableChanged());
+  EXPECT_EQ(g.Count(), std::size(awkward) + 6);
+  for (size_t i = 0; i < std::size(awkward); ++i) {
+    EXPECT_EQ(g.GetString(awkward[i]), awkward[(i + 1) % std::size(awkward)]) << awkward[i];
+  }
+  EXPECT_EQ(g.GetInt("i"), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(g.GetLong("l"), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(g.GetFloat("f"), 0.3333333f);
+  EXPECT_EQ(g.GetFloat("tiny"), 1e-5f);
+  EXPECT_EQ(g.GetFloat("inf"), -std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(g.GetBool("b"));
+  // GetString gives any value in its written form.
+  EXPECT_EQ(g.GetString("b"), "True");
+  EXPECT_EQ(g.GetString("tiny"), "1E-05");
+  EXPECT_EQ(g.GetString("i"), "-2147483648");
+  EXPECT_TRUE(errors.empty()) << errors;
+}
+
+TEST_F(ParcelFileTest, ReadsLenientNumberAndBoolForms) {
+  Store(Plain(),
+        "a :  +12  : System.Int32 ; b : tRuE : System.Boolean ; c :  false : System.Boolean ; "
+        "d : -0012 : System.Int64 ; e : 1.5e2 : System.Single");
+  ParcelFile f("p");
+  EXPECT_EQ(f.GetInt("a"), 12);
+  EXPECT_TRUE(f.GetBool("b"));
+  EXPECT_FALSE(f.GetBool("c", true));
+  EXPECT_EQ(f.GetLong("d"), -12);
+  EXPECT_EQ(f.GetFloat("e"), 150.0f);
+  EXPECT_FALSE(f.HashTableChanged());
+}
+
+TEST_F(ParcelFileTest, FinalLineEndAndByteOrderMarkAreNotPartOfTheTable) {
+  const std::string body = "k : 5 : System.Int32 ; s : x : System.String";
+  for (const std::string& text : {body, body + "\n", body + "\r\n", "\xEF\xBB\xBF" + body + "\r\n"}) {
+    Store(Plain(), text);
+    ParcelFile f("p");
+    EXPECT_EQ(f.GetInt("k"), 5);
+    EXPECT_EQ(f.GetString("s"), "x");
+    EXPECT_EQ(f.Count(), 2u);
+  }
+  EXPECT_TRUE(errors.empty()) << errors;
+}
+
+TEST_F(ParcelFileTest, LoneCarriageReturnSpoilsTheLastTypeName) {
+  Store(Plain(), "a : 1 : System.Int32 ; k : 5 : System.Int32\r");
+  ParcelFile f("p");
+  EXPECT_EQ(errors, "Unsupported type: System.Int32\r\n");
+  EXPECT_EQ(f.GetInt("a"), 1);
+  // Present, but without a value: reads as absent.
+  EXPECT_TRUE(f.HasKey("k"));
+  EXPECT_EQ(f.GetInt("k"), 0);
+  EXPECT_EQ(f.GetString("k"), std::nullopt);
+  EXPECT_FALSE(f.HashTableChanged());
+  EXPECT_EQ(f.GetInt("k", 9), 9);  // the default replaces it
+  f.Flush();
+  EXPECT_EQ(Read(Plain()), "a : 1 : System.Int32 ; k : 9 : System.Int32");
+}
+
+TEST_F(ParcelFileTest, UnsupportedTypeIsWrittenBackAsRead) {
+  Store(Plain(), "k : 4\\:2 : System.Decimal ; n : 1 : System.Int32");
+  ParcelFile f("p");
+  EXPECT_EQ(errors, "Unsupported type: System.Decimal\n");
+  f.SetInt("n", 2);
+  f.Flush();
+  EXPECT_EQ(Read(Plain()), "k : 4\\:2 : System.Decimal ; n : 2 : System.Int32");
+}
+
+TEST_F(ParcelFileTest, ExtraFieldsAreWarnedAboutAndIgnored) {
+  Store(Plain(), "k : 5 : System.Int32 : extra");
+  ParcelFile f("p");
+  EXPECT_EQ(f.GetInt("k"), 5);
+  EXPECT_EQ(warnings, "Tallybook::Deserialize() parameterContent has 4 elements\n");
+  EXPECT_TRUE(errors.empty()) << errors;
+}
+
+TEST_F(ParcelFileTest, EmptyPiecesAreSkipped) {
+  Store(Plain(), " ; k : 5 : System.Int32 ;  ; ");
+  ParcelFile f("p");
+  EXPECT_EQ(f.GetInt("k"), 5);
+  EXPECT_EQ(f.Count(), 1u);
+  EXPECT_TRUE(errors.empty()) << errors;
+}
+
+TEST_F(ParcelFileTest, TypedGettersRefuseOtherTypesAndChangeNothing) {
+  Store(Plain(),
+        "i : 5 : System.Int32 ; f : 1.5 : System.Single ; b : True : System.Boolean ; "
+        "l : 7 : System.Int64 ; s : 5 : System.String");
+  ParcelFile f("p");
+  EXPECT_THROW(f.GetInt("f"), ParcelFileTypeMismatch);
+  EXPECT_THROW(f.GetInt("f", 3), ParcelFileTypeMismatch);
+  EXPECT_THROW(f.GetInt("l"), ParcelFileTypeMismatch);
+  EXPECT_THROW(f.GetInt("s"), ParcelFileTypeMismatch);
+  EXPECT_THROW(f.GetLong("i", 0), ParcelFileTypeMismatch);
+  EXPECT_THROW(f.GetFloat("i"), ParcelFileTypeMismatch);
+  EXPECT_THROW(f.GetBool("i", false), ParcelFileTypeMismatch);
+  try {
+    f.GetFloat("b", 1.0f);
+    ADD_FAILURE() << "no mismatch";
+  } catch (const ParcelFileTypeMismatch& e) {
+    EXPECT_EQ(e.key, "b");
+    EXPECT_EQ(e.storedType, "System.Boolean");
+    EXPECT_EQ(e.askedType, "System.Single");
+  }
+  EXPECT_FALSE(f.HashTableChanged());
+  EXPECT_EQ(f.GetString("f"), "1.5");
+  EXPECT_EQ(f.GetString("l", "x"), "7");
+  EXPECT_FALSE(f.HashTableChanged());
+}
+
+TEST_F(ParcelFileTest, DefaultsFillGapsAndMarkTheTableChanged) {
+  {
+    ParcelFile f("p");
+    EXPECT_EQ(f.GetInt("a"), 0);
+    EXPECT_EQ(f.GetLong("a"), 0);
+    EXPECT_EQ(f.GetFloat("a"), 0.0f);
+    EXPECT_FALSE(f.GetBool("a"));
+    EXPECT_EQ(f.GetString("a"), std::nullopt);
+    EXPECT_FALSE(f.HasKey("a"));
+    EXPECT_FALSE(f.HashTableChanged());
+    f.Flush();
+    EXPECT_FALSE(files.Exists(Plain()));  // nothing to write, nothing created
+
+    EXPECT_EQ(f.GetInt("i", -10), -10);
+    EXPECT_TRUE(f.HashTableChanged());
+    EXPECT_EQ(f.GetLong("l", 4), 4);
+    EXPECT_EQ(f.GetFloat("f", 100.0f), 100.0f);
+    EXPECT_FALSE(f.GetBool("b", false));
+    EXPECT_EQ(f.GetString("s", "d"), "d");
+    EXPECT_EQ(f.GetInt("i", 99), -10);  // now present
+    f.Flush();
+  }
+  EXPECT_EQ(Read(Plain()),
+            "i : -10 : System.Int32 ; l : 4 : System.Int64 ; f : 100 : System.Single ; "
+            "b : False : System.Boolean ; s : d : System.String");
+}
+
+TEST_F(ParcelFileTest, SettingAnotherTypeReplacesTheTypeName) {
+  ParcelFile f("p");
+  f.SetInt("k", 5);
+  f.SetFloat("k", 5.0f);
+  f.Flush();
+  EXPECT_EQ(Read(Plain()), "k : 5 : System.Single");
+  EXPECT_THROW(f.GetInt("k"), ParcelFileTypeMismatch);
+}
+
+TEST_F(ParcelFileTest, ChangedFlagIsNeverClearedAndDeletionsAloneWriteNothing) {
+  Store(Plain(), "a : 1 : System.Int32 ; b : 2 : System.Int32");
+  {
+    ParcelFile f("p");
+    f.DeleteKey("a");
+    f.DeleteKey("missing");
+    f.Flush();
+    EXPECT_EQ(Read(Plain()), "a : 1 : System.Int32 ; b : 2 : System.Int32");
+    f.SetInt("c", 3);  // same value as nothing before: still a change
+    f.Flush();
+    EXPECT_EQ(Read(Plain()), "b : 2 : System.Int32 ; c : 3 : System.Int32");
+    Store(Plain(), "other");
+    f.Flush();  // flag still set: written again
+    EXPECT_EQ(Read(Plain()), "b : 2 : System.Int32 ; c : 3 : System.Int32");
+    EXPECT_TRUE(f.HasKey("b"));
+    f.DeleteAll();
+    EXPECT_FALSE(f.HasKey("b"));
+    f.Flush();
+    EXPECT_EQ(Read(Plain()), "");
+  }
+  ParcelFile g("p");
+  EXPECT_EQ(g.Count(), 0u);
+  EXPECT_TRUE(errors.empty()) << errors;
+}
+
+TEST_F(ParcelFileTest, SetterOfAnEqualValueStillMarksChanged) {
+  Store(Plain(), "a : 1 : System.Int32");
+  ParcelFile f("p");
+  f.SetInt("a", 1);
+  EXPECT_TRUE(f.HashTableChanged());
+}
+
+TEST_F(ParcelFileTest, EncipheredRoundTripUsesTheAdvancedFile) {
+  {
+    ParcelFile f("p");
+    f.SetInt("k", 5);
+    f.SetString("s", "a:b");
+    f.EnableEncryption(true);
+    f.Flush();
+    EXPECT_FALSE(f.WasReadTallybookFileEncrypted());
+  }
+  EXPECT_FALSE(files.Exists(Plain()));
+  const std::string stored = Read(Secure());
+  EXPECT_EQ(Cipher(UNDERDIG_PARCEL_KEY).DecryptFromBase64(stored),
+            "k : 5 : System.Int32 ; s : a\\:b : System.String");
+  {
+    ParcelFile g("p");
+    EXPECT_TRUE(g.WasReadTallybookFileEncrypted());
+    EXPECT_EQ(g.GetInt("k"), 5);
+    EXPECT_EQ(g.GetString("s"), "a:b");
+    g.SetInt("k", 6);
+    g.Flush();  // plain mode: the enciphered file goes
+  }
+  EXPECT_FALSE(files.Exists(Secure()));
+  EXPECT_EQ(Read(Plain()), "k : 6 : System.Int32 ; s : a\\:b : System.String");
+  EXPECT_FALSE(ParcelFile("p").WasReadTallybookFileEncrypted());
+}
+
+TEST_F(ParcelFileTest, EncipheredFileWinsOverThePlainOne) {
+  Store(Plain(), "k : 1 : System.Int32");
+  Store(Secure(), Cipher(UNDERDIG_PARCEL_KEY).EncryptToBase64("\xEF\xBB\xBFk : 2 : System.Int32\r\n"));
+  ParcelFile f("p");
+  EXPECT_TRUE(f.WasReadTallybookFileEncrypted());
+  EXPECT_EQ(f.GetInt("k"), 2);
+  f.SetInt("k", 3);
+  f.Flush();
+  EXPECT_FALSE(files.Exists(Secure()));
+  EXPECT_EQ(Read(Plain()), "k : 3 : System.Int32");
+}
+
+TEST_F(ParcelFileTest, EmptyEncipheredTableIsAnEmptyFile) {
+  {
+    ParcelFile f("p");
+    f.SetInt("k", 1);
+    f.DeleteAll();
+    f.EnableEncryption(true);
+    f.Flush();
+  }
+  EXPECT_EQ(Read(Secure()), "");
+  ParcelFile g("p");
+  EXPECT_TRUE(g.WasReadTallybookFileEncrypted());
+  EXPECT_EQ(g.Count(), 0u);
+  EXPECT_TRUE(errors.empty()) << errors;
+}
+
+TEST_F(ParcelFileTest, MalformedFileIsKeptAsideAndTheTableStartsEmpty) {
+  const Cipher cipher(UNDERDIG_PARCEL_KEY);
+  const struct {
+    const char* what;
+    bool enciphered;
+    std::string text;
+  } cases[] = {
+      {"two fields", false, "a : 1 : System.Int32 ; k : 5"},
+      {"one field", false, "k"},
+      {"bad int", false, "k : five : System.Int32"},
+      {"int out of range", false, "k : 2147483648 : System.Int32"},
+      {"long out of range", false, "k : 9223372036854775808 : System.Int64"},
+      {"bad float", false, "k : 1.5.2 : System.Single"},
+      {"bad bool", false, "k : yes : System.Boolean"},
+      {"duplicate key", false, "k : 1 : System.Int32 ; k : 2 : System.Int32"},
+      {"not Base64", true, "k : 1 : System.Int32"},
+      {"not whole blocks", true, "YWJjZGU="},
+      {"bad padding", true, "jEfVHDym26s="},
+      {"deciphers to a malformed table", true, cipher.EncryptToBase64("k : x : System.Int32")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    errors.clear();
+    const std::string path = c.enciphered ? Secure() : Plain();
+    Store(path, c.text);
+    {
+      ParcelFile f("p");
+      EXPECT_EQ(f.Count(), 0u);
+      EXPECT_FALSE(f.HashTableChanged());
+      EXPECT_FALSE(f.WasReadTallybookFileEncrypted());
+      EXPECT_NE(errors.find(path), std::string::npos) << errors;
+      EXPECT_FALSE(files.Exists(path));
+      EXPECT_EQ(Read(path + ".corrupt-1"), c.text);
+      // What the game writes next never touches the kept copy.
+      f.SetInt("fresh", 1);
+      f.Flush();
+    }
+    EXPECT_EQ(Read(path + ".corrupt-1"), c.text);
+    EXPECT_EQ(Read(Plain()), "fresh : 1 : System.Int32");
+    EXPECT_TRUE(files.ListFileNames("", ".txt") == std::vector<std::string>{"p.txt"});
+    ASSERT_TRUE(files.Delete(path + ".corrupt-1"));
+    ASSERT_TRUE(files.Delete(Plain()));
+  }
+}
+
+TEST_F(ParcelFileTest, KeptCopiesNeverReplaceEachOther) {
+  Store(Plain(), "first");
+  ParcelFile a("p");
+  Store(Plain(), "second");
+  ParcelFile b("p");
+  EXPECT_EQ(Read(Plain() + ".corrupt-1"), "first");
+  EXPECT_EQ(Read(Plain() + ".corrupt-2"), "second");
+}
+
+TEST_F(ParcelFileTest, UnreadableEncipheredFileFallsBackToThePlainOne) {
+  Store(Plain(), "k : 1 : System.Int32");
+  Store(Secure(), "!!!");
+  ParcelFile f("p");
+  EXPECT_EQ(f.GetInt("k"), 1);
+  EXPECT_FALSE(f.WasReadTallybookFileEncrypted());
+  EXPECT_EQ(Read(Secure() + ".corrupt-1"), "!!!");
+}
+
+TEST_F(ParcelFileTest, BrokenFileThatCannotBeMovedIsNeverOverwritten) {
+  Store(Plain(), "k : 5");
+  files.failMoves = true;
+  ParcelFile f("p");
+  EXPECT_NE(errors.find(Plain()), std::string::npos);
+  f.SetInt("k", 1);
+  f.Flush();
+  EXPECT_EQ(Read(Plain()), "k : 5");
+}
+
+TEST_F(ParcelFileTest, FailedFlushKeepsTheOldFilesAndTriesAgainLater) {
+  Store(Plain(), "k : 1 : System.Int32");
+  Store(Secure(), "");
+  ParcelFile f("p");
+  f.SetInt("k", 2);
+  files.failWrites = true;
+  f.Flush();
+  EXPECT_EQ(warnings, "Tallybook::Flush() opening file for writing failed: " + Plain() + "\n");
+  EXPECT_EQ(Read(Plain()), "k : 1 : System.Int32");  // not emptied
+  EXPECT_TRUE(files.Exists(Secure()));               // nothing deleted
+
+  warnings.clear();
+  f.EnableEncryption(true);
+  f.Flush();  // the warning names the plain path in both modes
+  EXPECT_EQ(warnings, "Tallybook::Flush() opening file for writing failed: " + Plain() + "\n");
+  EXPECT_EQ(Read(Plain()), "k : 1 : System.Int32");
+
+  files.failWrites = false;
+  f.EnableEncryption(false);
+  f.Flush();
+  EXPECT_EQ(Read(Plain()), "k : 2 : System.Int32");
+  EXPECT_FALSE(files.Exists(Secure()));
+}
+
+TEST_F(ParcelFileTest, DeletingKeepsTheOtherKeysReachable) {
+  ParcelFile f("p");
+  for (int i = 0; i < 100; ++i) f.SetInt(std::to_string(i), i);
+  for (int i = 0; i < 100; i += 2) f.DeleteKey(std::to_string(i));
+  EXPECT_EQ(f.Count(), 50u);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(f.HasKey(std::to_string(i)), i % 2 == 1) << i;
+    if (i % 2) {
+      EXPECT_EQ(f.GetInt(std::to_string(i)), i);
+    }
+  }
+  f.SetInt("0", 7);
+  const std::string text = f.Serialize();
+  EXPECT_EQ(text.substr(text.size() - 23), " ; 0 : 7 : System.Int32");
+}
+
+}  // namespace
+}  // namespace underdig
