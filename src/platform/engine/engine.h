@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/engine/mixer.h"
+#include "platform/engine/render_list.h"
+
+namespace underdig::engine {
+
+// Runs frames. One Step, after the host has written this frame's input:
+// time -> pointer on the UI (buttons) -> Start of behaviours not yet started
+// -> Update -> routines -> end-of-frame destroys -> pending scene load ->
+// settings commit -> mixer snapshot -> render list. Only one Engine exists at
+// a time; it owns the loaded scene and unloads it when it goes.
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // frameSeconds: wall time since the last frame; capped at Time::kMaxDeltaTime.
+  // A load asked for before the first Step happens at its start.
+  void Step(float frameSeconds);
+
+  const RenderList& Frame() const { return renderList_; }
+  Mixer& GetMixer() { return mixer_; }
+  bool buildRenderList = true;  ///< tools that never draw may skip it
+
+ private:
+  void HandlePointer();
+
+  RenderList renderList_;
+  Mixer mixer_;
+};
+
+}  // namespace underdig::engine

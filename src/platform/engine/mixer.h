@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace underdig::engine {
+
+class AudioSource;
+class Scene;
+struct AudioClip;
+
+// Mixes the playing AudioSources into float samples. The game thread hands
+// over a snapshot once per frame (Sync); the audio thread pulls samples
+// (Mix). Both take the same mutex, so the audio thread never sees a source
+// the game is changing, and never touches an AudioSource itself.
+class Mixer {
+ public:
+  explicit Mixer(int outputRate = 44100) : outputRate_(outputRate) {}
+
+  // Game thread, end of frame: takes pitch, volume and loop of every source
+  // that plays now, starts the ones played again since the last Sync, drops
+  // the ones that stopped or are gone, and marks as ended the sources whose
+  // clip was mixed to its end.
+  void Sync(const std::vector<AudioSource*>& sources);
+  // The audible sources of a scene (kept objects included).
+  static std::vector<AudioSource*> SourcesOf(const Scene& scene);
+
+  // Audio thread: writes frames frames of channels (1 or 2) interleaved
+  // samples in -1..1. Pitch resamples the clip with linear interpolation.
+  void Mix(float* out, int frames, int channels);
+
+  int OutputRate() const { return outputRate_; }
+  int VoiceCount();
+
+ private:
+  struct Voice {
+    std::uint64_t source = 0;
+    std::uint64_t serial = 0;
+    const AudioClip* clip = nullptr;
+    double position = 0;  ///< in clip samples
+    float step = 1;       ///< clip samples per output frame
+    float volume = 1;
+    bool loop = false;
+    bool ended = false;
+  };
+
+  std::mutex mutex_;
+  std::vector<Voice> voices_;
+  int outputRate_;
+};
+
+}  // namespace underdig::engine

@@ -1,0 +1,75 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/prefab.h"
+
+namespace underdig::engine {
+
+class Behaviour;
+class SceneObject;
+
+// The objects of one loaded scene, in creation order, with the behaviours in
+// the order they were added. Objects kept across loads move into the next scene.
+class Scene {
+ public:
+  explicit Scene(std::string name);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& Name() const { return name_; }
+
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  // Runs prefab and defers the Awake of what it built until it returns.
+  SceneObject* Instantiate(const Prefab& prefab, SceneObject* parent = nullptr);
+  // The object and everything under it go at the end of the frame; until then
+  // they get no more calls and are not found by name. Null is ignored.
+  void Destroy(SceneObject* object);
+
+  // First object with this name in creation order (inactive ones too).
+  SceneObject* Find(std::string_view name) const;
+  // Roots in creation order (for drawing and walking the tree).
+  std::vector<SceneObject*> Roots() const;
+  const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
+  const std::vector<Behaviour*>& Behaviours() const { return behaviours_; }
+
+  // While held, new behaviours wait for their Awake until the last batch ends.
+  class AwakeBatch {
+   public:
+    explicit AwakeBatch(Scene& scene);
+    ~AwakeBatch();
+    AwakeBatch(const AwakeBatch&) = delete;
+    AwakeBatch& operator=(const AwakeBatch&) = delete;
+
+   private:
+    Scene& scene_;
+  };
+
+  // Frame runner.
+  void RunStarts();
+  void RunUpdates();
+  void RunRoutines(long frame, float deltaTime);
+  void FlushDestroyed();
+  bool HasPendingDestroy() const { return pendingDestroy_; }
+  // Moves the objects marked to be kept (and their trees) into next.
+  void MoveKeptInto(Scene& next);
+
+ private:
+  friend class SceneObject;
+  void AddBehaviour(Behaviour* behaviour);
+  void MarkDestroy(SceneObject* object);
+  void FlushAwakes();
+
+  std::string name_;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<Behaviour*> behaviours_;
+  std::vector<Behaviour*> awakeQueue_;
+  int batchDepth_ = 0;
+  bool pendingDestroy_ = false;
+  long nextSerial_ = 1;
+};
+
+}  // namespace underdig::engine

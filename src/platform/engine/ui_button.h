@@ -1,0 +1,29 @@
+#pragma once
+#include <functional>
+
+#include "platform/engine/component.h"
+
+namespace underdig::engine {
+
+// A pressable area: its object's UiRect. The pointer going down over it
+// (topmost of the pointer targets there, or a child of it) presses it; going
+// up releases it, and is a click when the pointer is still over the same
+// button. A button that is not interactable takes the pointer (blocks what
+// lies below) but gives no events; an image on its object is drawn dimmed.
+class UiButton : public Component {
+ public:
+  ~UiButton() override;
+
+  bool interactable = true;
+  bool raycastTarget = true;
+  std::function<void()> onClick;
+  std::function<void()> onPress;    ///< pointer went down on it
+  std::function<void()> onRelease;  ///< pointer went up after pressing it, wherever it is
+
+  bool IsPressed() const { return pressed == this; }
+
+  // The button held down now, nullptr when none. Set by the frame runner only.
+  static UiButton* pressed;
+};
+
+}  // namespace underdig::engine

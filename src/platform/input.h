@@ -1,0 +1,76 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/vec2.h"
+
+namespace underdig {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// One finger on the screen this frame; position in pixels, y up from the lower left.
+struct Touch {
+  int fingerId = 0;
+  engine::Vec2 position;
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// The kind of machine the game runs on, as a phone would report it.
+enum class RuntimePlatform { Desktop, Android, IPhone };
+
+// The keys the game and the tools look at.
+enum class Key {
+  Escape, Space, Enter, F11, F12, M, B, T, P,
+  Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+  Left, Right, Up, Down, W, A, S, D,
+  Count
+};
+
+// This frame's input. The host writes raw events into it (the Host section),
+// the game only reads. "Down" and "Up" are true for exactly the frame in
+// which the change happened, even when press and release fall in one frame.
+// Positions are pixels with y up from the lower left corner.
+class Input {
+ public:
+  // "Horizontal": right/D +1, left/A -1; "Vertical": up/W +1, down/S -1.
+  // Opposite keys cancel to 0. With no key held the game controller's stick
+  // or d-pad decides. Any other name gives 0.
+  static float GetAxisRaw(std::string_view axis);
+
+  static bool GetMouseButtonDown(int button);  ///< button 0 left, 1 right, 2 middle
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonUp(int button);
+  static engine::Vec2 mousePosition();
+
+  static int touchCount();
+  static Touch GetTouch(int index);  ///< index 0..touchCount()-1; out of range gives a default Touch
+
+  static bool GetKeyDown(Key key);
+  static bool GetKey(Key key);
+  static bool GetKeyUp(Key key);
+
+  static RuntimePlatform platform();
+  static bool IsTouchPlatform() { return platform() != RuntimePlatform::Desktop; }
+  static int screenWidth();
+  static int screenHeight();
+
+  // --- Host section ---
+  // Starts a new frame: clears this frame's Down/Up flags; touches that
+  // ended or were cancelled are gone, the others become Stationary until moved.
+  static void BeginFrame();
+  static void SetKey(Key key, bool down);
+  static void SetMouseButton(int button, bool down);
+  static void SetMousePosition(engine::Vec2 pixels);
+  // Stick or d-pad, each axis -1..1; values within the dead zone count as 0.
+  static void SetControllerAxes(float horizontal, float vertical);
+  // Touches: the host reports each finger's change; Began, Moved, Ended or Canceled.
+  static void SetTouch(int fingerId, engine::Vec2 pixels, TouchPhase phase);
+  static void SetScreenSize(int width, int height);
+  static void SetPlatform(RuntimePlatform kind);
+  // Back to nothing pressed, no touches, 1280x720 desktop.
+  static void Reset();
+
+  static constexpr float kDeadZone = 0.3f;
+};
+
+}  // namespace underdig
