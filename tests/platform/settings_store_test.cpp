@@ -154,6 +154,7 @@ TEST(SettingsStoreTest, CorruptFileIsKeptAsideAndReplaced) {
   const std::string path = dir.path + "/settings.sqlite3";
   const std::string garbage(4096, '\x5a');
   WriteBytes(path, garbage);
+  WriteBytes(path + "-wal", "a log of the garbage");
   WriteBytes(dir.path + "/settings.sqlite3.corrupt-1", "an earlier copy");
   {
     SettingsStore store(path);
@@ -166,6 +167,8 @@ TEST(SettingsStoreTest, CorruptFileIsKeptAsideAndReplaced) {
   // The earlier kept copy is not overwritten; the garbage goes to the next free name.
   EXPECT_EQ(ReadBytes(dir.path + "/settings.sqlite3.corrupt-1"), "an earlier copy");
   EXPECT_EQ(ReadBytes(dir.path + "/settings.sqlite3.corrupt-2"), garbage);
+  // Its log never meets the fresh database.
+  EXPECT_NE(ReadBytes(path + "-wal"), "a log of the garbage");
   SettingsStore store(path);
   EXPECT_EQ(store.GetInt("a"), 1);
 }
