@@ -9,6 +9,7 @@
 #include "config.h"
 #include "platform/browser.h"
 #include "platform/log.h"
+#include "platform/save_transaction.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
 
@@ -172,6 +173,27 @@ void US::SaveGame() {
     }
   };
   ForEachGameKey(Writer{*store, prefix});
+}
+
+bool US::SaveGame(SaveTransaction& save) {
+  const std::string prefix = "g_" + std::to_string(GetGameId()) + "_";
+  struct Stager {
+    SaveTransaction& save;
+    const std::string& prefix;
+    bool& ok;
+    void operator()(const std::string& name, int& field, int) const {
+      ok = save.StageSetting(prefix + name, field) && ok;
+    }
+    void operator()(const std::string& name, float& field, float) const {
+      ok = save.StageSetting(prefix + name, field) && ok;
+    }
+    void operator()(const std::string& name, FlagKey flag, int) const {
+      ok = save.StageSetting(prefix + name, flag.field ? 1 : 0) && ok;
+    }
+  };
+  bool ok = true;
+  ForEachGameKey(Stager{save, prefix, ok});
+  return ok;
 }
 
 void US::SaveInt(const std::string& key, int value) { WriteInt(key, value); }

@@ -2,13 +2,18 @@
 #include <array>
 #include <string>
 
+#include "platform/engine/component.h"
+
 namespace underdig {
+
+class SaveTransaction;
 
 // The player profile: the three save slots with their game ids, and every
 // value of the current game that is not terrain. Kept in memory for the rest
 // of the game to read and change; stored in the settings store under keys
-// that carry the game id, so slots never share a value.
-class US {
+// that carry the game id, so slots never share a value. One lives in each
+// scene, on a scene object.
+class US : public engine::Component {
  public:
   static US* ins;  ///< the live profile, set at creation, cleared at destruction
 
@@ -26,9 +31,7 @@ class US {
 
   // Reads the slot table and the current slot from Services::settings.
   US();
-  ~US();
-  US(const US&) = delete;
-  US& operator=(const US&) = delete;
+  ~US() override;
 
   int iSlotNo = -1;                                   ///< current slot, 0..2
   int iLastGameId = -1;                               ///< last game id handed out; -1 when none
@@ -66,6 +69,9 @@ class US {
   void LoadGame();
   // Writes every value of the current game.
   void SaveGame();
+  // The same keys staged in an all-or-nothing save, for a save that must land
+  // together with files; false when a key was refused.
+  bool SaveGame(SaveTransaction& save);
   void SaveInt(const std::string& key, int value);
   int GetInt(const std::string& key, int defaultValue);
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/log.h"
+#include "platform/save_transaction.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
 #include "test_dir.h"
@@ -296,6 +298,34 @@ TEST_F(USTest, SaveWritesTheFiftyOneKeysInOrderWithTheirKinds) {
   SettingsStore check(path);
   EXPECT_EQ(check.GetInt("g_1_listMineralLock_17", -9), 1);
   EXPECT_EQ(check.GetInt("g_1_bWorldBuffered", -9), 0);
+}
+
+TEST_F(USTest, StagedSaveLandsWithTheTransactionOnly) {
+  TestDir dir;
+  FileSystem files(dir.path);
+  US us;
+  us.SetSlot(1);
+  us.LoadGame();
+  FillProfile(us, 60);
+  {
+    SaveTransaction save(files, *store);
+    EXPECT_TRUE(us.SaveGame(save));
+    EXPECT_FALSE(store->HasKey("g_0_iCoinCount"));  // nothing lands before the commit
+    ASSERT_TRUE(save.Commit());
+  }
+  us.LoadGame();
+  ExpectProfile(us, 60);
+
+  // A value the store cannot take fails the whole save; the last one stands.
+  us.iCoinCount = 5;
+  us.fFuelRem = std::numeric_limits<float>::quiet_NaN();
+  {
+    SaveTransaction save(files, *store);
+    EXPECT_FALSE(us.SaveGame(save));
+    EXPECT_FALSE(save.Commit());
+  }
+  us.LoadGame();
+  ExpectProfile(us, 60);
 }
 
 TEST_F(USTest, FlagsReadTrueOnlyForOne) {
