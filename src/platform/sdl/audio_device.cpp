@@ -29,9 +29,9 @@ bool AudioDevice::Open(Fill fill) {
   want.callback = &AudioDevice::Callback;
   want.userdata = this;
   SDL_AudioSpec have{};
-  // Only rate and channel count may differ; SDL converts the format for us.
+  // The mixer works at kRate: SDL resamples when the card wants another rate.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+                                SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (device_ == 0) {
     Log::Warning(std::string("AudioDevice:Open : no audio, playing silent : ") + SDL_GetError());
     fill_ = nullptr;

@@ -1,0 +1,82 @@
+#include "platform/sdl/frame_painter.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "platform/engine/render_list.h"
+#include "platform/engine/sprite.h"
+#include "platform/sdl/text_cache.h"
+#include "platform/sdl/texture_set.h"
+
+namespace underdig::sdl {
+namespace {
+
+Uint8 Channel(float v) { return static_cast<Uint8>((v < 0 ? 0 : v > 1 ? 1 : v) * 255.0f + 0.5f); }
+
+// Pixel-exact edges: a float edge rounds to the pixel grid, so neighbouring
+// cells share an edge and never leave a seam or overlap by a pixel.
+SDL_Rect Snap(const engine::Rect& r) {
+  const int x0 = static_cast<int>(std::lround(r.x));
+  const int y0 = static_cast<int>(std::lround(r.y));
+  const int x1 = static_cast<int>(std::lround(r.x + r.w));
+  const int y1 = static_cast<int>(std::lround(r.y + r.h));
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+void FramePainter::Paint(const engine::RenderList& list) {
+  const engine::Color& bg = list.clearColor;
+  SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+  for (const engine::DrawCommand& cmd : list.commands) {
+    switch (cmd.kind) {
+      case engine::DrawCommand::Kind::Sprite: {
+        if (!cmd.sprite) break;
+        SDL_Texture* tex = textures_.Get(cmd.sprite->texture);
+        if (!tex) break;
+        const SDL_Rect dst = Snap(cmd.dst);
+        if (dst.w <= 0 || dst.h <= 0) break;
+        const SDL_Rect src{cmd.sprite->x, cmd.sprite->y, cmd.sprite->w, cmd.sprite->h};
+        SDL_SetTextureColorMod(tex, Channel(cmd.color.r), Channel(cmd.color.g), Channel(cmd.color.b));
+        SDL_SetTextureAlphaMod(tex, Channel(cmd.color.a));
+        int flip = SDL_FLIP_NONE;
+        if (cmd.flipX) flip |= SDL_FLIP_HORIZONTAL;
+        if (cmd.flipY) flip |= SDL_FLIP_VERTICAL;
+        if (flip == SDL_FLIP_NONE) {
+          SDL_RenderCopy(renderer_, tex, &src, &dst);
+        } else {
+          SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
+        break;
+      }
+      case engine::DrawCommand::Kind::Fill: {
+        if (cmd.color.a <= 0) break;
+        const SDL_Rect dst = Snap(cmd.dst);
+        SDL_SetRenderDrawColor(renderer_, Channel(cmd.color.r), Channel(cmd.color.g), Channel(cmd.color.b),
+                               Channel(cmd.color.a));
+        SDL_RenderFillRect(renderer_, &dst);
+        break;
+      }
+      case engine::DrawCommand::Kind::Text: {
+        if (cmd.color.a <= 0) break;
+        const int size = static_cast<int>(std::lround(cmd.fontSize));
+        const TextCache::Entry* e = texts_.Get(cmd.text, size, cmd.color.Rgba(), cmd.align);
+        if (!e) break;
+        float x = cmd.dst.x + (cmd.dst.w - e->width) / 2;
+        if (cmd.align < 0) x = cmd.dst.x;
+        if (cmd.align > 0) x = cmd.dst.x + cmd.dst.w - e->width;
+        const float y = cmd.dst.y + (cmd.dst.h - e->height) / 2;
+        const SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), e->width, e->height};
+        SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
+        break;
+      }
+    }
+  }
+  texts_.EndFrame();
+}
+
+}  // namespace underdig::sdl

@@ -1,0 +1,31 @@
+#pragma once
+
+struct SDL_Renderer;
+
+namespace underdig::engine {
+class RenderList;
+}
+
+namespace underdig::sdl {
+
+class TextCache;
+class TextureSet;
+
+// Draws one frame's render list with an SDL renderer: world sprites and UI
+// as textured quads, fills as rectangles, texts from the text cache. The same
+// code draws the window and the offscreen pictures of tests and benchmarks.
+class FramePainter {
+ public:
+  FramePainter(SDL_Renderer* renderer, const TextureSet& textures, TextCache& texts)
+      : renderer_(renderer), textures_(textures), texts_(texts) {}
+
+  // Clears to the list's colour and draws every command; does not present.
+  void Paint(const engine::RenderList& list);
+
+ private:
+  SDL_Renderer* renderer_;
+  const TextureSet& textures_;
+  TextCache& texts_;
+};
+
+}  // namespace underdig::sdl

@@ -1,0 +1,64 @@
+#include "platform/sdl/offscreen_renderer.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "config.h"
+#include "platform/engine/render_list.h"
+#include "platform/log.h"
+#include "platform/sdl/frame_painter.h"
+#include "platform/sdl/text_cache.h"
+#include "platform/sdl/texture_set.h"
+
+namespace underdig::sdl {
+
+OffscreenRenderer::OffscreenRenderer(int width, int height, const std::string& fontPath)
+    : width_(width), height_(height) {
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888);
+  if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) Log::Error(std::string("OffscreenRenderer:OffscreenRenderer : ") + SDL_GetError());
+  textures_ = std::make_unique<TextureSet>(renderer_);
+  texts_ = std::make_unique<TextCache>(renderer_, fontPath.empty() ? UNDERDIG_FONT_PATH : fontPath);
+  painter_ = std::make_unique<FramePainter>(renderer_, *textures_, *texts_);
+}
+
+OffscreenRenderer::~OffscreenRenderer() {
+  // Textures belong to the renderer: free them before it goes.
+  painter_.reset();
+  texts_.reset();
+  textures_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool OffscreenRenderer::UploadPages(const std::vector<engine::Image>& pages) {
+  bool ok = renderer_ != nullptr;
+  for (size_t i = 0; ok && i < pages.size(); ++i) ok = textures_->Upload(static_cast<int>(i), pages[i]);
+  return ok;
+}
+
+void OffscreenRenderer::Draw(const engine::RenderList& list) {
+  if (!renderer_) return;
+  painter_->Paint(list);
+  SDL_RenderFlush(renderer_);
+}
+
+engine::Image OffscreenRenderer::Read() const {
+  engine::Image image(width_, height_);
+  if (!surface_) return image;
+  SDL_LockSurface(surface_);
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(&image.pixels[static_cast<size_t>(y) * width_],
+                static_cast<const Uint8*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch,
+                static_cast<size_t>(width_) * 4);
+  SDL_UnlockSurface(surface_);
+  return image;
+}
+
+engine::Image OffscreenRenderer::Render(const engine::RenderList& list) {
+  Draw(list);
+  return Read();
+}
+
+}  // namespace underdig::sdl

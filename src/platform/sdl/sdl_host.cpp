@@ -1,0 +1,288 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "config.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/sdl/audio_device.h"
+#include "platform/sdl/controller_set.h"
+#include "platform/sdl/frame_painter.h"
+#include "platform/sdl/text_cache.h"
+#include "platform/sdl/texture_set.h"
+
+namespace underdig::sdl {
+namespace {
+
+// Physical key positions, so WASD sits under the left hand on any layout.
+std::optional<Key> KeyOf(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return Key::Enter;
+    case SDL_SCANCODE_F11: return Key::F11;
+    case SDL_SCANCODE_F12: return Key::F12;
+    case SDL_SCANCODE_M: return Key::M;
+    case SDL_SCANCODE_B: return Key::B;
+    case SDL_SCANCODE_T: return Key::T;
+    case SDL_SCANCODE_P: return Key::P;
+    case SDL_SCANCODE_0: return Key::Digit0;
+    case SDL_SCANCODE_LEFT: return Key::Left;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
+    case SDL_SCANCODE_UP: return Key::Up;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_W: return Key::W;
+    case SDL_SCANCODE_A: return Key::A;
+    case SDL_SCANCODE_S: return Key::S;
+    case SDL_SCANCODE_D: return Key::D;
+    default: break;
+  }
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)  // SDL orders 1..9 then 0
+    return static_cast<Key>(static_cast<int>(Key::Digit1) + (code - SDL_SCANCODE_1));
+  return std::nullopt;
+}
+
+std::optional<int> MouseButtonOf(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return std::nullopt;
+  }
+}
+
+RuntimePlatform PlatformKind() {
+  const std::string name = SDL_GetPlatform();
+  if (name == "Android") return RuntimePlatform::Android;
+  if (name == "iOS") return RuntimePlatform::IPhone;
+  return RuntimePlatform::Desktop;
+}
+
+}  // namespace
+
+SdlHost::SdlHost(Options options) : options_(std::move(options)) {}
+
+SdlHost::~SdlHost() {
+  // The sound card's thread reads the engine's mixer: stop it first.
+  audio_.reset();
+  painter_.reset();
+  texts_.reset();
+  textures_.reset();
+  pads_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlStarted_) SDL_Quit();
+}
+
+bool SdlHost::Open() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error(std::string("SdlHost:Open : cannot start video : ") + SDL_GetError());
+    return false;
+  }
+  sdlStarted_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    Log::Warning(std::string("SdlHost:Open : no game controllers : ") + SDL_GetError());
+
+  window_ = SDL_CreateWindow("Underdig", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                             options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    Log::Error(std::string("SdlHost:Open : cannot open the window : ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // crisp pixel art
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) {
+    Log::Warning(std::string("SdlHost:Open : no accelerated renderer, drawing in software : ") + SDL_GetError());
+    // The window surface must be plain memory for the software renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    software_ = true;
+  }
+  if (!renderer_) {
+    Log::Error(std::string("SdlHost:Open : no renderer : ") + SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    software_ = software_ || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    Log::Info(std::string("SdlHost:Open : renderer ") + info.name + (vsync_ ? " with vsync" : ""));
+  }
+
+  textures_ = std::make_unique<TextureSet>(renderer_);
+  texts_ = std::make_unique<TextCache>(renderer_, options_.fontPath.empty() ? UNDERDIG_FONT_PATH : options_.fontPath);
+  texts_->HasFont();  // logs a missing font once at start
+  painter_ = std::make_unique<FramePainter>(renderer_, *textures_, *texts_);
+  pads_ = std::make_unique<ControllerSet>();
+  pads_->OpenAll();
+
+  audio_ = std::make_unique<AudioDevice>();
+  engine::Mixer& mixer = engine_.GetMixer();
+  audio_->Open([&mixer](float* out, int frames, int channels) { mixer.Mix(out, frames, channels); });
+
+  Input::Reset();
+  Input::SetPlatform(PlatformKind());
+  UpdateScreenSize();
+  return true;
+}
+
+bool SdlHost::HasSound() const { return audio_ && audio_->IsOpen(); }
+
+bool SdlHost::UploadPages(const std::vector<engine::Image>& pages) {
+  if (!textures_) return false;
+  bool ok = true;
+  for (size_t i = 0; i < pages.size(); ++i) ok = textures_->Upload(static_cast<int>(i), pages[i]) && ok;
+  return ok;
+}
+
+void SdlHost::UpdateScreenSize() {
+  int w = 0, h = 0, ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (w <= 0 || h <= 0) return;  // minimised: keep the last size
+  drawWidth_ = w;
+  drawHeight_ = h;
+  pointScaleX_ = ww > 0 ? static_cast<float>(w) / ww : 1.0f;
+  pointScaleY_ = wh > 0 ? static_cast<float>(h) / wh : 1.0f;
+  Input::SetScreenSize(w, h);
+}
+
+void SdlHost::ReleaseEverything() {
+  // Keys released while another window has the focus never reach us; without
+  // this the robot would drive on by itself.
+  for (int k = 0; k < static_cast<int>(Key::Count); ++k)
+    if (Input::GetKey(static_cast<Key>(k))) Input::SetKey(static_cast<Key>(k), false);
+  for (int b = 0; b < 3; ++b)
+    if (Input::GetMouseButton(b)) Input::SetMouseButton(b, false);
+}
+
+void SdlHost::HandleEvent(const SDL_Event& e) {
+  if (pads_ && pads_->HandleEvent(e)) return;
+  // Mouse positions come in window points with y down; Input wants pixel
+  // centres with y up.
+  auto pointer = [this](float x, float y) {
+    return engine::Vec2{(x + 0.5f) * pointScaleX_, drawHeight_ - (y + 0.5f) * pointScaleY_};
+  };
+  switch (e.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const bool down = e.type == SDL_KEYDOWN;
+      if (down && !e.key.repeat) {
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11) ToggleFullscreen();
+        if (e.key.keysym.scancode == SDL_SCANCODE_F12) screenshotWanted_ = true;
+      }
+      if (e.key.repeat) break;  // held keys stay down; repeats are no new presses
+      if (auto key = KeyOf(e.key.keysym.scancode)) Input::SetKey(*key, down);
+      break;
+    }
+    case SDL_MOUSEMOTION: Input::SetMousePosition(pointer(e.motion.x, e.motion.y)); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      Input::SetMousePosition(pointer(e.button.x, e.button.y));
+      if (auto b = MouseButtonOf(e.button.button)) Input::SetMouseButton(*b, e.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Finger positions are 0..1 of the window, y down.
+      const engine::Vec2 p{e.tfinger.x * drawWidth_, drawHeight_ - e.tfinger.y * drawHeight_};
+      const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP   ? TouchPhase::Ended
+                                                          : TouchPhase::Moved;
+      Input::SetTouch(static_cast<int>(e.tfinger.fingerId & 0x7fffffff), p, phase);
+      break;
+    }
+    default: break;
+  }
+}
+
+bool SdlHost::Frame(float frameSeconds) {
+  if (!renderer_) return false;
+  Input::BeginFrame();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  if (quit_) return false;
+  UpdateScreenSize();
+  if (pads_) Input::SetControllerAxes(static_cast<float>(pads_->Horizontal()), static_cast<float>(pads_->Vertical()));
+
+  engine_.Step(frameSeconds);
+
+  painter_->Paint(engine_.Frame());
+  if (screenshotWanted_) {
+    screenshotWanted_ = false;
+    SaveScreenshot();
+  }
+  SDL_RenderPresent(renderer_);
+  return !quit_;
+}
+
+void SdlHost::Run(int maxFrames) {
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  float frameSeconds = 1.0f / 60.0f;  // the first frame has no predecessor to measure
+  for (int n = 0; maxFrames <= 0 || n < maxFrames; ++n) {
+    if (!Frame(frameSeconds)) break;
+    if (!vsync_) {
+      // Without vsync the loop would spin as fast as it can: hold it near 60 Hz.
+      const double spent = (SDL_GetPerformanceCounter() - last) / freq;
+      if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    frameSeconds = static_cast<float>((now - last) / freq);
+    last = now;
+  }
+}
+
+void SdlHost::ToggleFullscreen() {
+  if (!window_) return;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    Log::Warning(std::string("SdlHost:ToggleFullscreen : ") + SDL_GetError());
+  UpdateScreenSize();
+}
+
+std::string SdlHost::NextScreenshotPath(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (int n = 1;; ++n) {
+    fs::path p = fs::path(dir) / ("screenshot-" + std::to_string(n) + ".png");
+    if (!fs::exists(p, ec) && !ec) return p.string();
+    if (ec) return {};
+  }
+}
+
+std::string SdlHost::SaveScreenshot() {
+  if (!renderer_ || drawWidth_ <= 0 || drawHeight_ <= 0) return {};
+  const std::string path = NextScreenshotPath(options_.dataDir.empty() ? "." : options_.dataDir);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, drawWidth_, drawHeight_, 32, SDL_PIXELFORMAT_ABGR8888);
+  bool ok = shot && !path.empty() &&
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0;
+  if (ok) {
+    // The frame's alpha is meaningless on screen; keep the picture opaque.
+    for (int y = 0; y < shot->h; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(shot->pixels) + y * shot->pitch);
+      for (int x = 0; x < shot->w; ++x) row[x] |= shot->format->Amask;
+    }
+    ok = IMG_SavePNG(shot, path.c_str()) == 0;
+  }
+  if (shot) SDL_FreeSurface(shot);
+  if (!ok) {
+    Log::Warning("SdlHost:SaveScreenshot : cannot write " + path + " : " + SDL_GetError());
+    return {};
+  }
+  Log::Info("SdlHost:SaveScreenshot : " + path);
+  return path;
+}
+
+}  // namespace underdig::sdl

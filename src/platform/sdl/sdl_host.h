@@ -1,0 +1,87 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/sprite.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+union SDL_Event;
+
+namespace underdig::sdl {
+
+class AudioDevice;
+class ControllerSet;
+class FramePainter;
+class TextCache;
+class TextureSet;
+
+// The game in a window: an SDL window and renderer, keyboard, mouse, touch
+// and game controllers fed into Input, the sound card pulling the engine's
+// mixer, and the frame loop. F11 switches full screen, F12 saves a
+// screenshot into the data directory.
+class SdlHost {
+ public:
+  struct Options {
+    std::string dataDir;     ///< where screenshots go
+    std::string fontPath;    ///< empty: the build's font
+    int width = 1280;        ///< window size in screen points
+    int height = 720;
+  };
+
+  explicit SdlHost(Options options);
+  ~SdlHost();
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  // Opens the window and the renderer (and the sound card, when there is
+  // one). False, with the reason logged, when no window can be had.
+  bool Open();
+  // Uploads the atlas pages: page i serves Sprite::texture == i.
+  bool UploadPages(const std::vector<engine::Image>& pages);
+
+  // Runs frames until the window closes, or maxFrames frames when it is above 0.
+  void Run(int maxFrames = -1);
+  // One pass of the loop: events, input, engine step, drawing, present.
+  // False once the player closed the window.
+  bool Frame(float frameSeconds);
+
+  engine::Engine& GetEngine() { return engine_; }
+  bool UsesSoftwareRenderer() const { return software_; }
+  bool HasSound() const;
+  void ToggleFullscreen();
+  // Saves what the renderer shows now as screenshot-<n>.png with the first
+  // free n; the path written, empty on failure.
+  std::string SaveScreenshot();
+  // dir/screenshot-<n>.png for the smallest n >= 1 not taken yet.
+  static std::string NextScreenshotPath(const std::string& dir);
+
+ private:
+  void HandleEvent(const SDL_Event& e);
+  void UpdateScreenSize();
+  void ReleaseEverything();
+
+  Options options_;
+  engine::Engine engine_;
+  bool sdlStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool software_ = false;
+  bool vsync_ = false;
+  bool quit_ = false;
+  bool screenshotWanted_ = false;
+  int drawWidth_ = 0;     ///< renderer output, pixels
+  int drawHeight_ = 0;
+  float pointScaleX_ = 1; ///< pixels per window point (high-DPI screens have 2)
+  float pointScaleY_ = 1;
+  std::unique_ptr<TextureSet> textures_;
+  std::unique_ptr<TextCache> texts_;
+  std::unique_ptr<FramePainter> painter_;
+  std::unique_ptr<ControllerSet> pads_;
+  std::unique_ptr<AudioDevice> audio_;
+};
+
+}  // namespace underdig::sdl
