@@ -104,13 +104,16 @@ bool IsReservedName(std::string_view name) {
 }
 
 bool IsValidName(std::string_view name) {
-  return !name.empty() && name.find('/') == std::string_view::npos && name.find("..") == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos && !IsReservedName(name);
+  return !name.empty() && name.find('/') == std::string_view::npos &&
+         name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos &&
+         !IsReservedName(name);
 }
 
 bool IsValidKey(std::string_view key) { return !key.empty(); }
 
-std::string StagedName(std::string_view target) { return std::string(target) + std::string(SaveTransaction::kStagedSuffix); }
+std::string StagedName(std::string_view target) {
+  return std::string(target) + std::string(SaveTransaction::kStagedSuffix);
+}
 
 // One save as the journal records it.
 struct Plan {
@@ -137,10 +140,16 @@ std::string Serialize(const Plan& plan) {
   size_t count = 0;
   for (const Plan::Setting& s : plan.settings) {
     switch (s.kind) {
-      case 'i': text += "setint " + Escape(s.key) + " " + std::to_string(s.intValue); break;
+      case 'i':
+        text += "setint " + Escape(s.key) + " " + std::to_string(s.intValue);
+        break;
       // The bit pattern keeps the float exact through the text.
-      case 'f': text += "setfloat " + Escape(s.key) + " " + Hex(std::bit_cast<uint32_t>(s.floatValue)); break;
-      default: text += "delsetting " + Escape(s.key); break;
+      case 'f':
+        text += "setfloat " + Escape(s.key) + " " + Hex(std::bit_cast<uint32_t>(s.floatValue));
+        break;
+      default:
+        text += "delsetting " + Escape(s.key);
+        break;
     }
     text += '\n';
     ++count;
@@ -254,9 +263,15 @@ bool ApplyPlan(FileSystem& files, SettingsStore& settings, const Plan& plan) {
   if (!plan.settings.empty()) {
     for (const Plan::Setting& s : plan.settings) {
       switch (s.kind) {
-        case 'i': settings.SetInt(s.key, s.intValue); break;
-        case 'f': settings.SetFloat(s.key, s.floatValue); break;
-        default: settings.DeleteKey(s.key); break;
+        case 'i':
+          settings.SetInt(s.key, s.intValue);
+          break;
+        case 'f':
+          settings.SetFloat(s.key, s.floatValue);
+          break;
+        default:
+          settings.DeleteKey(s.key);
+          break;
       }
     }
     if (!settings.Commit()) {
@@ -309,7 +324,8 @@ bool RemoveStrays(FileSystem& files) {
 
 }  // namespace
 
-SaveTransaction::SaveTransaction(FileSystem& files, SettingsStore& settings) : files_(files), settings_(settings) {}
+SaveTransaction::SaveTransaction(FileSystem& files, SettingsStore& settings)
+    : files_(files), settings_(settings) {}
 
 SaveTransaction::~SaveTransaction() {
   if (!committed_) DropStaged();
@@ -375,14 +391,17 @@ bool SaveTransaction::Stage(std::string_view fileName, std::string_view text) {
 }
 
 bool SaveTransaction::StageMove(std::string_view fromName, std::string_view toName) {
-  if (!IsValidName(fromName)) return Refuse("StageMove", "invalid file name \"" + std::string(fromName) + "\"");
+  if (!IsValidName(fromName))
+    return Refuse("StageMove", "invalid file name \"" + std::string(fromName) + "\"");
   if (!IsValidName(toName)) return Refuse("StageMove", "invalid file name \"" + std::string(toName) + "\"");
   if (fromName == toName) return Refuse("StageMove", "source and target are both " + std::string(fromName));
   if (!CheckJournalAbsent("StageMove")) return false;
   const std::string from(fromName);
   const std::string to(toName);
-  if (IsTarget(from) || IsMoveSource(from)) return Refuse("StageMove", from + " is already written or moved by this save");
-  if (IsTarget(to) || IsMoveSource(to)) return Refuse("StageMove", to + " is already written or moved by this save");
+  if (IsTarget(from) || IsMoveSource(from))
+    return Refuse("StageMove", from + " is already written or moved by this save");
+  if (IsTarget(to) || IsMoveSource(to))
+    return Refuse("StageMove", to + " is already written or moved by this save");
   for (const std::string& d : deletes_) {
     if (d == from || d == to) return Refuse("StageMove", d + " is deleted by this save");
   }
@@ -395,7 +414,8 @@ bool SaveTransaction::StageMove(std::string_view fromName, std::string_view toNa
 }
 
 bool SaveTransaction::StageDelete(std::string_view fileName) {
-  if (!IsValidName(fileName)) return Refuse("StageDelete", "invalid file name \"" + std::string(fileName) + "\"");
+  if (!IsValidName(fileName))
+    return Refuse("StageDelete", "invalid file name \"" + std::string(fileName) + "\"");
   if (!CheckJournalAbsent("StageDelete")) return false;
   const std::string name(fileName);
   if (IsTarget(name)) return Refuse("StageDelete", name + " is written by this save");
@@ -462,6 +482,12 @@ bool SaveTransaction::Commit() {
     DropStaged();
     return false;
   };
+  // A store that fell back to memory would lose the profile at exit while
+  // the files stay saved.
+  if (!settingOps_.empty() && !settings_.IsPersistent()) return rollBack("the settings store is not on disk");
+  for (const Rename& r : renames_) {
+    if (!r.staged && !files_.Exists(files_.PathOf(r.from))) return rollBack(r.from + " has gone");
+  }
   // The frame's own pending writes land on their own, so the save's batch
   // holds only the save's values.
   if (!settings_.Commit()) return rollBack("the settings store cannot commit");
@@ -472,8 +498,9 @@ bool SaveTransaction::Commit() {
   const std::optional<Plan> plan = Parse(text);
   if (!plan) return rollBack("cannot form the journal");
   if (!files_.WriteAllText(journal, text) || !files_.SyncDirectory()) {
-    // Staged files may go only once no journal can name them.
-    if (!files_.Delete(journal)) {
+    // Staged files may go only once no journal can name them, durably: a
+    // journal that comes back without its staged files would apply half.
+    if (!files_.Delete(journal) || !files_.SyncDirectory()) {
       Log::Error("SaveTransaction:Commit : cannot write or remove the journal; the next start decides");
       return false;
     }
@@ -497,6 +524,12 @@ bool SaveTransaction::Recover(FileSystem& files, SettingsStore& settings) {
       return false;
     }
     if (const std::optional<Plan> plan = Parse(*text)) {
+      if (!plan->settings.empty() && !settings.IsPersistent()) {
+        // Finishing into memory would lose the profile; a later start may
+        // reach the store again.
+        Log::Error("SaveTransaction:Recover : the settings store is not on disk; the save stays unfinished");
+        return false;
+      }
       Log::Warning("SaveTransaction:Recover : finishing an interrupted save");
       if (!ApplyPlan(files, settings, *plan)) {
         // ApplyPlan keeps the journal only when a step failed outright.

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -129,8 +131,9 @@ State ReadState(const std::string& dir, SettingsStore& store) {
   for (const char* key : {"g_0_iCoinCount", "bag_0_iContentCount", "bag_0_2", "bMusic"}) {
     s.settings[key] = store.HasKey(key) ? std::to_string(store.GetInt(key)) : "absent";
   }
-  s.settings["g_0_fFuelRem"] =
-      store.HasKey("g_0_fFuelRem") ? std::to_string(std::bit_cast<uint32_t>(store.GetFloat("g_0_fFuelRem"))) : "absent";
+  s.settings["g_0_fFuelRem"] = store.HasKey("g_0_fFuelRem")
+                                   ? std::to_string(std::bit_cast<uint32_t>(store.GetFloat("g_0_fFuelRem")))
+                                   : "absent";
   return s;
 }
 
@@ -176,7 +179,7 @@ bool StageNewSave(SaveTransaction& t) {
 
 State OldState() {
   State s;
-  s.files = {{kGameA, "old A"}, {kGameB, "old B"}, {kGameC, "old C"},
+  s.files = {{kGameA, "old A"},  {kGameB, "old B"},  {kGameC, "old C"},
              {kTempA, "temp A"}, {kTempC, "temp C"}, {kTempOther, "temp of game 12"}};
   s.settings = {{"g_0_iCoinCount", "100"},
                 {"g_0_fFuelRem", std::to_string(std::bit_cast<uint32_t>(5.5f))},
@@ -188,7 +191,11 @@ State OldState() {
 
 State NewState() {
   State s;
-  s.files = {{kGameA, "new A"}, {kGameB, "new B"}, {kGameC, "temp C"}, {kGameD, "new D"}, {kTempOther, "temp of game 12"}};
+  s.files = {{kGameA, "new A"},
+             {kGameB, "new B"},
+             {kGameC, "temp C"},
+             {kGameD, "new D"},
+             {kTempOther, "temp of game 12"}};
   s.settings = {{"g_0_iCoinCount", "250"},
                 {"g_0_fFuelRem", std::to_string(std::bit_cast<uint32_t>(3.1f))},
                 {"bag_0_iContentCount", "2"},
@@ -289,7 +296,9 @@ TEST_F(SaveTransactionTest, RestagingAFileOrSettingKeepsTheLastValue) {
   EXPECT_TRUE(t.StageSetting("k", 1));
   EXPECT_TRUE(t.StageSetting("k", 2.5f));
   EXPECT_TRUE(t.StageDelete("gone.txt"));  // deleting a missing file is fine
+  EXPECT_TRUE(t.StageSetting("odd key %20\n", 3));
   ASSERT_TRUE(t.Commit());
+  EXPECT_EQ(store.GetInt("odd key %20\n"), 3);
   EXPECT_EQ(files.ReadAllText(files.PathOf("a.txt")), "second");
   EXPECT_EQ(store.GetFloat("k"), 2.5f);
   EXPECT_TRUE(files.ListFileNames("", ".staged").empty());
@@ -319,7 +328,8 @@ TEST_F(SaveTransactionTest, FailureAtAnyCallIsReportedAndLosesNothing) {
       failedCall = files.trace.at(static_cast<size_t>(n) - 1);
       journalLeft = files.FileSystem::Exists(files.PathOf("save.journal"));
       if (!journalLeft && !committed) {
-        EXPECT_EQ(ReadState(dir.path, store), OldState()) << failedCall << "\n" << Describe(ReadState(dir.path, store));
+        EXPECT_EQ(ReadState(dir.path, store), OldState()) << failedCall << "\n"
+                                                          << Describe(ReadState(dir.path, store));
       }
     }
     SCOPED_TRACE(failedCall);
@@ -389,7 +399,8 @@ TEST_F(SaveTransactionTest, KillAtAnyCallLeavesOldOrNewSaveNeverAMix) {
       if (after == OldState()) {
         ++olds;
         // Once the journal is on disk the save must come through.
-        EXPECT_TRUE(n < shape.journalWrite || (n == shape.journalWrite && mode == ScriptedFs::Mode::KillBefore));
+        EXPECT_TRUE(n < shape.journalWrite ||
+                    (n == shape.journalWrite && mode == ScriptedFs::Mode::KillBefore));
       } else {
         ++news;
         EXPECT_EQ(after, NewState()) << Describe(after);
@@ -427,6 +438,243 @@ TEST_F(SaveTransactionTest, KillDuringRecoveryStillFinishesTheSave) {
     if (WIFEXITED(status)) break;  // recovery ran to its end: every call was covered
     ASSERT_LT(k, 200);
   }
+}
+
+std::vector<std::string> StagingLeftovers(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".staged") != std::string::npos || name.starts_with("save.journal")) names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(SaveTransactionTest, NamesOutsideTheDataDirectoryOrReservedAreRefused) {
+  const std::string bad[] = {"",       "a/b.txt",      "/tmp/x.txt",   "..",       "../x.txt",
+                             "x..txt", "save.journal", "a.txt.staged", "a.txt.tmp"};
+  using Call = std::function<bool(SaveTransaction&, const std::string&)>;
+  const std::pair<const char*, Call> calls[] = {
+      {"Stage", [](SaveTransaction& t, const std::string& n) { return t.Stage(n, "x"); }},
+      {"StageMove from", [](SaveTransaction& t, const std::string& n) { return t.StageMove(n, "b.txt"); }},
+      {"StageMove to", [](SaveTransaction& t, const std::string& n) { return t.StageMove("a.txt", n); }},
+      {"StageDelete", [](SaveTransaction& t, const std::string& n) { return t.StageDelete(n); }},
+  };
+  TestDir outer;
+  const std::string dir = outer.path + "/data";
+  SettingsStore store(":memory:");
+  FileSystem files(dir);
+  WriteFile(dir, "a.txt", "a");
+  for (const auto& [what, call] : calls) {
+    for (const std::string& name : bad) {
+      SCOPED_TRACE(std::string(what) + " \"" + name + "\"");
+      SaveTransaction t(files, store);
+      EXPECT_TRUE(t.Stage("good.txt", "g"));
+      EXPECT_FALSE(call(t, name));
+      EXPECT_TRUE(t.Failed());
+      EXPECT_FALSE(t.Commit());
+      EXPECT_FALSE(files.Exists(files.PathOf("good.txt")));
+      EXPECT_TRUE(StagingLeftovers(dir).empty());
+    }
+  }
+  EXPECT_EQ(files.ListFileNames("", ""), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(std::distance(fs::directory_iterator(outer.path), fs::directory_iterator()), 1);
+}
+
+// Steps whose outcome would depend on the order they are applied in fail
+// the save instead of guessing.
+TEST_F(SaveTransactionTest, ConflictingStepsOnOneFileFailTheSave) {
+  using Steps = std::function<bool(SaveTransaction&)>;
+  const std::pair<const char*, Steps> cases[] = {
+      {"write then delete",
+       [](SaveTransaction& t) { return t.Stage("a.txt", "x") && t.StageDelete("a.txt"); }},
+      {"delete then write",
+       [](SaveTransaction& t) { return t.StageDelete("a.txt") && t.Stage("a.txt", "x"); }},
+      {"move then write target",
+       [](SaveTransaction& t) { return t.StageMove("s.txt", "a.txt") && t.Stage("a.txt", "x"); }},
+      {"write then move onto it",
+       [](SaveTransaction& t) { return t.Stage("a.txt", "x") && t.StageMove("s.txt", "a.txt"); }},
+      {"two moves onto one target",
+       [](SaveTransaction& t) { return t.StageMove("s.txt", "a.txt") && t.StageMove("a.txt", "b.txt"); }},
+      {"delete then move the deleted",
+       [](SaveTransaction& t) { return t.StageDelete("s.txt") && t.StageMove("s.txt", "a.txt"); }},
+      {"move then write the source",
+       [](SaveTransaction& t) { return t.StageMove("s.txt", "b.txt") && t.Stage("s.txt", "x"); }},
+      {"move onto itself", [](SaveTransaction& t) { return t.StageMove("s.txt", "s.txt"); }},
+      {"move of a missing file", [](SaveTransaction& t) { return t.StageMove("missing.txt", "b.txt"); }},
+      {"NaN setting", [](SaveTransaction& t) { return t.StageSetting("k", std::nanf("")); }},
+  };
+  for (const auto& [what, steps] : cases) {
+    SCOPED_TRACE(what);
+    TestDir dir;
+    WriteFile(dir.path, "a.txt", "old a");
+    WriteFile(dir.path, "s.txt", "old s");
+    SettingsStore store(StorePath(dir.path));
+    FileSystem files(dir.path);
+    {
+      SaveTransaction t(files, store);
+      EXPECT_TRUE(t.StageSetting("k", 1));
+      EXPECT_FALSE(steps(t));
+      EXPECT_FALSE(t.Commit());
+    }
+    EXPECT_EQ(files.ReadAllText(files.PathOf("a.txt")), "old a");
+    EXPECT_EQ(files.ReadAllText(files.PathOf("s.txt")), "old s");
+    EXPECT_FALSE(files.Exists(files.PathOf("b.txt")));
+    EXPECT_FALSE(store.HasKey("k"));
+    EXPECT_TRUE(StagingLeftovers(dir.path).empty());
+  }
+}
+
+TEST_F(SaveTransactionTest, AbandonedTransactionDropsItsStagedFiles) {
+  TestDir dir;
+  WriteOldSave(dir.path);
+  {
+    SettingsStore store(StorePath(dir.path));
+    FileSystem files(dir.path);
+    SaveTransaction t(files, store);
+    ASSERT_TRUE(StageNewSave(t));
+    EXPECT_FALSE(StagingLeftovers(dir.path).empty());
+  }
+  EXPECT_EQ(RecoverAndRead(dir.path), OldState());
+  EXPECT_TRUE(errors.empty());
+}
+
+// A journal cut short or damaged on disk is dropped with the staged files;
+// the previous save stands.
+TEST_F(SaveTransactionTest, IncompleteOrDamagedJournalIsDroppedWithTheStagedFiles) {
+  const SaveShape shape = MeasureSave();
+  std::string journal;
+  {
+    TestDir dir;
+    WriteOldSave(dir.path);
+    ASSERT_TRUE(SaveInChild(dir.path, ScriptedFs::Mode::KillAfter, shape.journalWrite));
+    std::ifstream in(dir.path + "/save.journal", std::ios::binary);
+    journal.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_TRUE(journal.ends_with("\n"));
+  const size_t endAt = journal.find("\nend ");
+  ASSERT_NE(endAt, std::string::npos);
+  std::string flipped = journal;
+  flipped[journal.find("g_0_iCoinCount 250") + 15] = '9';  // coins 950, checksum unchanged
+  std::string noEnd = journal;
+  noEnd.erase(endAt + 1, journal.find('\n', endAt + 1) - endAt);  // checksum no longer matches either
+  const std::pair<const char*, std::string> variants[] = {
+      {"empty", ""},
+      {"first half", journal.substr(0, journal.size() / 2)},
+      {"without the last newline", journal.substr(0, journal.size() - 1)},
+      {"cut before the end marker", journal.substr(0, endAt + 1)},
+      {"without the end marker", noEnd},
+      {"one value changed", flipped},
+      {"garbage", "\x01\x02 not a journal\n"},
+  };
+  for (const auto& [what, text] : variants) {
+    SCOPED_TRACE(what);
+    TestDir dir;
+    WriteOldSave(dir.path);
+    ASSERT_TRUE(SaveInChild(dir.path, ScriptedFs::Mode::KillAfter, shape.journalWrite));
+    ASSERT_FALSE(StagingLeftovers(dir.path).empty());
+    WriteFile(dir.path, "save.journal", text);
+    const State after = RecoverAndRead(dir.path);
+    EXPECT_EQ(after, OldState()) << Describe(after);
+  }
+  // The untouched journal is finished, so the variants fail only on what was changed.
+  TestDir dir;
+  WriteOldSave(dir.path);
+  ASSERT_TRUE(SaveInChild(dir.path, ScriptedFs::Mode::KillAfter, shape.journalWrite));
+  EXPECT_EQ(RecoverAndRead(dir.path), NewState());
+}
+
+TEST_F(SaveTransactionTest, RecoverRemovesStrayStagingFilesAndKeepsTheRest) {
+  TestDir dir;
+  WriteOldSave(dir.path);
+  WriteFile(dir.path, "parcel_game_0_p0_p0.txt.staged", "stray");
+  WriteFile(dir.path, "parcel_game_0_p0_p0.txt.staged.tmp", "torn");
+  WriteFile(dir.path, "save.journal.tmp", "torn journal");
+  EXPECT_EQ(RecoverAndRead(dir.path), OldState());
+}
+
+// A journal that cannot be read might be complete: nothing is dropped.
+TEST_F(SaveTransactionTest, UnreadableJournalKeepsEverythingForTheNextStart) {
+  const SaveShape shape = MeasureSave();
+  TestDir dir;
+  WriteOldSave(dir.path);
+  ASSERT_TRUE(SaveInChild(dir.path, ScriptedFs::Mode::KillAfter, shape.journalWrite));
+  {
+    SettingsStore store(StorePath(dir.path));
+    ScriptedFs files(dir.path);
+    files.mode = ScriptedFs::Mode::Fail;
+    files.at = 2;  // Exists, then Read of the journal
+    EXPECT_FALSE(SaveTransaction::Recover(files, store));
+    ASSERT_EQ(files.trace.at(1), "Read save.journal");
+  }
+  EXPECT_EQ(RecoverAndRead(dir.path), NewState());
+}
+
+// After a commit that stopped past its journal, play goes on and a parcel
+// leaving the window writes the moved temporary file again. Recovery must
+// not promote that unsaved file, and no new save may start over the
+// unfinished one.
+TEST_F(SaveTransactionTest, MoveSourceWrittenAgainAfterTheMoveIsNotPromoted) {
+  const SaveShape shape = MeasureSave();
+  TestDir dir;
+  WriteOldSave(dir.path);
+  {
+    SettingsStore store(StorePath(dir.path));
+    ScriptedFs files(dir.path);
+    files.mode = ScriptedFs::Mode::Fail;
+    files.at = shape.calls - 3;  // the delete of the live parcel's temporary file
+    SaveTransaction t(files, store);
+    ASSERT_TRUE(StageNewSave(t));
+    EXPECT_FALSE(t.Commit());
+    ASSERT_EQ(files.trace.at(static_cast<size_t>(files.at) - 1), std::string("Delete ") + kTempA);
+    WriteFile(dir.path, kTempC, "unsaved play");
+
+    SaveTransaction next(files, store);
+    EXPECT_FALSE(next.Stage(kGameB, "newer B"));
+    EXPECT_FALSE(next.Commit());
+  }
+  State expected = NewState();
+  expected.files[kTempC] = "unsaved play";
+  const State after = RecoverAndRead(dir.path);
+  EXPECT_EQ(after, expected) << Describe(after);
+}
+
+TEST_F(SaveTransactionTest, MoveSourceGoneBeforeCommitFailsTheSave) {
+  TestDir dir;
+  WriteOldSave(dir.path);
+  {
+    SettingsStore store(StorePath(dir.path));
+    FileSystem files(dir.path);
+    SaveTransaction t(files, store);
+    ASSERT_TRUE(StageNewSave(t));
+    ASSERT_TRUE(files.Delete(files.PathOf(kTempC)));
+    EXPECT_FALSE(t.Commit());
+  }
+  State expected = OldState();
+  expected.files.erase(kTempC);
+  EXPECT_EQ(RecoverAndRead(dir.path), expected);
+}
+
+// Settings kept in memory only would vanish at exit while the files stay
+// saved: neither a save nor a recovery may land on such a store.
+TEST_F(SaveTransactionTest, SettingsStoreInMemoryOnlyNeitherSavesNorRecovers) {
+  const SaveShape shape = MeasureSave();
+  TestDir dir;
+  WriteOldSave(dir.path);
+  {
+    SettingsStore memory(":memory:");
+    FileSystem files(dir.path);
+    SaveTransaction t(files, memory);
+    ASSERT_TRUE(StageNewSave(t));
+    EXPECT_FALSE(t.Commit());
+  }
+  ASSERT_TRUE(SaveInChild(dir.path, ScriptedFs::Mode::KillAfter, shape.journalWrite));
+  {
+    SettingsStore memory(":memory:");
+    FileSystem files(dir.path);
+    EXPECT_FALSE(SaveTransaction::Recover(files, memory));
+    EXPECT_TRUE(files.Exists(files.PathOf("save.journal")));
+  }
+  EXPECT_EQ(RecoverAndRead(dir.path), NewState());
 }
 
 }  // namespace
