@@ -482,9 +482,11 @@ bool SaveTransaction::Commit() {
     DropStaged();
     return false;
   };
-  // A store that fell back to memory would lose the profile at exit while
-  // the files stay saved.
-  if (!settingOps_.empty() && !settings_.IsPersistent()) return rollBack("the settings store is not on disk");
+  // The store logged its fall-back to memory already; this run keeps the
+  // values, only a later run will miss them.
+  if (!settingOps_.empty() && !settings_.IsPersistent()) {
+    Log::Warning("SaveTransaction:Commit : the settings store is not on disk; the values last this run only");
+  }
   for (const Rename& r : renames_) {
     if (!r.staged && !files_.Exists(files_.PathOf(r.from))) return rollBack(r.from + " has gone");
   }

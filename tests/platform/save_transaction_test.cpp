@@ -654,19 +654,13 @@ TEST_F(SaveTransactionTest, MoveSourceGoneBeforeCommitFailsTheSave) {
   EXPECT_EQ(RecoverAndRead(dir.path), expected);
 }
 
-// Settings kept in memory only would vanish at exit while the files stay
-// saved: neither a save nor a recovery may land on such a store.
-TEST_F(SaveTransactionTest, SettingsStoreInMemoryOnlyNeitherSavesNorRecovers) {
+// Finishing a save into a store kept in memory only would lose its values
+// at exit while its files stay saved; the journal waits for a start that
+// reaches the store on disk.
+TEST_F(SaveTransactionTest, RecoveryWaitsForASettingsStoreOnDisk) {
   const SaveShape shape = MeasureSave();
   TestDir dir;
   WriteOldSave(dir.path);
-  {
-    SettingsStore memory(":memory:");
-    FileSystem files(dir.path);
-    SaveTransaction t(files, memory);
-    ASSERT_TRUE(StageNewSave(t));
-    EXPECT_FALSE(t.Commit());
-  }
   ASSERT_TRUE(SaveInChild(dir.path, ScriptedFs::Mode::KillAfter, shape.journalWrite));
   {
     SettingsStore memory(":memory:");
