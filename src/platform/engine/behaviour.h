@@ -44,9 +44,11 @@ class Behaviour : public Component {
     bool stopped = false;
   };
 
+  void Compact();
+
   std::vector<Slot> routines_;
   RoutineId nextRoutineId_ = 1;
-  RoutineId running_ = 0;  ///< id of the routine executing now, 0 when none
+  int runningDepth_ = 0;  ///< routines of this behaviour executing now (nested starts)
   bool started_ = false;
   bool awoken_ = false;
 };

@@ -22,7 +22,7 @@ class Mixer {
   // the ones that stopped or are gone, and marks as ended the sources whose
   // clip was mixed to its end.
   void Sync(const std::vector<AudioSource*>& sources);
-  // The audible sources of a scene (kept objects included).
+  // Every AudioSource of a scene in creation order (kept objects included).
   static std::vector<AudioSource*> SourcesOf(const Scene& scene);
 
   // Audio thread: writes frames frames of channels (1 or 2) interleaved

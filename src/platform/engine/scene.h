@@ -62,6 +62,7 @@ class Scene {
   void AddBehaviour(Behaviour* behaviour);
   void MarkDestroy(SceneObject* object);
   void FlushAwakes();
+  static void DestroyAll(std::vector<std::unique_ptr<SceneObject>>& doomed);
 
   std::string name_;
   std::vector<std::unique_ptr<SceneObject>> objects_;

@@ -87,6 +87,7 @@ class SceneObject {
 
  private:
   friend class Scene;
+  friend class SceneManager;
   void Attach(std::unique_ptr<Component> component);
 
   Scene* scene_;

@@ -27,6 +27,12 @@ class SpriteRenderer : public Component {
   Color color;                              ///< tint multiplied into the pixels
   bool flipX = false;
   bool flipY = false;
+
+  int Layer() const;  ///< index of sortingLayerName in kLayers
+
+ private:
+  mutable std::string cachedName_;
+  mutable int cachedLayer_ = -1;
 };
 
 }  // namespace underdig::engine

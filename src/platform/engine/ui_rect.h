@@ -32,13 +32,16 @@ class UiRect : public Component {
 
   // Where the rectangle is on the screen, pixels with y up from the lower left.
   Rect ScreenRectYUp() const;
+  Rect ScreenRectYUp(float screenWidth, float screenHeight) const;
   // Same in top-left pixels (y down), as the hosts draw.
   Rect ScreenRect() const;
+  Rect ScreenRect(float screenWidth, float screenHeight) const;
   // Centre on the screen in pixels, y up; Set moves `center` to match.
   Vec2 ScreenPosition() const;
   void SetScreenPosition(Vec2 screenPixels);
-  // The combined scale of this rectangle's contents (1 when nothing is scaled).
-  float ScreenScale() const;
+  // Screen pixels per reference pixel of this rectangle's contents (layout
+  // scale times the object scales above and on it; x and y apart).
+  Vec2 ContentScale(float screenHeight) const;
 
   static float Scale();  ///< screenHeight / 720 for Input's screen
   static float Scale(float screenHeight) { return screenHeight / kRefHeight; }

@@ -34,7 +34,8 @@ class HeadlessHost {
   HeadlessHost(const HeadlessHost&) = delete;
   HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-  // Loads a registered scene now (one frame is stepped to carry it out).
+  // Loads a registered scene now, between frames: built and awoken; its
+  // behaviours get Start in the next Step.
   void LoadScene(std::string_view name);
 
   // One frame: the input set since the last frame is seen in this one, then

@@ -1,0 +1,63 @@
+#include "platform/engine/camera.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/engine/scene_object.h"
+#include "platform/input.h"
+
+namespace underdig::engine {
+
+Camera* Camera::main = nullptr;
+
+namespace {
+std::vector<Camera*>& All() {
+  static std::vector<Camera*> all;
+  return all;
+}
+}  // namespace
+
+Camera::Camera() {
+  All().push_back(this);
+  if (!main) main = this;
+}
+
+Camera::~Camera() {
+  std::erase(All(), this);
+  if (main == this) main = All().empty() ? nullptr : All().front();
+}
+
+float Camera::PixelsPerUnit(float screenHeight) const {
+  return orthographicSize > 0 ? screenHeight / (2 * orthographicSize) : 0;
+}
+
+namespace {
+Vec2 Eye(const Camera& c) {
+  if (!c.gameObject) return {};
+  const Vec3 p = c.gameObject->WorldPosition();
+  return {p.x, p.y};
+}
+}  // namespace
+
+Vec2 Camera::ScreenToWorld(Vec2 p, float w, float h) const {
+  const float k = PixelsPerUnit(h);
+  if (k <= 0) return Eye(*this);
+  const Vec2 eye = Eye(*this);
+  return {eye.x + (p.x - w / 2) / k, eye.y + (p.y - h / 2) / k};
+}
+
+Vec2 Camera::WorldToScreen(Vec2 world, float w, float h) const {
+  const float k = PixelsPerUnit(h);
+  const Vec2 eye = Eye(*this);
+  return {w / 2 + (world.x - eye.x) * k, h / 2 + (world.y - eye.y) * k};
+}
+
+Vec2 Camera::ScreenToWorld(Vec2 p) const {
+  return ScreenToWorld(p, static_cast<float>(Input::screenWidth()), static_cast<float>(Input::screenHeight()));
+}
+
+Vec2 Camera::WorldToScreen(Vec2 world) const {
+  return WorldToScreen(world, static_cast<float>(Input::screenWidth()), static_cast<float>(Input::screenHeight()));
+}
+
+}  // namespace underdig::engine

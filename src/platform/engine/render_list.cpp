@@ -1,0 +1,127 @@
+#include "platform/engine/render_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/sprite.h"
+#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/ui.h"
+#include "platform/engine/ui_walk.h"
+
+namespace underdig::engine {
+
+namespace {
+// How a button shows that it cannot be pressed, or is held down.
+constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
+
+struct WorldItem {
+  int layer;
+  int order;
+  float z;
+  long seq;
+  DrawCommand cmd;
+};
+
+struct Eye {
+  float x, y;   ///< camera position, world units
+  float k;      ///< screen pixels per world unit
+  float w, h;   ///< screen pixels
+};
+
+void CollectWorld(const SceneObject& o, Vec3 parentPos, Vec2 parentScale, const Eye& eye, long& seq,
+                  std::vector<WorldItem>& items) {
+  if (!o.ActiveSelf() || o.IsDestroyPending()) return;
+  const Vec3 pos{parentPos.x + parentScale.x * o.localPosition.x, parentPos.y + parentScale.y * o.localPosition.y,
+                 parentPos.z + o.localPosition.z};
+  const Vec2 scale{parentScale.x * o.localScale.x, parentScale.y * o.localScale.y};
+  for (const auto& c : o.Components()) {
+    const auto* sr = dynamic_cast<const SpriteRenderer*>(c.get());
+    if (!sr || !sr->enabled || !sr->sprite || sr->sprite->pixelsPerUnit <= 0) continue;
+    const Sprite& sp = *sr->sprite;
+    const float ww = sp.w / sp.pixelsPerUnit * std::fabs(scale.x);
+    const float wh = sp.h / sp.pixelsPerUnit * std::fabs(scale.y);
+    // A mirrored object mirrors its pivot too.
+    const float px = scale.x < 0 ? 1 - sp.pivotX : sp.pivotX;
+    const float py = scale.y < 0 ? 1 - sp.pivotY : sp.pivotY;
+    const float left = pos.x - px * ww;
+    const float top = pos.y + (1 - py) * wh;
+    DrawCommand cmd;
+    cmd.kind = DrawCommand::Kind::Sprite;
+    cmd.dst = {eye.w / 2 + (left - eye.x) * eye.k, eye.h / 2 - (top - eye.y) * eye.k, ww * eye.k, wh * eye.k};
+    if (cmd.dst.x >= eye.w || cmd.dst.y >= eye.h || cmd.dst.x + cmd.dst.w <= 0 || cmd.dst.y + cmd.dst.h <= 0) continue;
+    cmd.sprite = sr->sprite;
+    cmd.color = sr->color;
+    cmd.flipX = sr->flipX != (scale.x < 0);
+    cmd.flipY = sr->flipY != (scale.y < 0);
+    cmd.source = sr;
+    items.push_back({sr->Layer(), sr->sortingOrder, pos.z, seq++, std::move(cmd)});
+  }
+  for (const SceneObject* child : o.Children()) CollectWorld(*child, pos, scale, eye, seq, items);
+}
+
+void CollectUi(const UiNode& n, std::vector<DrawCommand>& out) {
+  if (!n.hasRect) return;
+  const SceneObject& o = *n.object;
+  if (const auto* img = o.GetComponent<UiImage>(); img && img->enabled) {
+    DrawCommand cmd;
+    cmd.kind = img->sprite ? DrawCommand::Kind::Sprite : DrawCommand::Kind::Fill;
+    cmd.sprite = img->sprite;
+    cmd.dst = n.screen;
+    cmd.color = img->color;
+    if (const auto* btn = o.GetComponent<UiButton>(); btn && btn->enabled) {
+      if (!btn->interactable)
+        cmd.color = cmd.color * kDisabledTint;
+      else if (btn->IsPressed())
+        cmd.color = cmd.color * kPressedTint;
+    }
+    cmd.ui = true;
+    cmd.source = img;
+    if (cmd.color.a > 0) out.push_back(std::move(cmd));
+  }
+  if (const auto* txt = o.GetComponent<UiText>(); txt && txt->enabled && !txt->text.empty()) {
+    DrawCommand cmd;
+    cmd.kind = DrawCommand::Kind::Text;
+    cmd.dst = n.screen;
+    cmd.color = txt->color;
+    cmd.text = txt->text;
+    cmd.fontSize = txt->fontSize * n.scale.y;
+    cmd.align = static_cast<int>(txt->align);
+    cmd.ui = true;
+    cmd.source = txt;
+    if (cmd.fontSize > 0 && cmd.color.a > 0) out.push_back(std::move(cmd));
+  }
+}
+}  // namespace
+
+void RenderList::Build(const Scene& scene, int width, int height) {
+  screenWidth = width;
+  screenHeight = height;
+  commands.clear();
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+
+  const Camera* cam = Camera::main;
+  if (cam && cam->enabled && cam->gameObject && cam->gameObject->ActiveInHierarchy() && cam->orthographicSize > 0) {
+    clearColor = cam->background;
+    const Vec3 p = cam->gameObject->WorldPosition();
+    const Eye eye{p.x, p.y, cam->PixelsPerUnit(h), w, h};
+    std::vector<WorldItem> items;
+    long seq = 0;
+    for (const SceneObject* root : scene.Roots()) CollectWorld(*root, {}, {1, 1}, eye, seq, items);
+    std::sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+      if (a.layer != b.layer) return a.layer < b.layer;
+      if (a.order != b.order) return a.order < b.order;
+      if (a.z != b.z) return a.z > b.z;  // farther from the camera first
+      return a.seq < b.seq;
+    });
+    commands.reserve(items.size());
+    for (auto& item : items) commands.push_back(std::move(item.cmd));
+  }
+  WalkUi(scene, w, h, [&](const UiNode& n) { CollectUi(n, commands); });
+}
+
+}  // namespace underdig::engine

@@ -1,0 +1,88 @@
+#include "platform/engine/ui.h"
+
+#include <cmath>
+
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/ui_walk.h"
+#include "platform/input.h"
+
+namespace underdig::engine {
+
+namespace {
+struct Placed {
+  Vec2 center;  ///< reference pixels, y up
+  Vec2 scale{1, 1};
+  bool hasRect = false;
+  Rect screen;
+};
+
+void Walk(const SceneObject& o, Placed parent, float w, float h, float s, float offsetX,
+          const std::function<void(const UiNode&)>& visit) {
+  if (!o.ActiveSelf() || o.IsDestroyPending()) return;
+  Placed mine = parent;
+  const UiRect* rect = o.GetComponent<UiRect>();
+  const Vec2 own{std::fabs(o.localScale.x), std::fabs(o.localScale.y)};
+  mine.scale = {parent.scale.x * own.x, parent.scale.y * own.y};
+  if (rect) {
+    mine.center = {parent.center.x + rect->center.x * parent.scale.x, parent.center.y + rect->center.y * parent.scale.y};
+    const float sw = rect->size.x * mine.scale.x * s;
+    const float sh = rect->size.y * mine.scale.y * s;
+    const float cx = offsetX + mine.center.x * s;
+    const float cy = mine.center.y * s;
+    mine.screen = {cx - sw / 2, h - (cy + sh / 2), sw, sh};
+    mine.hasRect = true;
+  }
+  UiNode node;
+  node.object = &o;
+  node.hasRect = mine.hasRect;
+  node.ownRect = rect != nullptr;
+  node.screen = mine.screen;
+  node.scale = {mine.scale.x * s, mine.scale.y * s};
+  visit(node);
+  for (const SceneObject* c : o.Children()) Walk(*c, mine, w, h, s, offsetX, visit);
+}
+
+}  // namespace
+
+void WalkUi(const Scene& scene, float w, float h, const std::function<void(const UiNode&)>& visit) {
+  const float s = UiRect::Scale(h);
+  const float offsetX = UiRect::OffsetX(w, h);
+  for (const SceneObject* root : scene.Roots()) Walk(*root, Placed{}, w, h, s, offsetX, visit);
+}
+
+SceneObject* UiTargetAt(const Scene& scene, Vec2 p) {
+  const float w = static_cast<float>(Input::screenWidth());
+  const float h = static_cast<float>(Input::screenHeight());
+  const float yDown = h - p.y;
+  const SceneObject* top = nullptr;
+  WalkUi(scene, w, h, [&](const UiNode& n) {
+    if (!n.ownRect || !n.screen.Contains(p.x, yDown)) return;
+    const auto* img = n.object->GetComponent<UiImage>();
+    const auto* btn = n.object->GetComponent<UiButton>();
+    if ((img && img->enabled && img->raycastTarget) || (btn && btn->enabled && btn->raycastTarget)) top = n.object;
+  });
+  return const_cast<SceneObject*>(top);
+}
+
+UiButton* UiButtonAt(const Scene& scene, Vec2 p) {
+  SceneObject* target = UiTargetAt(scene, p);
+  if (!target) return nullptr;
+  for (SceneObject* o = target; o; o = o->Parent()) {
+    if (auto* b = o->GetComponent<UiButton>(); b && b->enabled) return b;
+  }
+  return nullptr;
+}
+
+bool IsPointerOverUi(Vec2 p) {
+  const Scene* scene = SceneManager::Current();
+  return scene && UiTargetAt(*scene, p) != nullptr;
+}
+
+bool IsPointerOverUi() {
+  if (Input::touchCount() > 0) return IsPointerOverUi(Input::GetTouch(0).position);
+  return IsPointerOverUi(Input::mousePosition());
+}
+
+}  // namespace underdig::engine

@@ -1,0 +1,80 @@
+#include "platform/engine/ui_rect.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/engine/scene_object.h"
+#include "platform/input.h"
+
+namespace underdig::engine {
+
+namespace {
+struct Placement {
+  Vec2 center;          ///< reference pixels, y up, absolute
+  Vec2 scale{1, 1};     ///< scale of the contents of this object
+  Vec2 parentScale{1, 1};
+  Vec2 parentCenter;
+};
+
+// Walks from the root down to the rectangle's object.
+Placement Place(const UiRect& r) {
+  std::vector<const SceneObject*> chain;
+  for (const SceneObject* o = r.gameObject; o; o = o->Parent()) chain.push_back(o);
+  Placement p;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const SceneObject* o = *it;
+    p.parentCenter = p.center;
+    p.parentScale = p.scale;
+    if (const auto* rect = o->GetComponent<UiRect>())
+      p.center = {p.center.x + rect->center.x * p.scale.x, p.center.y + rect->center.y * p.scale.y};
+    p.scale = {p.scale.x * std::fabs(o->localScale.x), p.scale.y * std::fabs(o->localScale.y)};
+  }
+  return p;
+}
+
+float ScreenW() { return static_cast<float>(Input::screenWidth()); }
+float ScreenH() { return static_cast<float>(Input::screenHeight()); }
+}  // namespace
+
+float UiRect::Scale() { return Scale(ScreenH()); }
+
+Rect UiRect::ScreenRectYUp(float w, float h) const {
+  const Placement p = Place(*this);
+  const float s = Scale(h);
+  const float cx = OffsetX(w, h) + p.center.x * s;
+  const float cy = p.center.y * s;
+  const float sw = size.x * p.scale.x * s;
+  const float sh = size.y * p.scale.y * s;
+  return {cx - sw / 2, cy - sh / 2, sw, sh};
+}
+
+Rect UiRect::ScreenRect(float w, float h) const {
+  Rect r = ScreenRectYUp(w, h);
+  r.y = h - (r.y + r.h);
+  return r;
+}
+
+Rect UiRect::ScreenRectYUp() const { return ScreenRectYUp(ScreenW(), ScreenH()); }
+Rect UiRect::ScreenRect() const { return ScreenRect(ScreenW(), ScreenH()); }
+
+Vec2 UiRect::ScreenPosition() const {
+  const Rect r = ScreenRectYUp();
+  return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+void UiRect::SetScreenPosition(Vec2 screenPixels) {
+  const Placement p = Place(*this);
+  const float s = Scale();
+  if (s <= 0) return;
+  const Vec2 ref{(screenPixels.x - OffsetX(ScreenW(), ScreenH())) / s, screenPixels.y / s};
+  if (p.parentScale.x != 0) center.x = (ref.x - p.parentCenter.x) / p.parentScale.x;
+  if (p.parentScale.y != 0) center.y = (ref.y - p.parentCenter.y) / p.parentScale.y;
+}
+
+Vec2 UiRect::ContentScale(float screenHeight) const {
+  const Placement p = Place(*this);
+  const float s = Scale(screenHeight);
+  return {p.scale.x * s, p.scale.y * s};
+}
+
+}  // namespace underdig::engine
