@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/render_list.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/sprite.h"
+#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/ui_image.h"
+#include "platform/engine/ui_rect.h"
+#include "platform/engine/ui_text.h"
+#include "platform/input.h"
+#include "platform/sdl/offscreen_renderer.h"
+
+namespace underdig::sdl {
+namespace {
+
+using engine::Color;
+using engine::Image;
+using engine::Sprite;
+
+constexpr int kW = 320, kH = 180;  // a quarter of the reference screen: UI scale 0.25
+constexpr std::uint32_t kWhite = 0xffffffffu;
+
+std::uint32_t Rgb(std::uint32_t px) { return px | 0xffu; }  // the target's alpha is not ours to check
+
+// One atlas page: solid red, green, blue and white squares and a 2x2 checker.
+struct Atlas {
+  Image page{80, 16, 0};
+  Sprite red, green, blue, white, checker;
+  Atlas() {
+    const std::uint32_t fills[] = {0xff0000ffu, 0x00ff00ffu, 0x0000ffffu, kWhite};
+    Sprite* sprites[] = {&red, &green, &blue, &white};
+    for (int i = 0; i < 4; ++i) {
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) page.At(i * 16 + x, y) = fills[i];
+      *sprites[i] = Sprite{"s" + std::to_string(i), 0, i * 16, 0, 16, 16};
+    }
+    page.At(64, 0) = kWhite;  // top left white, bottom right white, the others black
+    page.At(65, 0) = 0x000000ffu;
+    page.At(64, 1) = 0x000000ffu;
+    page.At(65, 1) = kWhite;
+    checker = Sprite{"checker", 0, 64, 0, 2, 2, 2.0f};  // two pixels per world unit: one texel is half a cell
+  }
+};
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Input::Reset();
+    Input::SetScreenSize(kW, kH);
+    ASSERT_TRUE(target.Ok());
+    ASSERT_TRUE(target.UploadPages({atlas.page}));
+    camObj = scene.CreateObject("Main Camera");
+    cam = camObj->AddComponent<engine::Camera>();
+    cam->orthographicSize = 5;  // 180 px / 10 units: 18 px per world unit
+    cam->background = Color{0, 0, 0, 1};
+  }
+  void TearDown() override { Input::Reset(); }
+
+  engine::SpriteRenderer* AddSprite(const Sprite& s, float x, float y, const char* layer, int order = 0) {
+    auto* o = scene.CreateObject(s.name);
+    o->localPosition = {x, y, 0};
+    auto* sr = o->AddComponent<engine::SpriteRenderer>();
+    sr->sprite = &s;
+    sr->sortingLayerName = layer;
+    sr->sortingOrder = order;
+    return sr;
+  }
+  // World point to the top-left pixel grid of the picture.
+  static std::uint32_t At(const Image& img, float wx, float wy) {
+    return Rgb(img.At(static_cast<int>(kW / 2 + wx * 18), static_cast<int>(kH / 2 - wy * 18)));
+  }
+  Image Draw() {
+    engine::RenderList list;
+    list.Build(scene, kW, kH);
+    return target.Render(list);
+  }
+
+  Atlas atlas;
+  OffscreenRenderer target{kW, kH};
+  engine::Scene scene{"RenderTest"};
+  engine::SceneObject* camObj = nullptr;
+  engine::Camera* cam = nullptr;
+};
+
+TEST_F(RenderTest, SpritesLandWhereTheCameraSeesThemInLayerOrder) {
+  // Created front to back on purpose: the layer decides, not creation order.
+  AddSprite(atlas.green, 0.5f, 0, "CellFr");
+  AddSprite(atlas.red, 0, 0, "CellBg");
+  AddSprite(atlas.blue, 3, 2, "Robot");
+  // Same layer: the higher order is nearer.
+  AddSprite(atlas.white, -3, -2, "Effects", 5);
+  AddSprite(atlas.red, -3.5f, -2, "Effects", 1);
+  const Image img = Draw();
+
+  EXPECT_EQ(At(img, -0.3f, 0), 0xff0000ffu);  // red only
+  EXPECT_EQ(At(img, 0.2f, 0), 0x00ff00ffu);   // both: the front layer wins
+  EXPECT_EQ(At(img, 0.8f, 0), 0x00ff00ffu);
+  EXPECT_EQ(At(img, 1.2f, 0), 0x000000ffu);   // past the green cell: background
+  // The blue cell is one unit square around (3, 2): 18x18 pixels from (205, 45).
+  EXPECT_EQ(Rgb(img.At(205, 45)), 0x0000ffffu);
+  EXPECT_EQ(Rgb(img.At(222, 62)), 0x0000ffffu);
+  EXPECT_EQ(Rgb(img.At(204, 45)), 0x000000ffu);
+  EXPECT_EQ(Rgb(img.At(223, 62)), 0x000000ffu);
+  EXPECT_EQ(Rgb(img.At(205, 44)), 0x000000ffu);
+  EXPECT_EQ(At(img, -3.2f, -2), kWhite);
+  EXPECT_EQ(At(img, -3.8f, -2), 0xff0000ffu);
+
+  // Moving the camera moves the world the other way.
+  camObj->localPosition = {3, 2, -10};
+  const Image moved = Draw();
+  EXPECT_EQ(Rgb(moved.At(kW / 2, kH / 2)), 0x0000ffffu);
+}
+
+TEST_F(RenderTest, TintsFlipsAndScalesWithoutSmoothing) {
+  cam->background = Color{0.2f, 0.4f, 0.6f, 1};
+  AddSprite(atlas.white, -2, 0, "Default")->color = Color{1, 0.5f, 0, 1};
+  AddSprite(atlas.checker, 2, 0, "Default");
+  auto* mirrored = AddSprite(atlas.checker, 2, -3, "Default");
+  mirrored->flipX = true;
+  const Image img = Draw();
+
+  const std::uint32_t tinted = At(img, -2, 0);
+  EXPECT_EQ(tinted >> 24, 0xffu);
+  EXPECT_NEAR(static_cast<int>((tinted >> 16) & 0xff), 128, 2);
+  EXPECT_EQ((tinted >> 8) & 0xff, 0u);
+  EXPECT_NEAR(static_cast<int>(img.At(5, 5) >> 24), 51, 1);  // clear colour
+  EXPECT_NEAR(static_cast<int>((img.At(5, 5) >> 8) & 0xff), 153, 1);
+
+  // 2x2 texels over 18x18 pixels: 9 pixels each, hard edges, nothing between.
+  const int left = kW / 2 + 2 * 18 - 9, top = kH / 2 - 9;
+  for (int y = 0; y < 18; ++y)
+    for (int x = 0; x < 18; ++x) {
+      const bool white = (x < 9) == (y < 9);
+      ASSERT_EQ(Rgb(img.At(left + x, top + y)), white ? kWhite : 0x000000ffu) << x << "," << y;
+    }
+  const int mtop = kH / 2 + 3 * 18 - 9;
+  EXPECT_EQ(Rgb(img.At(left + 2, mtop + 2)), 0x000000ffu);  // mirrored: top left now black
+  EXPECT_EQ(Rgb(img.At(left + 15, mtop + 2)), kWhite);
+}
+
+TEST_F(RenderTest, InterfaceDrawsOverTheWorldAtItsScaledPlace) {
+  AddSprite(atlas.white, 0, 0, "Selection");
+  // A panel at the reference screen's centre, 200x200 reference pixels: 50x50 here.
+  auto* panel = scene.CreateObject("panel");
+  auto* rect = panel->AddComponent<engine::UiRect>();
+  rect->center = {640, 360};
+  rect->size = {200, 200};
+  panel->AddComponent<engine::UiImage>()->color = Color{0, 0, 1, 1};
+  // A label in the lower left corner.
+  auto* label = scene.CreateObject("label");
+  auto* lrect = label->AddComponent<engine::UiRect>();
+  lrect->center = {200, 80};
+  lrect->size = {400, 120};
+  auto* text = label->AddComponent<engine::UiText>();
+  text->text = "MMMM";
+  text->fontSize = 100;  // 25 px on this screen
+  text->color = Color{1, 1, 0, 1};
+  const Image img = Draw();
+
+  EXPECT_EQ(Rgb(img.At(kW / 2, kH / 2)), 0x0000ffffu);   // over the white world cell
+  EXPECT_EQ(Rgb(img.At(kW / 2 - 24, kH / 2 - 24)), 0x0000ffffu);
+  EXPECT_EQ(Rgb(img.At(kW / 2 - 26, kH / 2)), 0x000000ffu);
+  // The label covers x 0..100, y 145..175 (top-left pixels); the text is
+  // yellow, centred in it, and nothing yellow lies elsewhere.
+  int inside = 0, outside = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const std::uint32_t p = img.At(x, y);
+      const bool yellow = (p >> 24) > 200 && ((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) < 60;
+      if (!yellow) continue;
+      (x < 100 && y >= 145 && y < 175 ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
+}  // namespace underdig::sdl
