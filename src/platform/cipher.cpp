@@ -59,7 +59,7 @@ std::optional<std::string> Cipher::DecryptFromBase64(std::string_view base64) co
   for (size_t i = bytes->size() - pad; i < bytes->size(); ++i) {
     if (static_cast<unsigned char>((*bytes)[i]) != pad) return std::nullopt;
   }
-  bytes->resize(bytes->size() - pad);
+  bytes->erase(bytes->end() - pad, bytes->end());
   return bytes;
 }
 

@@ -66,13 +66,6 @@ std::optional<bool> ParseBool(std::string_view text) {
   return std::nullopt;
 }
 
-bool NeedsEscape(std::string_view s) {
-  for (char c : s) {
-    if (c == '\\' || c == ';' || c == ':') return true;
-  }
-  return false;
-}
-
 // Replaces every non-overlapping occurrence of from, left to right.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;
@@ -90,7 +83,31 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
   return out;
 }
 
-size_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+// Where " <sep> " next starts at or after from. A bare separator character
+// in a field is always escaped, so only the blank-separator-blank form counts.
+size_t FindSeparator(std::string_view s, size_t from, char sep) {
+  for (size_t i = from + 1; i + 1 < s.size(); ++i) {
+    const void* hit = std::memchr(s.data() + i, sep, s.size() - 1 - i);
+    if (!hit) return std::string_view::npos;
+    i = static_cast<size_t>(static_cast<const char*>(hit) - s.data());
+    if (s[i - 1] == ' ' && s[i + 1] == ' ') return i - 1;
+  }
+  return std::string_view::npos;
+}
+
+char* WriteRaw(char* out, std::string_view s) {
+  std::memcpy(out, s.data(), s.size());
+  return out + s.size();
+}
+
+// The escaping for the standard separator list, in one pass.
+char* WriteEscaped(char* out, std::string_view s) {
+  for (char c : s) {
+    if (c == '\\' || c == ';' || c == ':') *out++ = '\\';
+    *out++ = c;
+  }
+  return out;
+}
 
 FileSystem& Files() {
   assert(Services::files && "ParcelFile needs Services::files");
@@ -157,9 +174,20 @@ void ParcelFile::Load() {
 }
 
 bool ParcelFile::Deserialize(std::string_view text, std::string& problem) {
+  // A parcel's entries take about 36 characters each; sizing up front saves
+  // regrowing a 500-entry table while a parcel loads.
+  const size_t expected = text.size() / 32 + 1;
+  tallybookHashtable.reserve(tallybookHashtable.size() + expected);
+  if (tallybookIndex_.size() < expected * 2) {
+    size_t capacity = 16;
+    while (capacity < expected * 2) capacity *= 2;
+    tallybookIndex_.assign(capacity, 0);
+    RebuildIndex();
+  }
+  std::string unescaped;
   size_t pos = 0;
   while (pos <= text.size()) {
-    size_t stop = text.find(kEntrySep, pos);
+    size_t stop = FindSeparator(text, pos, ';');
     if (stop == std::string_view::npos) stop = text.size();
     std::string_view piece = text.substr(pos, stop - pos);
     pos = stop + kEntrySep.size();
@@ -169,7 +197,7 @@ bool ParcelFile::Deserialize(std::string_view text, std::string& problem) {
     size_t count = 0;
     size_t fpos = 0;
     for (;;) {
-      size_t fstop = piece.find(kFieldSep, fpos);
+      size_t fstop = FindSeparator(piece, fpos, ':');
       std::string_view field =
           piece.substr(fpos, fstop == std::string_view::npos ? piece.npos : fstop - fpos);
       if (count < 3) fields[count] = field;
@@ -182,21 +210,27 @@ bool ParcelFile::Deserialize(std::string_view text, std::string& problem) {
       return false;
     }
 
-    Entry e;
-    e.key = fields[0].find('\\') == std::string_view::npos ? std::string(fields[0])
-                                                           : DeEscapeNonSeperators(fields[0], seperators);
-    std::string value = fields[1].find('\\') == std::string_view::npos
-                            ? std::string(fields[1])
-                            : DeEscapeNonSeperators(fields[1], seperators);
-    std::string_view type = fields[2];
-    if (Find(e.key)) {
+    Entry& e = tallybookHashtable.emplace_back();
+    if (fields[0].find('\\') == std::string_view::npos) {
+      e.key.assign(fields[0]);
+    } else {
+      e.key = DeEscapeNonSeperators(fields[0], seperators);
+    }
+    e.hash = HashOf(e.key);
+    if (Find(e.key, e.hash)) {
       problem = "the key " + e.key + " occurs twice";
       return false;
     }
+    std::string_view value = fields[1];
+    if (value.find('\\') != std::string_view::npos) {
+      unescaped = DeEscapeNonSeperators(value, seperators);
+      value = unescaped;
+    }
+    const std::string_view type = fields[2];
     bool ok = true;
     if (type == kTypeNames[0]) {
       e.type = ValueType::String;
-      e.text = std::move(value);
+      e.text.assign(value);
     } else if (type == kTypeNames[1]) {
       e.type = ValueType::Int32;
       auto v = ParseInteger<int32_t>(value);
@@ -221,14 +255,14 @@ bool ParcelFile::Deserialize(std::string_view text, std::string& problem) {
       // Kept without a value; its text is written back as it was read.
       Log::Error("Unsupported type: " + std::string(type));
       e.hasValue = false;
-      e.text = std::move(value);
-      e.rawType = std::string(type);
+      e.text.assign(value);
+      e.rawType.assign(type);
     }
     if (!ok) {
       problem = "the value of " + e.key + " is not a " + std::string(type);
       return false;
     }
-    AppendEntry(std::move(e));
+    IndexLast();
     if (count > 3) {
       Log::Warning("Tallybook::Deserialize() parameterContent has " + std::to_string(count) + " elements");
     }
@@ -256,56 +290,50 @@ void ParcelFile::KeepAside(const std::string& path, const std::string& problem) 
 
 // ---- writing -------------------------------------------------------------
 
-void ParcelFile::AppendValueText(std::string& out, const Entry& e) {
-  auto appendEscaped = [&out](std::string_view s) {
-    if (NeedsEscape(s)) {
-      static const std::vector<std::string> seps{";", ":"};
-      out += EscapeNonSeperators(s, seps);
-    } else {
-      out += s;
-    }
-  };
-  if (!e.hasValue) {
-    appendEscaped(e.text);
-    return;
-  }
-  char buf[24];
+size_t ParcelFile::ValueTextBound(const Entry& e) {
+  return e.hasValue && e.type != ValueType::String ? 24 : 2 * e.text.size();
+}
+
+char* ParcelFile::WriteValueText(char* out, const Entry& e) {
+  if (!e.hasValue || e.type == ValueType::String) return WriteEscaped(out, e.text);
   switch (e.type) {
-    case ValueType::String:
-      appendEscaped(e.text);
-      break;
     case ValueType::Int32:
-    case ValueType::Int64: {
-      auto res = std::to_chars(buf, buf + sizeof buf, e.integer);
-      out.append(buf, res.ptr);
-      break;
-    }
+    case ValueType::Int64:
+      return std::to_chars(out, out + 24, e.integer).ptr;
     case ValueType::Boolean:
-      out += e.integer ? "True" : "False";
-      break;
+      return e.integer ? WriteRaw(out, "True") : WriteRaw(out, "False");
     case ValueType::Single:
-      out += FormatFloat(e.real);
+      return WriteFloat(out, e.real);
+    case ValueType::String:
       break;
   }
+  return out;
+}
+
+void ParcelFile::AppendValueText(std::string& out, const Entry& e) {
+  const size_t at = out.size();
+  out.resize(at + ValueTextBound(e));
+  out.resize(static_cast<size_t>(WriteValueText(out.data() + at, e) - out.data()));
 }
 
 std::string ParcelFile::Serialize() const {
-  std::string out;
-  out.reserve(tallybookHashtable.size() * 36);
+  size_t bound = 0;
+  for (const Entry& e : tallybookHashtable) {
+    bound += 2 * e.key.size() + ValueTextBound(e) + e.rawType.size() + 16 + 3 * kEntrySep.size();
+  }
+  std::string out(bound, '\0');
+  char* p = out.data();
   bool first = true;
   for (const Entry& e : tallybookHashtable) {
-    if (!first) out += kEntrySep;
+    if (!first) p = WriteRaw(p, kEntrySep);
     first = false;
-    if (NeedsEscape(e.key)) {
-      out += EscapeNonSeperators(e.key, seperators);
-    } else {
-      out += e.key;
-    }
-    out += kFieldSep;
-    AppendValueText(out, e);
-    out += kFieldSep;
-    out += e.hasValue ? TypeName(e.type) : std::string_view(e.rawType);
+    p = WriteEscaped(p, e.key);
+    p = WriteRaw(p, kFieldSep);
+    p = WriteValueText(p, e);
+    p = WriteRaw(p, kFieldSep);
+    p = WriteRaw(p, e.hasValue ? TypeName(e.type) : std::string_view(e.rawType));
   }
+  out.resize(static_cast<size_t>(p - out.data()));
   return out;
 }
 
@@ -338,40 +366,63 @@ void ParcelFile::Flush() {
 
 // ---- table ---------------------------------------------------------------
 
-const ParcelFile::Entry* ParcelFile::Find(std::string_view key) const {
+size_t ParcelFile::HashOf(std::string_view key) {
+  // Eight characters per step: keys are short and hashed on every lookup.
+  auto load8 = [](const char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+  };
+  auto mix = [](uint64_t h, uint64_t word) {
+    h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
+    return h ^ (h >> 31);
+  };
+  const char* p = key.data();
+  const size_t n = key.size();
+  uint64_t h = n * 0x9E3779B97F4A7C15ull;
+  if (n >= 8) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) h = mix(h, load8(p + i));
+    if (i < n) h = mix(h, load8(p + n - 8));  // the last eight, overlapping
+  } else {
+    uint64_t word = 0;
+    for (size_t i = 0; i < n; ++i) word |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    h = mix(h, word);
+  }
+  h *= 0x94d049bb133111ebull;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+const ParcelFile::Entry* ParcelFile::Find(std::string_view key, size_t hash) const {
   if (tallybookIndex_.empty()) return nullptr;
   const size_t mask = tallybookIndex_.size() - 1;
-  for (size_t slot = HashOf(key) & mask;; slot = (slot + 1) & mask) {
-    uint32_t at = tallybookIndex_[slot];
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const uint32_t at = tallybookIndex_[slot];
     if (at == 0) return nullptr;
-    if (tallybookHashtable[at - 1].key == key) return &tallybookHashtable[at - 1];
+    const Entry& e = tallybookHashtable[at - 1];
+    if (e.hash == hash && e.key == key) return &e;
   }
 }
 
-ParcelFile::Entry* ParcelFile::Find(std::string_view key) {
-  return const_cast<Entry*>(static_cast<const ParcelFile*>(this)->Find(key));
-}
-
-void ParcelFile::AppendEntry(Entry entry) {
-  tallybookHashtable.push_back(std::move(entry));
+void ParcelFile::IndexLast() {
   // Keep the slots at most half full so probes stay short.
   if (tallybookHashtable.size() * 2 > tallybookIndex_.size()) {
     RebuildIndex();
     return;
   }
   const size_t mask = tallybookIndex_.size() - 1;
-  size_t slot = HashOf(tallybookHashtable.back().key) & mask;
+  size_t slot = tallybookHashtable.back().hash & mask;
   while (tallybookIndex_[slot] != 0) slot = (slot + 1) & mask;
   tallybookIndex_[slot] = static_cast<uint32_t>(tallybookHashtable.size());
 }
 
 void ParcelFile::RebuildIndex() {
-  size_t capacity = 16;
+  size_t capacity = tallybookIndex_.empty() ? 16 : tallybookIndex_.size();
   while (capacity < tallybookHashtable.size() * 2) capacity *= 2;
   tallybookIndex_.assign(capacity, 0);
   const size_t mask = capacity - 1;
   for (size_t i = 0; i < tallybookHashtable.size(); ++i) {
-    size_t slot = HashOf(tallybookHashtable[i].key) & mask;
+    size_t slot = tallybookHashtable[i].hash & mask;
     while (tallybookIndex_[slot] != 0) slot = (slot + 1) & mask;
     tallybookIndex_[slot] = static_cast<uint32_t>(i + 1);
   }
@@ -379,12 +430,13 @@ void ParcelFile::RebuildIndex() {
 
 ParcelFile::Entry& ParcelFile::Put(std::string_view key) {
   hashTableChanged = true;
-  Entry* e = Find(key);
+  const size_t hash = HashOf(key);
+  Entry* e = const_cast<Entry*>(Find(key, hash));
   if (!e) {
-    Entry fresh;
-    fresh.key = std::string(key);
-    AppendEntry(std::move(fresh));
-    e = &tallybookHashtable.back();
+    e = &tallybookHashtable.emplace_back();
+    e->key.assign(key);
+    e->hash = hash;
+    IndexLast();
   }
   e->hasValue = true;
   e->rawType.clear();
@@ -522,52 +574,57 @@ std::string ParcelFile::DeEscapeNonSeperators(std::string_view text, const std::
 }
 
 std::string ParcelFile::FormatFloat(float value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  if (value == 0) return "0";  // negative zero too
+  char buf[16];
+  return std::string(buf, WriteFloat(buf, value));
+}
 
-  // Seven significant digits, correctly rounded: d.dddddde[+-]x
-  char sci[32];
-  auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 6);
-  std::string_view s(sci, static_cast<size_t>(res.ptr - sci));
-  const bool negative = s.front() == '-';
-  if (negative) s.remove_prefix(1);
-  const size_t ePos = s.find('e');
-  char digits[8];
-  size_t n = 0;
-  for (size_t i = 0; i < ePos; ++i) {
-    if (s[i] != '.') digits[n++] = s[i];
+char* ParcelFile::WriteFloat(char* out, float value) {
+  if (std::isnan(value)) return WriteRaw(out, "NaN");
+  if (std::isinf(value)) return WriteRaw(out, value > 0 ? "Infinity" : "-Infinity");
+  if (value == 0) return WriteRaw(out, "0");  // negative zero too
+
+  // Seven significant digits, correctly rounded: [-]d.dddddde[+-]xx
+  char sci[24];
+  const char* end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 6).ptr;
+  const char* s = sci;
+  if (*s == '-') {
+    *out++ = '-';
+    ++s;
   }
+  char digits[7] = {s[0], s[2], s[3], s[4], s[5], s[6], s[7]};
+  int n = 7;
   while (n > 1 && digits[n - 1] == '0') --n;
   int exponent = 0;
-  std::string_view exp = s.substr(ePos + 1);
-  if (exp.front() == '+') exp.remove_prefix(1);
-  std::from_chars(exp.data(), exp.data() + exp.size(), exponent);
+  const char* exp = s + 9;  // past "d.dddddde"
+  const bool negativeExp = *exp == '-';
+  std::from_chars(exp + 1, end, exponent);
+  if (negativeExp) exponent = -exponent;
 
-  std::string out;
-  if (negative) out += '-';
   if (exponent >= 7 || exponent < -4) {
-    out += digits[0];
+    *out++ = digits[0];
     if (n > 1) {
-      out += '.';
-      out.append(digits + 1, n - 1);
+      *out++ = '.';
+      for (int i = 1; i < n; ++i) *out++ = digits[i];
     }
-    out += exponent < 0 ? "E-" : "E+";
-    const int mag = exponent < 0 ? -exponent : exponent;
-    if (mag < 10) out += '0';
-    out += std::to_string(mag);
-  } else if (exponent >= 0) {
-    const size_t whole = static_cast<size_t>(exponent) + 1;
-    for (size_t i = 0; i < whole; ++i) out += i < n ? digits[i] : '0';
-    if (n > whole) {
-      out += '.';
-      out.append(digits + whole, n - whole);
-    }
-  } else {
-    out += "0.";
-    out.append(static_cast<size_t>(-exponent - 1), '0');
-    out.append(digits, n);
+    *out++ = 'E';
+    *out++ = negativeExp ? '-' : '+';
+    const int mag = negativeExp ? -exponent : exponent;
+    if (mag < 10) *out++ = '0';
+    return std::to_chars(out, out + 3, mag).ptr;
   }
+  if (exponent >= 0) {
+    const int whole = exponent + 1;
+    for (int i = 0; i < whole; ++i) *out++ = i < n ? digits[i] : '0';
+    if (n > whole) {
+      *out++ = '.';
+      for (int i = whole; i < n; ++i) *out++ = digits[i];
+    }
+    return out;
+  }
+  *out++ = '0';
+  *out++ = '.';
+  for (int i = 0; i < -exponent - 1; ++i) *out++ = '0';
+  for (int i = 0; i < n; ++i) *out++ = digits[i];
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace underdig {
@@ -92,11 +93,13 @@ class ParcelFile {
 
  private:
   struct Entry {
+    Entry() {}  // user-provided, so emplace_back does not zero the whole entry first
     std::string key;
     std::string text;     // String value; for an unknown type, the value text as read
     std::string rawType;  // only for an unknown type: its name as read
     int64_t integer = 0;  // Int32, Int64, Boolean (0/1)
     float real = 0;
+    size_t hash = 0;  // of key
     ValueType type = ValueType::String;
     bool hasValue = true;
   };
@@ -105,14 +108,20 @@ class ParcelFile {
   bool Deserialize(std::string_view text, std::string& problem);
   void KeepAside(const std::string& path, const std::string& problem);
 
-  const Entry* Find(std::string_view key) const;
-  Entry* Find(std::string_view key);
+  const Entry* Find(std::string_view key) const { return Find(key, HashOf(key)); }
+  Entry* Find(std::string_view key) { return const_cast<Entry*>(std::as_const(*this).Find(key)); }
+  const Entry* Find(std::string_view key, size_t hash) const;
+  static size_t HashOf(std::string_view key);
   // The entry for key, created at the end when absent; marks the table changed.
   Entry& Put(std::string_view key);
-  void AppendEntry(Entry entry);
+  void IndexLast();  // adds the last entry to the slots
   void RebuildIndex();
   const Entry* TypedEntry(std::string_view key, ValueType type) const;
   static void AppendValueText(std::string& out, const Entry& e);
+  // Writes the value text of e at out (room for ValueTextBound(e)); returns the end.
+  static char* WriteValueText(char* out, const Entry& e);
+  static size_t ValueTextBound(const Entry& e);
+  static char* WriteFloat(char* out, float value);  // at most 16 characters
 
   std::vector<Entry> tallybookHashtable;  // the table, in insertion order
   std::vector<uint32_t> tallybookIndex_;  // open-addressing slots: entry index + 1, 0 when free
