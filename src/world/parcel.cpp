@@ -1,7 +1,199 @@
 #include "world/parcel.h"
 
+#include <cstdlib>
+
+#include "game/us.h"
+#include "platform/engine/scene_object.h"
+#include "platform/file_system.h"
+#include "platform/log.h"
+#include "platform/save_transaction.h"
+#include "platform/services.h"
+#include "world/cell.h"
+#include "world/cell_line.h"
+#include "world/parcel_file.h"
+#include "world/parcel_mngr.h"
+
 namespace underdig {
 
+namespace {
+
+constexpr const char* kIsExists = "IsExists";
+
+int CurrentGameId() { return US::ins ? US::ins->GetGameId() : 0; }
+
+std::string SignedPart(int v) {
+  const long long magnitude = std::llabs(static_cast<long long>(v));
+  return (v < 0 ? "m" : "p") + std::to_string(magnitude);
+}
+
+// A plain and an enciphered file may both exist under one name.
+void DeleteBothForms(const std::string& name) {
+  FileSystem& files = *Services::files;
+  files.Delete(files.PathOf(name + ".txt"));
+  files.Delete(files.PathOf("Advanced" + name + ".txt"));
+}
+
+}  // namespace
+
+Parcel::Parcel() = default;
+Parcel::~Parcel() = default;
+
 void Parcel::SetTempFileDirty() { bTempFileDirty = true; }
+
+std::string Parcel::FileNameFor(const char* kind, int gameId, int x, int y) {
+  return std::string(kind) + std::to_string(gameId) + "_" + SignedPart(x) + "_" + SignedPart(y);
+}
+
+std::string Parcel::GetTempFileName() const { return FileNameFor("parcel_temp_", CurrentGameId(), iWorldX, iWorldY); }
+std::string Parcel::GetGameFileName() const { return FileNameFor("parcel_game_", CurrentGameId(), iWorldX, iWorldY); }
+
+std::string Parcel::GetCellLineKey(int i, int j) { return std::to_string(i) + "_" + std::to_string(j) + "_"; }
+
+Cell* Parcel::CellAt(int i, int j) const {
+  if (j < 0 || j >= static_cast<int>(listCellLine.size())) return nullptr;
+  const auto& row = listCellLine[static_cast<size_t>(j)]->listCell;
+  if (i < 0 || i >= static_cast<int>(row.size())) return nullptr;
+  return row[static_cast<size_t>(i)];
+}
+
+void Parcel::StartGame(int x, int y) {
+  bTempFileDirty = false;
+  ++bindSerial_;
+  iWorldX = x;
+  iWorldY = y;
+  if (ParcelMngr::ins) {
+    iW_ = static_cast<int>(ParcelMngr::ins->fParcelWidth);
+    iH_ = static_cast<int>(ParcelMngr::ins->fParcelHeight);
+  }
+  // A template smaller than the parcel size would leave cells without objects.
+  const int rows = static_cast<int>(listCellLine.size());
+  const int cols = rows > 0 ? static_cast<int>(listCellLine[0]->listCell.size()) : 0;
+  if (iW_ > cols || iH_ > rows) {
+    Log::Error("Parcel:StartGame -> template of " + std::to_string(cols) + "x" + std::to_string(rows) +
+               " cells is smaller than the parcel size");
+    iW_ = std::min(iW_, cols);
+    iH_ = std::min(iH_, rows);
+  }
+  engine::Vec3 pos = gameObject->localPosition;
+  pos.x = static_cast<float>(x);
+  pos.y = static_cast<float>(y);
+  gameObject->SetWorldPosition(pos);
+
+  parcelInfoTemp = std::make_unique<ParcelFile>(GetTempFileName());
+  const bool useTemp = parcelInfoTemp->GetBool(kIsExists, false);
+  parcelInfoGame = std::make_unique<ParcelFile>(GetGameFileName());
+  LoadParcelInfo(useTemp ? *parcelInfoTemp : *parcelInfoGame);
+}
+
+void Parcel::LoadParcelInfo(ParcelFile& file) {
+  listCellInfo.clear();
+  listCellInfo.resize(static_cast<size_t>(iW_));
+  for (int i = 0; i < iW_; ++i) {
+    // Reserved up front: the cell objects keep pointers into the column.
+    listCellInfo[static_cast<size_t>(i)].reserve(static_cast<size_t>(iH_));
+    for (int j = 0; j < iH_; ++j) LoadCellInfo(file, i, j);
+  }
+  for (int i = 0; i < iW_; ++i) {
+    for (int j = 0; j < iH_; ++j) {
+      if (listCellInfo[static_cast<size_t>(i)][static_cast<size_t>(j)].IsStone() && ParcelMngr::ins) {
+        ParcelMngr::ins->CheckCellForFalling(CellAt(i, j), false);
+      }
+    }
+  }
+  file.Flush();
+}
+
+void Parcel::LoadCellInfo(ParcelFile& file, int i, int j) {
+  const std::string prefix = GetCellLineKey(i, j);
+  auto& column = listCellInfo[static_cast<size_t>(i)];
+  CellInfo& ci = column.emplace_back(this);
+  bool generate = false;
+  try {
+    const int type = file.GetInt(prefix + "cellType", static_cast<int>(CellInfo::CellTypes::None));
+    ci.SetCellType(static_cast<CellInfo::CellTypes>(type), false);
+    generate = ci.GetCellType() == CellInfo::CellTypes::None;
+    if (!generate) {
+      ci.SetHealthMax(file.GetFloat(prefix + "fHealthMax"), false);
+      ci.SetHealth(file.GetFloat(prefix + "fHealth"), false);
+      ci.SetCellSubType(static_cast<CellInfo::CellSubTypes>(file.GetInt(prefix + "cellSubType")), false);
+      ci.SetRevealed(file.GetBool(prefix + "bRevealed", false), false);
+    }
+  } catch (const std::exception& e) {
+    // A value of the wrong type would otherwise end the game in the middle of
+    // a frame; the cell is made anew instead.
+    Log::Error("Parcel:LoadCellInfo -> " + prefix + " in " + GetGameFileName() + " : " + e.what());
+    generate = true;
+  }
+  if (generate) {
+    ci = CellInfo::GetRandomCell(GetWorldX(i), GetWorldY(j), this);
+    SaveCellInfo(file, ci, i, j);
+  }
+  if (Cell* cell = CellAt(i, j)) cell->SetCellInfo(&ci, GetWorldX(i), GetWorldY(j));
+}
+
+void Parcel::SaveCellInfo(ParcelFile& file, const CellInfo& ci, int i, int j) {
+  const std::string prefix = GetCellLineKey(i, j);
+  file.SetInt(prefix + "cellType", static_cast<int>(ci.GetCellType()));
+  file.SetFloat(prefix + "fHealthMax", ci.GetHealthMax());
+  file.SetFloat(prefix + "fHealth", ci.GetHealth());
+  file.SetInt(prefix + "cellSubType", static_cast<int>(ci.GetCellSubType()));
+  file.SetBool(prefix + "bRevealed", ci.IsRevealed());
+}
+
+void Parcel::FillParcelInfo(ParcelFile& file) {
+  file.SetBool(kIsExists, true);
+  for (int i = 0; i < static_cast<int>(listCellInfo.size()); ++i) {
+    const auto& column = listCellInfo[static_cast<size_t>(i)];
+    for (int j = 0; j < static_cast<int>(column.size()); ++j) SaveCellInfo(file, column[static_cast<size_t>(j)], i, j);
+  }
+}
+
+void Parcel::SaveParcelInfo(ParcelFile& file) {
+  FillParcelInfo(file);
+  file.Flush();
+}
+
+void Parcel::SaveToGameFile() {
+  if (!parcelInfoGame) return;
+  SaveParcelInfo(*parcelInfoGame);
+  const std::string tempName = GetTempFileName();
+  parcelInfoTemp.reset();
+  DeleteBothForms(tempName);
+  parcelInfoTemp = std::make_unique<ParcelFile>(tempName);
+}
+
+void Parcel::StageGameFile(SaveTransaction& tx) {
+  if (!parcelInfoGame) return;
+  FillParcelInfo(*parcelInfoGame);
+  FileSystem& files = *Services::files;
+  const std::string gameName = GetGameFileName();
+  tx.Stage(gameName + ".txt", parcelInfoGame->Serialize());
+  // An enciphered game file would be read in preference to the new plain one.
+  if (files.Exists(files.PathOf("Advanced" + gameName + ".txt"))) tx.StageDelete("Advanced" + gameName + ".txt");
+  const std::string tempName = GetTempFileName();
+  for (const std::string& name : {tempName + ".txt", "Advanced" + tempName + ".txt"}) {
+    if (files.Exists(files.PathOf(name))) tx.StageDelete(name);
+  }
+}
+
+void Parcel::GameFileSaved() { parcelInfoTemp = std::make_unique<ParcelFile>(GetTempFileName()); }
+
+void Parcel::SaveToTempFile() {
+  if (bTempFileDirty && parcelInfoTemp) SaveParcelInfo(*parcelInfoTemp);
+}
+
+Cell* Parcel::GetCell(int iCellWorldX, int iCellWorldY) const {
+  const int i = GetArrayX(iCellWorldX);
+  if (i < 0 || i >= iW_) return nullptr;
+  const int j = GetArrayY(iCellWorldY);
+  if (j < 0 || j >= iH_) return nullptr;
+  return CellAt(i, j);
+}
+
+void Parcel::UpdateCellSprites() {
+  for (int j = 0; j < iH_; ++j) {
+    for (int i = 0; i < iW_; ++i) CellAt(i, j)->UpdateCellSprites();
+  }
+}
 
 }  // namespace underdig

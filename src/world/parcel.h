@@ -1,26 +1,82 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "world/cell_info.h"
 
 namespace underdig {
 
-// One live block of cells. For now only what the cell data needs: the mark
-// that the block's temporary file must be written.
-class Parcel {
+class Cell;
+class CellLine;
+class ParcelFile;
+class SaveTransaction;
+
+// One live block of W x H cells: the cell objects of the pooled template, the
+// records behind them and the block's game and temporary files.
+class Parcel : public engine::Component {
  public:
-  Parcel() = default;
+  Parcel();
+  ~Parcel() override;
   Parcel(const Parcel&) = delete;
   Parcel& operator=(const Parcel&) = delete;
 
-  bool bTempFileDirty = false;  ///< a cell changed in a way that must be stored
+  int iWorldX = 0;                                    ///< anchor x (world cells), also the scene x
+  int iWorldY = 0;                                    ///< anchor y (world cells), also the scene y
+  std::vector<CellLine*> listCellLine;                ///< template rows, row 0 at the top
+  std::unique_ptr<ParcelFile> parcelInfoGame;         ///< game file of the bound block
+  std::unique_ptr<ParcelFile> parcelInfoTemp;         ///< temporary file of the bound block
+  std::vector<std::vector<CellInfo>> listCellInfo;    ///< records, [column][row]
+  bool bTempFileDirty = false;                        ///< a cell changed since binding
 
+  // Bind to the block anchored at (x, y) and load it.
+  void StartGame(int x, int y);
+  Cell* GetCell(int iCellWorldX, int iCellWorldY) const;
   void SetTempFileDirty();
-
   // Cell records are shared with the cell objects and can outlive their
   // parcel; they keep this and stop marking the parcel once it has expired.
   std::weak_ptr<const void> LifeToken() const { return lifeToken_; }
+  // Writes the block to the game file and drops the temporary file, directly.
+  void SaveToGameFile();
+  void SaveToTempFile();
+  void UpdateCellSprites();
+
+  // The all-or-nothing form of SaveToGameFile: stages the game file and the
+  // removal of the temporary file; GameFileSaved finishes once it committed.
+  void StageGameFile(SaveTransaction& tx);
+  void GameFileSaved();
+
+  std::string GetTempFileName() const;
+  std::string GetGameFileName() const;
+  // Changes whenever the parcel is rebound, so a stale reference to one of
+  // its cells can be told from a live one.
+  std::uint64_t BindSerial() const { return bindSerial_; }
+  int Width() const { return iW_; }
+  int Height() const { return iH_; }
+
+  int GetWorldX(int i) const { return i + iWorldX - iW_ / 2; }
+  int GetWorldY(int j) const { return iWorldY + iH_ - j - iH_ / 2; }
+  int GetArrayX(int x) const { return x + iW_ / 2 - iWorldX; }
+  int GetArrayY(int y) const { return iWorldY + iH_ - y - iH_ / 2; }
+
+  static std::string GetCellLineKey(int i, int j);
+  // "parcel_game_" / "parcel_temp_" + id + "_" + m|p + |x| + "_" + m|p + |y|.
+  static std::string FileNameFor(const char* kind, int gameId, int x, int y);
 
  private:
+  void LoadParcelInfo(ParcelFile& file);
+  void LoadCellInfo(ParcelFile& file, int i, int j);
+  void SaveParcelInfo(ParcelFile& file);
+  void FillParcelInfo(ParcelFile& file);
+  static void SaveCellInfo(ParcelFile& file, const CellInfo& ci, int i, int j);
+  Cell* CellAt(int i, int j) const;
+
   std::shared_ptr<const void> lifeToken_ = std::make_shared<char>(0);
+  int iW_ = 10;
+  int iH_ = 10;
+  std::uint64_t bindSerial_ = 0;
 };
 
 }  // namespace underdig

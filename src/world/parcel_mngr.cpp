@@ -1,7 +1,445 @@
 #include "world/parcel_mngr.h"
 
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "game/game_mngr.h"
+#include "game/us.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
+#include "platform/file_system.h"
+#include "platform/log.h"
+#include "platform/save_transaction.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
+#include "world/cell.h"
+#include "world/cell_info.h"
+#include "world/parcel.h"
+#include "world/pooler.h"
+
 namespace underdig {
 
 ParcelMngr* ParcelMngr::ins = nullptr;
+
+namespace {
+
+constexpr std::string_view kTempTag = "parcel_temp_";
+constexpr std::string_view kGameTag = "parcel_game_";
+
+std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+    s.replace(at, from.size(), to);
+  }
+  return s;
+}
+
+}  // namespace
+
+ParcelMngr::ParcelMngr() {
+  assert(!ins);
+  ins = this;
+}
+
+ParcelMngr::~ParcelMngr() {
+  if (ins == this) ins = nullptr;
+}
+
+std::vector<Parcel*> ParcelMngr::LiveParcels() const {
+  return {parcelC, parcelB, parcelR, parcelL, parcelT, parcelBR, parcelBL, parcelTL, parcelTR};
+}
+
+// ---------------------------------------------------------------- window
+
+void ParcelMngr::Update() {
+  CheckStoneFalling();
+  if (!parcelC) return;
+  // Roby joins later: his position, or the camera's while he is in the map view.
+  const engine::Camera* cam = engine::Camera::main;
+  if (!cam || !cam->gameObject) return;
+  const engine::Vec3 target = cam->gameObject->WorldPosition();
+  const float tx = target.x;
+  const float ty = target.y;
+
+  const float dx = tx - static_cast<float>(parcelC->iWorldX);
+  const float dy = ty - static_cast<float>(parcelC->iWorldY);
+  if (std::sqrt(dx * dx + dy * dy) > 3.0f * fParcelWidth) {
+    MoveTo(tx, ty);
+    return;
+  }
+  // 0.65 rather than 0.5: after a shift the target sits 0.35 of a parcel past
+  // the new centre, so the window does not flip back and forth on a border.
+  if (static_cast<float>(parcelC->iWorldX) + 0.65f * fParcelWidth < tx) MoveRight();
+  if (static_cast<float>(parcelC->iWorldX) - 0.65f * fParcelWidth > tx) MoveLeft();
+  if (static_cast<float>(parcelC->iWorldY) - 0.65f * fParcelHeight > ty) MoveDown();
+  // Only while a parcel row exists above the centre's upper neighbour: the
+  // window's top row never rises above the surface parcels.
+  const float cy = static_cast<float>(parcelC->iWorldY);
+  if (cy + 0.65f * fParcelHeight < ty && cy + 2.0f * fParcelHeight < 0.0f) MoveUp();
+  NameParcels();
+}
+
+void ParcelMngr::NameParcels() {
+  const std::pair<Parcel*, const char*> names[] = {
+      {parcelC, "Parcel_C"},   {parcelR, "Parcel_R"}, {parcelL, "Parcel_L"},   {parcelTL, "Parcel_TL"},
+      {parcelT, "Parcel_T"},   {parcelTR, "Parcel_TR"}, {parcelBL, "Parcel_BL"}, {parcelB, "Parcel_B"},
+      {parcelBR, "Parcel_BR"}};
+  for (const auto& [p, name] : names) {
+    if (p) p->gameObject->name = name;
+  }
+}
+
+void ParcelMngr::DisableParcel(Parcel*& p) {
+  if (!p) return;
+  p->SaveToTempFile();
+  p->gameObject->SetActive(false);
+  p = nullptr;
+}
+
+void ParcelMngr::Bind(Parcel*& slot, int x, int y) {
+  engine::SceneObject* go = poolerParcel->GetGo();
+  go->SetActive(true);
+  // Stored before loading: the stone checks of the load look through the window.
+  slot = go->GetComponent<Parcel>();
+  slot->StartGame(x, y);
+}
+
+void ParcelMngr::MoveTo(float fTx, float fTy) {
+  for (Parcel** p : {&parcelC, &parcelR, &parcelL, &parcelT, &parcelB, &parcelTL, &parcelTR, &parcelBL, &parcelBR}) {
+    DisableParcel(*p);
+  }
+  const int w = W();
+  const int h = H();
+  const float x = fParcelStartX + std::trunc(fTx / fParcelWidth) * static_cast<float>(w);
+  const float y = std::min(fParcelStartY + std::trunc(fTy / fParcelHeight) * static_cast<float>(h), fParcelStartY);
+  const int ix = static_cast<int>(x);
+  const int iy = static_cast<int>(y);
+  Bind(parcelC, ix, iy);
+  Bind(parcelL, ix - w, iy);
+  Bind(parcelR, ix + w, iy);
+  Bind(parcelB, ix, iy - h);
+  Bind(parcelBL, ix - w, iy - h);
+  Bind(parcelBR, ix + w, iy - h);
+  if (static_cast<float>(iy + h) - 0.001f < fParcelStartY) {
+    Bind(parcelT, ix, iy + h);
+    Bind(parcelTL, ix - w, iy + h);
+    Bind(parcelTR, ix + w, iy + h);
+  }
+  NameParcels();
+}
+
+void ParcelMngr::MoveRight() {
+  DisableParcel(parcelBL);
+  DisableParcel(parcelL);
+  DisableParcel(parcelTL);
+  parcelBL = parcelB;
+  parcelB = parcelBR;
+  parcelL = parcelC;
+  parcelC = parcelR;
+  parcelTL = parcelT;
+  parcelT = parcelTR;
+  parcelBR = parcelR = parcelTR = nullptr;
+  const int w = W();
+  if (parcelB) Bind(parcelBR, parcelB->iWorldX + w, parcelB->iWorldY);
+  if (parcelC) Bind(parcelR, parcelC->iWorldX + w, parcelC->iWorldY);
+  if (parcelT) Bind(parcelTR, parcelT->iWorldX + w, parcelT->iWorldY);
+}
+
+void ParcelMngr::MoveLeft() {
+  DisableParcel(parcelBR);
+  DisableParcel(parcelR);
+  DisableParcel(parcelTR);
+  parcelBR = parcelB;
+  parcelB = parcelBL;
+  parcelR = parcelC;
+  parcelC = parcelL;
+  parcelTR = parcelT;
+  parcelT = parcelTL;
+  parcelBL = parcelL = parcelTL = nullptr;
+  const int w = W();
+  if (parcelB) Bind(parcelBL, parcelB->iWorldX - w, parcelB->iWorldY);
+  if (parcelC) Bind(parcelL, parcelC->iWorldX - w, parcelC->iWorldY);
+  if (parcelT) Bind(parcelTL, parcelT->iWorldX - w, parcelT->iWorldY);
+}
+
+void ParcelMngr::MoveDown() {
+  DisableParcel(parcelTR);
+  DisableParcel(parcelT);
+  DisableParcel(parcelTL);
+  parcelTL = parcelL;
+  parcelL = parcelBL;
+  parcelT = parcelC;
+  parcelC = parcelB;
+  parcelTR = parcelR;
+  parcelR = parcelBR;
+  parcelBL = parcelB = parcelBR = nullptr;
+  const int h = H();
+  if (parcelL) Bind(parcelBL, parcelL->iWorldX, parcelL->iWorldY - h);
+  if (parcelC) Bind(parcelB, parcelC->iWorldX, parcelC->iWorldY - h);
+  if (parcelR) Bind(parcelBR, parcelR->iWorldX, parcelR->iWorldY - h);
+}
+
+void ParcelMngr::MoveUp() {
+  DisableParcel(parcelBR);
+  DisableParcel(parcelB);
+  DisableParcel(parcelBL);
+  parcelBL = parcelL;
+  parcelL = parcelTL;
+  parcelB = parcelC;
+  parcelC = parcelT;
+  parcelBR = parcelR;
+  parcelR = parcelTR;
+  parcelTL = parcelT = parcelTR = nullptr;
+  const int h = H();
+  // Never above the surface parcels, whoever calls.
+  auto above = [&](Parcel* p) { return p && static_cast<float>(p->iWorldY + h) - 0.001f < fParcelStartY; };
+  if (above(parcelL)) Bind(parcelTL, parcelL->iWorldX, parcelL->iWorldY + h);
+  if (above(parcelC)) Bind(parcelT, parcelC->iWorldX, parcelC->iWorldY + h);
+  if (above(parcelR)) Bind(parcelTR, parcelR->iWorldX, parcelR->iWorldY + h);
+}
+
+void ParcelMngr::StartGame(bool bRemoveTempFiles) {
+  if (bRemoveTempFiles) RemoveTempFiles();
+  bStoneFalling = false;
+  listCellFalling.clear();
+  listFallingBinding_.clear();
+  fParcelStartX = 0.0f;
+  fParcelStartY = -0.5f * fParcelHeight;
+  if (poolerParcel) poolerParcel->Fill();
+  if (US::ins && !US::ins->bWorldBuffered) {
+    for (int i = 1; i <= 2; ++i) {
+      for (int j = 1; j <= 2; ++j) {
+        const float y = fParcelStartY - 3.0f * fParcelHeight * static_cast<float>(j);
+        MoveTo(fParcelStartX + 3.0f * fParcelWidth * static_cast<float>(i), y);
+        MoveTo(fParcelStartX - 3.0f * fParcelWidth * static_cast<float>(i), y);
+      }
+    }
+    US::ins->bWorldBuffered = true;
+    US::ins->SaveGame();
+  }
+  MoveTo(fParcelStartX, fParcelStartY);
+}
+
+Cell* ParcelMngr::GetCell(int iCellWorldX, int iCellWorldY) const {
+  if (iCellWorldY > 0) return nullptr;
+  for (Parcel* p : {parcelC, parcelB, parcelR, parcelL, parcelT, parcelBR, parcelBL, parcelTL, parcelTR}) {
+    if (!p) continue;
+    if (Cell* c = p->GetCell(iCellWorldX, iCellWorldY)) return c;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- saving
+
+void ParcelMngr::RemoveTempFiles() {
+  FileSystem& files = *Services::files;
+  // Matched on the file name only: a data directory whose path happens to
+  // hold the tag must not make every file in it a temporary parcel file.
+  for (const std::string& name : files.ListFileNames("", ".txt")) {
+    if (name.find(kTempTag) == std::string::npos) continue;
+    if (!files.Delete(files.PathOf(name))) Log::Warning("ParcelMngr:RemoveTempFiles -> cannot delete " + name);
+  }
+}
+
+bool ParcelMngr::SaveGame() {
+  FileSystem& files = *Services::files;
+  SettingsStore& settings = *Services::settings;
+  // A save that failed after its journal was complete is finished first, so
+  // a retry in the same run is not refused.
+  if (files.Exists(files.PathOf(SaveTransaction::kJournalName))) SaveTransaction::Recover(files, settings);
+  SaveTransaction tx(files, settings);
+  // Cargo joins later: the robot's hold stages its values here.
+  const std::vector<Parcel*> live = LiveParcels();
+  std::vector<std::string> liveTemp;
+  for (Parcel* p : live) {
+    if (!p) continue;
+    p->StageGameFile(tx);
+    liveTemp.push_back(p->GetTempFileName() + ".txt");
+    liveTemp.push_back("Advanced" + p->GetTempFileName() + ".txt");
+  }
+  // Matched in the file name, and the "_" after the id keeps game 1 from
+  // taking the files of game 12.
+  const std::string tag = std::string(kTempTag) + std::to_string(US::ins ? US::ins->GetGameId() : 0) + "_";
+  const std::vector<std::string> names = files.ListFileNames("", ".txt");
+  auto listed = [&](const std::string& n) { return std::binary_search(names.begin(), names.end(), n); };
+  for (const std::string& name : names) {
+    if (name.find(tag) == std::string::npos) continue;
+    if (std::find(liveTemp.begin(), liveTemp.end(), name) != liveTemp.end()) continue;
+    const std::string dest = ReplaceAll(name, kTempTag, kGameTag);
+    tx.StageMove(name, dest);
+    // An enciphered game file is read in preference to the plain one and
+    // would hide what was promoted, unless it is promoted itself.
+    const std::string secure = "Advanced" + dest;
+    if (!name.starts_with("Advanced") && !listed("Advanced" + name) && files.Exists(files.PathOf(secure))) {
+      tx.StageDelete(secure);
+    }
+  }
+  if (US::ins) US::ins->SaveGame(tx);
+  if (!tx.Commit()) {
+    Log::Error("ParcelMngr:SaveGame -> the save failed; the last save stands");
+    return false;
+  }
+  for (Parcel* p : live) {
+    if (p) p->GameFileSaved();
+  }
+  return true;
+}
+
+void ParcelMngr::CreateSampleTube() {
+  if (!US::ins || US::ins->bTubeSampleCreated) return;
+  for (int y = 0; y >= -6; --y) {
+    Cell* c = GetCell(2, y);
+    if (!c || !c->cellInfo) {
+      Log::Warning("ParcelMngr:CreateSampleTube -> no live cell at 2, " + std::to_string(y));
+      continue;
+    }
+    c->SetCellEmptyForTeleport(true);
+    c->cellInfo->SetRevealed(true, true);
+    if (y != -6) c->cellInfo->SetCellSubType(CellInfo::CellSubTypes::TubeTB, true);
+    c->SetCellInfo(c->cellInfo, c->iCellX, c->iCellY);
+  }
+  US::ins->bTubeSampleCreated = true;
+  SaveGame();
+}
+
+// ---------------------------------------------------------------- falling stones
+
+bool ParcelMngr::IsLive(const Cell* c) const {
+  return c && c->gameObject && c->gameObject->ActiveInHierarchy() && c->cellInfo;
+}
+
+bool ParcelMngr::IsListed(const Cell* c) const {
+  return std::find(listCellFalling.begin(), listCellFalling.end(), c) != listCellFalling.end();
+}
+
+void ParcelMngr::AddFalling(Cell* c) {
+  if (IsListed(c)) return;
+  Parcel* p = c->cellInfo ? c->cellInfo->GetParcel() : nullptr;
+  listCellFalling.push_back(c);
+  listFallingBinding_.push_back({p, p ? p->BindSerial() : 0});
+}
+
+bool ParcelMngr::IsStillListedLive(size_t index) const {
+  const Cell* c = listCellFalling[index];
+  if (!IsLive(c)) return false;
+  // The same object may have been rebound to another block meanwhile.
+  const Listed& at = listFallingBinding_[index];
+  return at.parcel && c->cellInfo->GetParcel() == at.parcel && at.parcel->BindSerial() == at.serial &&
+         at.parcel->gameObject->ActiveInHierarchy();
+}
+
+void ParcelMngr::ShowShortInformation(const std::string& text, float seconds) {
+  // MenuMngr joins later: ShowShortInformation(text, seconds) on its short message line.
+  Log::Info("ParcelMngr:ShortInformation : " + text);
+  (void)seconds;
+}
+
+void ParcelMngr::CheckCellForFalling(Cell* cell, bool bShowWarning) {
+  if (!IsLive(cell)) return;
+  bool loose = false;
+  if (cell->cellInfo->CanStoneFall()) {
+    Cell* up = GetCell(cell->iCellX, cell->iCellY + 1);
+    if (!IsLive(up)) return;
+    if (up->cellInfo->IsStone()) {
+      AddFalling(up);
+      loose = true;
+    }
+  }
+  if (cell->cellInfo->IsStone()) {
+    Cell* down = GetCell(cell->iCellX, cell->iCellY - 1);
+    if (!IsLive(down)) return;
+    if (down->cellInfo->CanStoneFall()) {
+      AddFalling(cell);
+      loose = true;
+    }
+  }
+  if (loose && bShowWarning) ShowShortInformation(kFallingRocksWarning, 2.0f);
+}
+
+void ParcelMngr::RemoveCellFromFalling(Cell* c) {
+  for (size_t k = 0; k < listCellFalling.size(); ++k) {
+    if (listCellFalling[k] == c) {
+      listCellFalling.erase(listCellFalling.begin() + static_cast<std::ptrdiff_t>(k));
+      listFallingBinding_.erase(listFallingBinding_.begin() + static_cast<std::ptrdiff_t>(k));
+      break;
+    }
+  }
+  if (listCellFalling.empty()) bStoneFalling = false;
+}
+
+void ParcelMngr::CheckStoneFalling() {
+  if (GameMngr::ins && GameMngr::ins->bPaused) return;
+  bStoneFalling = false;
+  if (listCellFalling.empty()) return;
+  bStoneFalling = true;
+  std::vector<bool> remove(listCellFalling.size(), false);
+  std::vector<Cell*> drop;
+  for (size_t k = 0; k < listCellFalling.size(); ++k) {
+    Cell* c = listCellFalling[k];
+    if (!IsStillListedLive(k)) {
+      remove[k] = true;
+      continue;
+    }
+    if (!c->bStoneFalling) {
+      c->bStoneFalling = true;
+      c->fStoneFallingRemTime = fStoneFallingTimeTotal;
+    }
+    c->fStoneFallingRemTime -= engine::Time::deltaTime;
+    if (c->fStoneFallingRemTime <= 0.0f) {
+      remove[k] = true;
+      drop.push_back(c);
+    }
+  }
+  size_t keep = 0;
+  for (size_t k = 0; k < listCellFalling.size(); ++k) {
+    if (remove[k]) continue;
+    listCellFalling[keep] = listCellFalling[k];
+    listFallingBinding_[keep] = listFallingBinding_[k];
+    ++keep;
+  }
+  listCellFalling.resize(keep);
+  listFallingBinding_.resize(keep);
+  for (Cell* c : drop) FallStone(c);
+}
+
+bool ParcelMngr::IsInCell(int dx, int dy, float rx, float ry) {
+  const float x = static_cast<float>(dx);
+  const float y = static_cast<float>(dy);
+  return x - 0.5f <= rx && rx <= x + 0.5f && y - 0.5f <= ry && ry <= y + 0.5f;
+}
+
+void ParcelMngr::FallStone(Cell* s) {
+  if (!IsLive(s)) return;
+  s->fStoneFallingRemTime = 0.0f;
+  s->bStoneFalling = false;
+  Cell* d = GetCell(s->iCellX, s->iCellY - 1);
+  if (!IsLive(d) || d->cellInfo->IsTube()) return;
+  d->cellInfo->CopyCellInfo(*s->cellInfo);
+  // The copy marks nothing; without this a stone landing in a parcel that had
+  // no other change would vanish when that parcel leaves the window.
+  d->cellInfo->SetFileDirty();
+  d->SetCellInfo(d->cellInfo, d->iCellX, d->iCellY);
+  s->cellInfo->SetCellType(s->iCellY == 0 ? CellInfo::CellTypes::GrassBg : CellInfo::CellTypes::Dirt_Bg, true);
+  s->cellInfo->SetHealth(0.0f, true);
+  s->SetCellInfo(s->cellInfo, s->iCellX, s->iCellY);
+  CheckCellForFalling(s, false);
+  CheckCellForFalling(d, false);
+  // Roby joins later: if IsInCell(d->iCellX, d->iCellY, robot x, robot y), SetRescueFlag and
+  // ShowInformation(kCrushedInformation, no rating button).
+}
+
+void ParcelMngr::CheckCellAfterReveal(Cell* cell) {
+  if (!cell || !cell->cellInfo) return;
+  for (int x = cell->iCellX - 4; x <= cell->iCellX + 4; ++x) {
+    for (int y = cell->iCellY - 4; y <= cell->iCellY + 4; ++y) {
+      if (x == cell->iCellX && y == cell->iCellY) continue;
+      Cell* c = GetCell(x, y);
+      if (!c || !c->cellInfo) continue;
+      c->cellInfo->SetRevealed(true, true);
+      c->UpdateCellSprites();
+    }
+  }
+}
 
 }  // namespace underdig

@@ -1,4 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/behaviour.h"
 
 namespace underdig {
 
@@ -6,14 +11,21 @@ namespace engine {
 struct Sprite;
 }
 
-// The window of live parcels. For now only the instance and the cell pictures
-// the cell data chooses from.
-class ParcelMngr {
- public:
-  static ParcelMngr* ins;  ///< the live instance, or nullptr
+class Cell;
+class Parcel;
+class Pooler;
 
-  // One picture per cell material, in the order of the material values, then
-  // the picture of a cell not yet seen. Set by the scene.
+// The 3 x 3 window of live parcels around the target point (robot, or camera
+// in the map view), every cell lookup of the game, saving the world and the
+// falling stones.
+class ParcelMngr : public engine::Behaviour {
+ public:
+  static ParcelMngr* ins;
+
+  ParcelMngr();
+  ~ParcelMngr() override;
+
+  // Pictures, set by the scene.
   const engine::Sprite* spriteGrass = nullptr;
   const engine::Sprite* spriteGrassBg = nullptr;
   const engine::Sprite* spriteDirt_0 = nullptr;
@@ -42,6 +54,77 @@ class ParcelMngr {
   const engine::Sprite* spriteMysterite = nullptr;
   const engine::Sprite* spriteSpectralite = nullptr;
   const engine::Sprite* spriteUnknown = nullptr;
+  std::vector<const engine::Sprite*> listSpriteCrack;     ///< 4 crack stages, lightest first
+  std::vector<const engine::Sprite*> listSpriteSubItems;  ///< 13 pictures, by CellSubTypes value
+
+  Pooler* poolerParcel = nullptr;  ///< pool of parcel objects
+  float fParcelWidth = 10.0f;      ///< cells per parcel, across
+  float fParcelHeight = 10.0f;     ///< cells per parcel, down
+  float fParcelStartX = 0.0f;      ///< anchor x of the top-centre parcel
+  float fParcelStartY = -5.0f;     ///< anchor y of the top parcel row
+
+  Parcel* parcelC = nullptr;
+  Parcel* parcelR = nullptr;
+  Parcel* parcelL = nullptr;
+  Parcel* parcelTL = nullptr;
+  Parcel* parcelT = nullptr;
+  Parcel* parcelTR = nullptr;
+  Parcel* parcelBL = nullptr;
+  Parcel* parcelB = nullptr;
+  Parcel* parcelBR = nullptr;
+
+  bool bStoneFalling = false;             ///< a stone is counting down to fall (camera shakes)
+  std::vector<Cell*> listCellFalling;     ///< stones counting down, in the order found
+  static constexpr float fStoneFallingTimeTotal = 2.5f;  ///< seconds from loose to drop
+
+  static constexpr const char* kFallingRocksWarning = "Watch out for falling rocks.";
+  static constexpr const char* kCrushedInformation = "Watch out for falling rocks. You have lost your cargo.";
+
+  void Update() override;
+
+  void StartGame(bool bRemoveTempFiles);
+  void MoveTo(float fTx, float fTy);
+  Cell* GetCell(int iCellWorldX, int iCellWorldY) const;
+
+  // All or nothing: false when the save failed, and then nothing that was
+  // saved before is lost.
+  bool SaveGame();
+  void RemoveTempFiles();
+  void CreateSampleTube();
+
+  void CheckCellAfterReveal(Cell* cell);
+  void CheckCellForFalling(Cell* cell, bool bShowWarning);
+  void RemoveCellFromFalling(Cell* c);
+
+  // The nine places in GetCell order: C, B, R, L, T, BR, BL, TL, TR (absent ones are null).
+  std::vector<Parcel*> LiveParcels() const;
+  // The robot (x, y) is hit by a stone landing in cell (dx, dy); the bounds are inclusive.
+  static bool IsInCell(int dx, int dy, float rx, float ry);
+
+ private:
+  struct Listed {
+    Parcel* parcel;
+    std::uint64_t serial;
+  };
+
+  int W() const { return static_cast<int>(fParcelWidth); }
+  int H() const { return static_cast<int>(fParcelHeight); }
+  void CheckStoneFalling();
+  void FallStone(Cell* s);
+  void MoveRight();
+  void MoveLeft();
+  void MoveDown();
+  void MoveUp();
+  void DisableParcel(Parcel*& p);
+  void Bind(Parcel*& slot, int x, int y);
+  void NameParcels();
+  bool IsListed(const Cell* c) const;
+  void AddFalling(Cell* c);
+  bool IsLive(const Cell* c) const;
+  bool IsStillListedLive(size_t index) const;
+  void ShowShortInformation(const std::string& text, float seconds);
+
+  std::vector<Listed> listFallingBinding_;  // parallel to listCellFalling
 };
 
 }  // namespace underdig

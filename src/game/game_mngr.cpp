@@ -1,0 +1,42 @@
+#include "game/game_mngr.h"
+
+#include <cassert>
+
+#include "game/us.h"
+#include "platform/log.h"
+#include "platform/save_transaction.h"
+#include "platform/services.h"
+#include "world/parcel_mngr.h"
+
+namespace underdig {
+
+GameMngr* GameMngr::ins = nullptr;
+
+GameMngr::GameMngr() {
+  assert(!ins);
+  ins = this;
+}
+
+GameMngr::~GameMngr() {
+  if (ins == this) ins = nullptr;
+}
+
+void GameMngr::Start() {
+  if (gameState == GameStates::None) RunStartOrder();
+  gameState = GameStates::Game;
+}
+
+void GameMngr::RunStartOrder() {
+  // A save cut short by a crash is finished or dropped before anything reads
+  // the world or the profile.
+  if (Services::files && Services::settings) SaveTransaction::Recover(*Services::files, *Services::settings);
+  bPaused = false;
+  if (US::ins) US::ins->LoadGame();
+  if (ParcelMngr::ins) ParcelMngr::ins->StartGame(true);
+  // Roby joins later: Roby.StartGame.
+  // Cam and SkyMngr join later: Cam.SetStartPos(true), SkyMngr.StartGame.
+  // MenuMngr joins later: MenuMngr.StartGame.
+  if (ParcelMngr::ins) ParcelMngr::ins->CreateSampleTube();
+}
+
+}  // namespace underdig

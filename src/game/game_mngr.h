@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/engine/behaviour.h"
+
+namespace underdig {
+
+// Runs the start order of the game scene once and holds the game-wide pause flag.
+class GameMngr : public engine::Behaviour {
+ public:
+  enum class GameStates : std::int32_t { None = 0, Game = 1 };
+
+  static GameMngr* ins;
+
+  GameMngr();
+  ~GameMngr() override;
+
+  GameStates gameState = GameStates::None;  ///< Game once the start order has run
+  bool bPaused = false;                     ///< a dialog, menu or animation holds play
+
+  void Start() override;
+
+ private:
+  void RunStartOrder();
+};
+
+}  // namespace underdig

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/engine/component.h"
+
+namespace underdig {
+
+namespace engine {
+class SceneObject;
+class SpriteRenderer;
+}  // namespace engine
+
+class CellInfo;
+
+// The live object that shows one cell: material at the back, cracks in the
+// middle, item or tube in front. Pooled with its parcel and rebound by
+// SetCellInfo, so it never owns the record it shows.
+class Cell : public engine::Component {
+ public:
+  // The three layer objects each carry a SpriteRenderer.
+  Cell(engine::SceneObject* goBg, engine::SceneObject* goEnv, engine::SceneObject* goFr);
+
+  int iCellX = 0;                      ///< world cell x shown
+  int iCellY = 0;                      ///< world cell y shown (0 surface, negative below)
+  bool bStoneFalling = false;          ///< countdown of the stone in this cell has started
+  float fStoneFallingRemTime = 0.0f;   ///< seconds left before that stone drops
+  CellInfo* cellInfo = nullptr;        ///< record shown; owned by the parcel
+  engine::SceneObject* goBg = nullptr;   ///< material layer
+  engine::SceneObject* goEnv = nullptr;  ///< crack layer
+  engine::SceneObject* goFr = nullptr;   ///< item / tube layer
+
+  void SetCellInfo(CellInfo* ci, int iWx, int iWy);
+  void UpdateCellSprites();
+  void UpdateCracks();
+  void ClearSubItem();
+  void SetCellEmptyForTeleport(bool bClearSubType);
+
+  // Crack picture for a health ratio: -1 while the layer stays hidden, else 0 (light) .. 3 (heavy).
+  static int CrackIndex(float ratio);
+
+ private:
+  engine::SpriteRenderer* srBg = nullptr;
+  engine::SpriteRenderer* srEnv = nullptr;
+  engine::SpriteRenderer* srFr = nullptr;
+};
+
+}  // namespace underdig

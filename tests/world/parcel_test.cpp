@@ -1,0 +1,87 @@
+#include "world/parcel.h"
+
+#include <gtest/gtest.h>
+
+#include "test_dir.h"
+#include "world_fixture.h"
+
+namespace underdig {
+namespace {
+
+using testing::World;
+using Types = CellInfo::CellTypes;
+
+TEST(ParcelTest, FileNamesCarryGameAndSignedAnchor) {
+  struct Case {
+    int game, x, y;
+    const char* name;
+  } cases[] = {{3, -10, -15, "parcel_game_3_m10_m15"}, {1, 0, -5, "parcel_game_1_p0_m5"},
+               {12, 20, -105, "parcel_game_12_p20_m105"}, {0, -2147483647 - 1, -5, "parcel_game_0_m2147483648_m5"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Parcel::FileNameFor("parcel_game_", c.game, c.x, c.y), c.name);
+  }
+  EXPECT_EQ(Parcel::FileNameFor("parcel_temp_", 7, 0, -5), "parcel_temp_7_p0_m5");
+}
+
+TEST(ParcelTest, MissingCellsAreGeneratedIntoTheGameFile) {
+  TestDir dir;
+  World w(dir.path);
+  // Parcel (0,-15) holds cell 0_0 only (world -5,-10), as an older game file might.
+  ASSERT_TRUE(w.files->WriteAllText(
+      w.files->PathOf("parcel_game_1_p0_m15.txt"),
+      "0_0_cellType : -3 : System.Int32 ; 0_0_fHealthMax : 42 : System.Single ; 0_0_fHealth : 0 : System.Single ; "
+      "0_0_cellSubType : 12 : System.Int32 ; 0_0_bRevealed : True : System.Boolean"));
+  w.Prepared().Start();
+  const CellInfo& kept = w.Info(-5, -10);
+  EXPECT_EQ(kept.GetCellType(), Types::Dirt_Bg);
+  EXPECT_EQ(kept.GetHealthMax(), 42.0f);
+  EXPECT_EQ(kept.GetCellSubType(), CellInfo::CellSubTypes::CoinBag);
+  EXPECT_TRUE(kept.IsRevealed());
+  EXPECT_FALSE(w.mngr->parcelB->bTempFileDirty) << "generation marks nothing";
+  ParcelFile file("parcel_game_1_p0_m15");
+  EXPECT_EQ(file.Count(), 500u);
+  EXPECT_FALSE(file.HasKey("IsExists"));
+  EXPECT_EQ(file.GetInt("0_0_cellType"), -3);
+  // Generated cells are stored as generated: a reload gives the same world.
+  const Types generated = w.Info(4, -19).GetCellType();
+  EXPECT_EQ(file.GetInt("9_9_cellType"), static_cast<int>(generated));
+  EXPECT_EQ(file.GetFloat("9_9_fHealthMax"), 50.0f + 5.0f * 19.0f);
+}
+
+TEST(ParcelTest, ACompleteTemporaryFileWinsOverTheGameFile) {
+  TestDir dir;
+  World w(dir.path);
+  w.Prepared().Start();
+  w.Set(-3, -4, Types::Dirt_Bg);
+  w.mngr->MoveTo(200, -300);  // parcel (0,-5) writes its temporary file
+  ASSERT_TRUE(w.files->Exists(w.files->PathOf("parcel_temp_1_p0_m5.txt")));
+  w.mngr->MoveTo(0, -5);
+  EXPECT_EQ(w.Info(-3, -4).GetCellType(), Types::Dirt_Bg);
+  EXPECT_FALSE(w.mngr->parcelC->bTempFileDirty) << "binding starts clean";
+
+  // Without "IsExists" the temporary file counts as absent.
+  w.mngr->MoveTo(200, -300);
+  ASSERT_TRUE(w.files->WriteAllText(w.files->PathOf("parcel_temp_1_p0_m5.txt"), "1_1_cellType : -3 : System.Int32"));
+  w.mngr->MoveTo(0, -5);
+  EXPECT_NE(w.Info(-3, -4).GetCellType(), Types::Dirt_Bg);
+}
+
+TEST(ParcelTest, SaveToGameFileStoresTheBlockAndDropsTheTemporaryFile) {
+  TestDir dir;
+  World w(dir.path);
+  w.Prepared().Start();
+  w.Set(-3, -4, Types::Dirt_Bg);
+  Parcel* c = w.mngr->parcelC;
+  c->SaveToTempFile();
+  ASSERT_TRUE(w.files->Exists(w.files->PathOf("parcel_temp_1_p0_m5.txt")));
+  c->SaveToGameFile();
+  EXPECT_FALSE(w.files->Exists(w.files->PathOf("parcel_temp_1_p0_m5.txt")));
+  ParcelFile game("parcel_game_1_p0_m5");
+  EXPECT_TRUE(game.GetBool("IsExists"));
+  EXPECT_EQ(game.Count(), 501u);
+  EXPECT_EQ(game.GetInt("2_4_cellType"), static_cast<int>(Types::Dirt_Bg));
+  EXPECT_TRUE(c->bTempFileDirty) << "stays marked until rebound";
+}
+
+}  // namespace
+}  // namespace underdig

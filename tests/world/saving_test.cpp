@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "platform/save_transaction.h"
+#include "test_dir.h"
+#include "world_fixture.h"
+
+namespace underdig {
+namespace {
+
+using testing::FilesStarting;
+using testing::World;
+using Types = CellInfo::CellTypes;
+using Subs = CellInfo::CellSubTypes;
+
+// Cells used below: A lies in parcel (-10,-15) of the start window, B in
+// parcel (30,-5), live once the window is rebuilt around it.
+constexpr int kAx = -12, kAy = -13;
+constexpr int kBx = 27, kBy = -7;
+
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (!name.starts_with("parcel_")) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    files[name].assign(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+void Dig(World& w, int x, int y) {
+  if (!w.At(x, y)) w.mngr->MoveTo(static_cast<float>(x), static_cast<float>(y));
+  w.Set(x, y, Types::Dirt_Bg);
+}
+
+bool IsDug(World& w, int x, int y) {
+  if (!w.At(x, y)) w.mngr->MoveTo(static_cast<float>(x), static_cast<float>(y));
+  return w.Info(x, y).GetCellType() == Types::Dirt_Bg;
+}
+
+// Dig A, move on so that its parcel leaves (its temporary file is written),
+// dig B, whose parcel stays live.
+void DigBothAndReturn(World& w) {
+  Dig(w, kAx, kAy);
+  w.mngr->MoveTo(30, -5);
+  Dig(w, kBx, kBy);
+}
+
+TEST(SavingTest, SavedDigsComeBackAfterARestart) {
+  TestDir dir;
+  {
+    World w(dir.path);
+    w.Prepared().Start();
+    DigBothAndReturn(w);
+    EXPECT_EQ(FilesStarting(*w.files, "parcel_temp_"), std::vector<std::string>{"parcel_temp_1_m10_m15.txt"});
+    ASSERT_TRUE(w.mngr->SaveGame());
+    // The leaving parcel's file was promoted; the live ones wrote their game files.
+    EXPECT_TRUE(FilesStarting(*w.files, "parcel_temp_").empty());
+    EXPECT_TRUE(ParcelFile("parcel_game_1_p30_m5").GetBool("IsExists"));
+    EXPECT_TRUE(ParcelFile("parcel_game_1_m10_m15").GetBool("IsExists"));
+  }
+  World w(dir.path);
+  w.Start();
+  EXPECT_TRUE(IsDug(w, kBx, kBy));
+  EXPECT_TRUE(IsDug(w, kAx, kAy));
+}
+
+TEST(SavingTest, UnsavedDigsAreGoneAfterARestart) {
+  TestDir dir;
+  {
+    World w(dir.path);
+    w.Prepared().Start();
+    DigBothAndReturn(w);
+    w.mngr->MoveTo(200, -300);  // B's parcel leaves too: two temporary files
+    EXPECT_EQ(FilesStarting(*w.files, "parcel_temp_").size(), 2u);
+  }
+  World w(dir.path);
+  w.Start();
+  EXPECT_TRUE(FilesStarting(*w.files, "parcel_temp_").empty());
+  EXPECT_FALSE(IsDug(w, kBx, kBy));
+  EXPECT_FALSE(IsDug(w, kAx, kAy));
+}
+
+TEST(SavingTest, SaveWithoutChangesRewritesLiveParcelsOnly) {
+  TestDir dir;
+  World w(dir.path);
+  w.Prepared().Start();
+  const auto before = Snapshot(dir.path);
+  EXPECT_FALSE(ParcelFile("parcel_game_1_p0_m5").HasKey("IsExists"));  // generated, never saved
+  ASSERT_TRUE(w.mngr->SaveGame());
+  const auto after = Snapshot(dir.path);
+  EXPECT_EQ(before.size(), after.size());
+  for (const char* name : {"parcel_game_1_p0_m5", "parcel_game_1_m10_m5", "parcel_game_1_p10_m15"}) {
+    EXPECT_TRUE(ParcelFile(name).GetBool("IsExists")) << name;
+  }
+}
+
+TEST(SavingTest, OtherGamesTemporaryFilesAreLeftToTheNextStart) {
+  TestDir dir;
+  World w(dir.path);  // game 1
+  w.Prepared().Start();
+  // Left over from a run of game 12 (and game 11) that ended without saving.
+  for (const char* name : {"parcel_temp_12_p0_m5.txt", "parcel_temp_11_p0_m5.txt"}) {
+    ASSERT_TRUE(w.files->WriteAllText(w.files->PathOf(name), "IsExists : True : System.Boolean"));
+  }
+  Dig(w, kAx, kAy);
+  w.mngr->MoveTo(30, -5);
+  ASSERT_TRUE(w.mngr->SaveGame());
+  EXPECT_EQ(FilesStarting(*w.files, "parcel_temp_"),
+            (std::vector<std::string>{"parcel_temp_11_p0_m5.txt", "parcel_temp_12_p0_m5.txt"}));
+  EXPECT_FALSE(w.files->Exists(w.files->PathOf("parcel_game_12_p0_m5.txt")));
+  EXPECT_TRUE(ParcelFile("parcel_game_1_m10_m15").GetBool("IsExists"));
+  w.mngr->StartGame(true);
+  EXPECT_TRUE(FilesStarting(*w.files, "parcel_temp_").empty());
+}
+
+// The data directory's own path holding the tag must neither make other files
+// temporary ones nor bend the promoted name into another directory.
+TEST(SavingTest, TemporaryFilesAreMatchedByFileNameOnly) {
+  TestDir dir("parcel_temp_1_");
+  {
+    World w(dir.path);
+    w.Prepared().Start();
+    Dig(w, kAx, kAy);
+    w.mngr->MoveTo(30, -5);
+    ASSERT_TRUE(w.mngr->SaveGame());
+    EXPECT_TRUE(ParcelFile("parcel_game_1_m10_m15").GetBool("IsExists"));
+  }
+  World w(dir.path);
+  w.Start();  // removes temporary files: none of the game files
+  EXPECT_FALSE(FilesStarting(*w.files, "parcel_game_").empty());
+  EXPECT_TRUE(IsDug(w, kAx, kAy));
+}
+
+// Fails every write and move once armed, as a full or read-only disk would.
+class FailingFiles : public FileSystem {
+ public:
+  using FileSystem::FileSystem;
+  bool armed = false;
+  int failAfter = 0;  // operations that still succeed once armed
+  bool Fail() { return armed && failAfter-- <= 0; }
+  bool WriteAllText(const std::string& p, std::string_view t) override {
+    return !Fail() && FileSystem::WriteAllText(p, t);
+  }
+  bool Move(const std::string& a, const std::string& b) override { return !Fail() && FileSystem::Move(a, b); }
+};
+
+struct Outcome {
+  bool aDug, bDug;
+  int coins;
+  bool IsOld() const { return !aDug && !bDug && coins == 100; }
+  bool IsNew() const { return aDug && bDug && coins == 777; }
+};
+
+Outcome Restart(const std::string& dir) {
+  World w(dir);
+  w.Start();  // recovers first
+  Outcome o{IsDug(w, kAx, kAy), IsDug(w, kBx, kBy), w.us->iCoinCount};
+  EXPECT_TRUE(w.files->ListFileNames("", ".staged").empty());
+  return o;
+}
+
+// The old save: nothing dug, 100 coins.
+void MakeOldSave(const std::string& dir) {
+  World w(dir);
+  w.Prepared().Start();
+  ASSERT_TRUE(w.mngr->SaveGame());
+}
+
+TEST(SavingTest, AFailedSaveReportsFailureAndLosesNothing) {
+  for (bool retry : {false, true}) {
+    for (int failAfter : {0, 3, 6, 9, 13, 17}) {
+      SCOPED_TRACE("fail after " + std::to_string(failAfter) + (retry ? ", retry" : ", restart"));
+      TestDir dir;
+      MakeOldSave(dir.path);
+      auto owned = std::make_unique<FailingFiles>(dir.path);
+      FailingFiles& files = *owned;
+      {
+        World w(dir.path, 1, 9, std::move(owned));
+        w.Start();
+        DigBothAndReturn(w);
+        w.us->iCoinCount = 777;
+        const auto beforeSave = Snapshot(dir.path);  // old save + A's temporary file
+        files.armed = true;
+        files.failAfter = failAfter;
+        const bool ok = w.mngr->SaveGame();
+        files.armed = false;
+        if (ok) continue;  // the save needed fewer operations
+        if (failAfter == 0) {
+          EXPECT_EQ(Snapshot(dir.path), beforeSave);
+          EXPECT_EQ(w.settings->GetInt("g_1_iCoinCount", 0), 100);
+        }
+        if (retry) {
+          // Play went on; the next save lands everything.
+          ASSERT_TRUE(w.mngr->SaveGame());
+        }
+      }
+      const Outcome o = Restart(dir.path);
+      if (retry) {
+        EXPECT_TRUE(o.IsNew());
+      } else {
+        EXPECT_TRUE(o.IsOld() || o.IsNew()) << "A " << o.aDug << " B " << o.bDug << " coins " << o.coins;
+      }
+    }
+  }
+}
+
+// Kills the process at the n-th write, move or delete of the save.
+class KillingFiles : public FileSystem {
+ public:
+  using FileSystem::FileSystem;
+  int killAt = -1;
+  void Tick() {
+    if (killAt > 0 && --killAt == 0) ::raise(SIGKILL);
+  }
+  bool WriteAllText(const std::string& p, std::string_view t) override {
+    Tick();
+    return FileSystem::WriteAllText(p, t);
+  }
+  bool Move(const std::string& a, const std::string& b) override {
+    Tick();
+    return FileSystem::Move(a, b);
+  }
+  bool Delete(const std::string& p) override {
+    Tick();
+    return FileSystem::Delete(p);
+  }
+  bool SyncDirectory() override {
+    Tick();
+    return FileSystem::SyncDirectory();
+  }
+};
+
+// A child plays from the last save, digs, and saves; it is killed at the n-th
+// file operation of that save (never, for n = 0).
+void SaveInChild(const std::string& dir, int killAt) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto owned = std::make_unique<KillingFiles>(dir);
+    KillingFiles& files = *owned;
+    {
+      World w(dir, 1, 9, std::move(owned));
+      w.Start();
+      DigBothAndReturn(w);
+      w.us->iCoinCount = 777;
+      files.killAt = killAt;
+      const bool ok = w.mngr->SaveGame();
+      ::_exit(ok ? 0 : 3);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  if (killAt == 0) {
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+TEST(SavingTest, ASaveKilledAtAnyPointLeavesTheOldOrTheNewSave) {
+  bool sawOld = false, sawNew = false;
+  for (int killAt = 1; killAt <= 40; killAt += 3) {
+    TestDir dir;
+    MakeOldSave(dir.path);
+    SaveInChild(dir.path, killAt);
+    const Outcome o = Restart(dir.path);
+    const bool isOld = o.IsOld();
+    const bool isNew = o.IsNew();
+    EXPECT_TRUE(isOld || isNew) << "killed at " << killAt << ": A " << o.aDug << " B " << o.bDug << " coins "
+                                << o.coins;
+    sawOld |= isOld;
+    sawNew |= isNew;
+  }
+  EXPECT_TRUE(sawOld);
+  EXPECT_TRUE(sawNew);
+}
+
+TEST(SavingTest, FirstStartPreparesTheStartAreaAndLaysTheSampleTube) {
+  TestDir dir;
+  {
+    World w(dir.path);
+    w.Start();
+    EXPECT_TRUE(w.us->bWorldBuffered);
+    EXPECT_TRUE(w.us->bTubeSampleCreated);
+    // 72 prepared parcels plus the six of the start window, all written.
+    EXPECT_EQ(FilesStarting(*w.files, "parcel_game_1_").size(), 78u);
+    for (const char* name : {"parcel_game_1_p30_m35.txt", "parcel_game_1_m70_m75.txt", "parcel_game_1_p70_m25.txt"}) {
+      EXPECT_TRUE(w.files->Exists(w.files->PathOf(name))) << name;
+    }
+    EXPECT_TRUE(FilesStarting(*w.files, "parcel_temp_").empty());
+    // The tube is in the game file right after the start: column 2 is column 7
+    // of parcel (0,-5), row y is row -y.
+    ParcelFile file("parcel_game_1_p0_m5");
+    for (int y = 0; y >= -6; --y) {
+      const std::string key = "7_" + std::to_string(-y) + "_";
+      EXPECT_EQ(file.GetInt(key + "cellType"), static_cast<int>(y == 0 ? Types::GrassBg : Types::Dirt_Bg)) << y;
+      EXPECT_EQ(file.GetInt(key + "cellSubType"), static_cast<int>(y == -6 ? Subs::None : Subs::TubeTB)) << y;
+      EXPECT_TRUE(file.GetBool(key + "bRevealed")) << y;
+    }
+  }
+  // A later start neither prepares again nor lays the tube again.
+  {
+    World w(dir.path);
+    w.Start();
+    EXPECT_EQ(FilesStarting(*w.files, "parcel_game_1_").size(), 78u);
+    w.Set(2, -1, Types::Dirt_0);
+    ASSERT_TRUE(w.mngr->SaveGame());
+  }
+  World w(dir.path);
+  w.Start();
+  EXPECT_EQ(w.Info(2, -1).GetCellType(), Types::Dirt_0);
+  EXPECT_EQ(w.Info(2, -1).GetCellSubType(), Subs::None);
+}
+
+}  // namespace
+}  // namespace underdig
