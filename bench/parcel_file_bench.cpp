@@ -85,6 +85,9 @@ void BM_Load(benchmark::State& state) {
     ParcelFile f("parcel_game_0_p0_m5");
     benchmark::DoNotOptimize(f.Count());
   }
+  ParcelFile f("parcel_game_0_p0_m5");
+  state.counters["entries"] = static_cast<double>(f.Count());
+  state.counters["bytes"] = static_cast<double>(f.Serialize().size());
 }
 BENCHMARK(BM_Load)->ArgName("enciphered")->Arg(0)->Arg(1);
 

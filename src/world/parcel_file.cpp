@@ -273,11 +273,12 @@ bool ParcelFile::Deserialize(std::string_view text, std::string& problem) {
 void ParcelFile::KeepAside(const std::string& path, const std::string& problem) {
   FileSystem& fs = Files();
   std::string aside;
-  for (int n = 1;; ++n) {
+  for (int n = 1; n <= 100000; ++n) {
     aside = path + ".corrupt-" + std::to_string(n);
     if (!fs.Exists(aside)) break;
+    aside.clear();
   }
-  if (fs.Move(path, aside)) {
+  if (!aside.empty() && fs.Move(path, aside)) {
     Log::Error("ParcelFile:Load : " + path + " is unreadable (" + problem + "); kept as " + aside +
                ", starting empty");
   } else {
