@@ -1,6 +1,92 @@
-#include <cstdio>
+#include <SDL.h>
 
-int main() {
-  std::puts("underdig: the game window is not built yet");
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/engine/scene_manager.h"
+#include "platform/file_system.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/save_transaction.h"
+#include "platform/sdl/launch_options.h"
+#include "platform/sdl/sdl_host.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
+#include "scenes/scenes.h"
+
+using namespace underdig;
+
+namespace {
+
+std::string DefaultDataDir() {
+  char* pref = SDL_GetPrefPath("Underdig", "Underdig");
+  if (!pref) return ".";
+  std::string dir = pref;
+  SDL_free(pref);
+  return dir;
+}
+
+// Clears the services on every way out, so nothing outlives what it points to.
+struct ServicesScope {
+  ServicesScope(FileSystem& f, SettingsStore& s, Random& r) {
+    Services::files = &f;
+    Services::settings = &s;
+    Services::random = &r;
+  }
+  ~ServicesScope() {
+    engine::SceneManager::Unload();
+    Services::files = nullptr;
+    Services::settings = nullptr;
+    Services::random = nullptr;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = sdl::LaunchOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::fprintf(stderr, "underdig: %s\n%s", error.c_str(), sdl::LaunchOptions::Usage());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(sdl::LaunchOptions::Usage(), stdout);
+    return 0;
+  }
+
+  const std::string dataDir = options->dataDir.empty() ? DefaultDataDir() : options->dataDir;
+  FileSystem files(dataDir);
+  Log::SetFile(std::filesystem::path(files.DataDir()) / "underdig.log");
+  Log::Info("underdig: data in " + files.DataDir());
+  SettingsStore settings(files.PathOf("settings.sqlite3"));
+  // Wall-clock seeding is the host's business; the game only ever sees the Random.
+  const auto seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                    std::random_device{}();
+  Random random(seed);
+  // An interrupted save is finished (or dropped) before anything reads the data.
+  SaveTransaction::Recover(files, settings);
+  ServicesScope services(files, settings, random);
+
+  RegisterScenes();
+  const std::string first = options->scene.empty() ? FirstScene() : options->scene;
+  if (!engine::SceneManager::HasScene(first)) {
+    std::fprintf(stderr, "underdig: no scene named %s\n", first.c_str());
+    return 2;
+  }
+
+  sdl::SdlHost::Options hostOptions;
+  hostOptions.dataDir = files.DataDir();
+  sdl::SdlHost host(hostOptions);
+  if (!host.Open()) return 1;
+  engine::SceneManager::LoadScene(first);
+  host.Run(options->frames);
+  settings.Commit();
+  Log::Info("underdig: bye");
+  Log::SetFile({});
   return 0;
 }

@@ -109,8 +109,9 @@ bool SdlHost::Open() {
   }
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     software_ = software_ || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // The software renderer reports vsync but does not wait for it.
+    vsync_ = !software_ && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     Log::Info(std::string("SdlHost:Open : renderer ") + info.name + (vsync_ ? " with vsync" : ""));
   }
 

@@ -1,0 +1,162 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "test_dir.h"
+
+namespace underdig::sdl {
+namespace {
+
+using engine::SceneManager;
+
+void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+SDL_Event KeyEvent(SDL_Scancode code, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = code;
+  return e;
+}
+
+class SdlHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SceneManager::RegisterScene("HostTest", [](engine::Scene& scene) {
+      auto* cam = scene.CreateObject("Main Camera")->AddComponent<engine::Camera>();
+      cam->background = engine::Color{1, 0, 0, 1};
+    });
+  }
+  void TearDown() override {
+    SceneManager::Unload();
+    Input::Reset();
+  }
+  TestDir dir;
+};
+
+TEST_F(SdlHostTest, EventsReachInputInTheGamesConvention) {
+  SdlHost host(SdlHost::Options{dir.path, "", 1280, 720});
+  ASSERT_TRUE(host.Open());
+  ASSERT_TRUE(host.Frame(1 / 60.0f));
+  EXPECT_EQ(Input::screenWidth(), 1280);
+  EXPECT_EQ(Input::screenHeight(), 720);
+
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 10;
+  motion.motion.y = 20;
+  Push(motion);
+  SDL_Event button{};
+  button.type = SDL_MOUSEBUTTONDOWN;
+  button.button.button = SDL_BUTTON_LEFT;
+  button.button.x = 10;
+  button.button.y = 20;
+  Push(button);
+  Push(KeyEvent(SDL_SCANCODE_A, true));
+  Push(KeyEvent(SDL_SCANCODE_UP, true));
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.fingerId = 7;
+  finger.tfinger.x = 0.25f;
+  finger.tfinger.y = 0.5f;
+  Push(finger);
+  ASSERT_TRUE(host.Frame(1 / 60.0f));
+
+  // y up from the lower left, at the pixel's centre.
+  EXPECT_FLOAT_EQ(Input::mousePosition().x, 10.5f);
+  EXPECT_FLOAT_EQ(Input::mousePosition().y, 720 - 20.5f);
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::GetAxisRaw("Horizontal"), -1);
+  EXPECT_EQ(Input::GetAxisRaw("Vertical"), 1);
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_FLOAT_EQ(Input::GetTouch(0).position.x, 320);
+  EXPECT_FLOAT_EQ(Input::GetTouch(0).position.y, 360);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+
+  // A repeat is no new press; losing the focus lets go of everything.
+  SDL_Event repeat = KeyEvent(SDL_SCANCODE_A, true);
+  repeat.key.repeat = 1;
+  Push(repeat);
+  ASSERT_TRUE(host.Frame(1 / 60.0f));
+  EXPECT_FALSE(Input::GetKeyDown(Key::A));
+  EXPECT_TRUE(Input::GetKey(Key::A));
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(focus);
+  ASSERT_TRUE(host.Frame(1 / 60.0f));
+  EXPECT_FALSE(Input::GetKey(Key::A));
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0);
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  EXPECT_FALSE(host.Frame(1 / 60.0f));
+}
+
+TEST_F(SdlHostTest, RunStepsTheEngineAndF12SavesTheFrameUnderTheFirstFreeNumber) {
+  std::ofstream(dir.path + "/screenshot-1.png") << "taken";
+  EXPECT_EQ(SdlHost::NextScreenshotPath(dir.path), dir.path + "/screenshot-2.png");
+
+  SdlHost host(SdlHost::Options{dir.path, "", 1280, 720});
+  ASSERT_TRUE(host.Open());
+  SceneManager::LoadScene("HostTest");
+  const long before = engine::Time::frameCount;
+  host.Run(3);
+  EXPECT_EQ(engine::Time::frameCount, before + 3);
+  EXPECT_EQ(SceneManager::Current()->Name(), "HostTest");
+
+  Push(KeyEvent(SDL_SCANCODE_F12, true));
+  ASSERT_TRUE(host.Frame(1 / 60.0f));
+  SDL_Surface* shot = IMG_Load((dir.path + "/screenshot-2.png").c_str());
+  ASSERT_NE(shot, nullptr) << IMG_GetError();
+  EXPECT_EQ(shot->w, 1280);
+  EXPECT_EQ(shot->h, 720);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA8888, 0);
+  ASSERT_NE(rgba, nullptr);
+  const Uint32 px = static_cast<Uint32*>(rgba->pixels)[rgba->w * 360 + 640];
+  EXPECT_EQ(px, 0xff0000ffu);  // the camera's background, opaque
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(shot);
+  EXPECT_EQ(SdlHost::NextScreenshotPath(dir.path), dir.path + "/screenshot-3.png");
+}
+
+TEST_F(SdlHostTest, MissingSoundCardWarnsOnceAndThePlayGoesOn) {
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  int audioWarnings = 0;
+  Log::SetSink([&](Log::Level level, std::string_view line) {
+    if (level == Log::Level::Warning && line.find("AudioDevice") != std::string_view::npos) ++audioWarnings;
+  });
+  {
+    SdlHost host(SdlHost::Options{dir.path, "", 1280, 720});
+    EXPECT_TRUE(host.Open());
+    EXPECT_FALSE(host.HasSound());
+    SceneManager::LoadScene("HostTest");
+    host.Run(2);
+  }
+  Log::SetSink(nullptr);
+  if (old) {
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  } else {
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  EXPECT_EQ(audioWarnings, 1);
+}
+
+}  // namespace
+}  // namespace underdig::sdl
