@@ -1,0 +1,84 @@
+#include "scenes/sounds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace underdig {
+namespace {
+
+float MaxStep(const std::vector<float>& s) {
+  float m = 0;
+  for (size_t i = 1; i < s.size(); ++i) m = std::max(m, std::abs(s[i] - s[i - 1]));
+  return m;
+}
+
+float Rms(const std::vector<float>& s, size_t from, size_t to) {
+  double sum = 0;
+  for (size_t i = from; i < to; ++i) sum += s[i] * s[i];
+  return static_cast<float>(std::sqrt(sum / std::max<size_t>(to - from, 1)));
+}
+
+TEST(Sounds, EveryClipIsNamedFiniteAndInsideFullScale) {
+  const Sounds& snd = Sounds::Shared();
+  for (const engine::AudioClip* c : snd.All()) {
+    SCOPED_TRACE(c->name);
+    EXPECT_EQ(snd.Get(c->name), c);
+    EXPECT_EQ(c->sampleRate, Sounds::kSampleRate);
+    ASSERT_FALSE(c->samples.empty());
+    for (float v : c->samples) ASSERT_TRUE(std::isfinite(v) && v >= -1.0f && v <= 1.0f) << v;
+  }
+  EXPECT_EQ(snd.Get("noSuchSound"), nullptr);
+}
+
+TEST(Sounds, EngineHumLoopsWithoutASeam) {
+  const engine::AudioClip& hum = Sounds::Shared().EngineHum();
+  const std::vector<float>& s = hum.samples;
+  // Played in a loop, the step from the last sample back to the first is an
+  // ordinary step of the wave, and the level does not jump either.
+  EXPECT_LE(std::abs(s.front() - s.back()), MaxStep(s));
+  const size_t w = 2205;  // 50 ms
+  EXPECT_NEAR(Rms(s, 0, w), Rms(s, s.size() - w, s.size()), 0.25f * Rms(s, 0, s.size()));
+  EXPECT_GT(Rms(s, 0, s.size()), 0.1f);
+  EXPECT_GE(hum.LengthSeconds(), 0.5f);
+}
+
+TEST(Sounds, FuelWarningIsAShortBeepEndingInSilence) {
+  const engine::AudioClip& beep = Sounds::Shared().FuelWarning();
+  EXPECT_LE(beep.LengthSeconds(), 1.0f);
+  EXPECT_GT(Rms(beep.samples, 0, beep.samples.size() / 4), 0.1f);
+  // Restarted whenever it ends, it must not click at the joint.
+  EXPECT_FLOAT_EQ(beep.samples.back(), 0.0f);
+  EXPECT_FLOAT_EQ(beep.samples.front(), 0.0f);
+}
+
+TEST(Sounds, MusicTracksAreLongDistinctAndEndOnTheirOwn) {
+  const std::vector<engine::AudioClip>& music = Sounds::Shared().Music();
+  ASSERT_GE(music.size(), 3u);
+  for (size_t i = 0; i < music.size(); ++i) {
+    const engine::AudioClip& t = music[i];
+    SCOPED_TRACE(t.name);
+    EXPECT_GE(t.LengthSeconds(), 40.0f);
+    const std::vector<float>& s = t.samples;
+    const size_t rate = static_cast<size_t>(t.sampleRate);
+    // Music all the way through the body, not a silent stretch.
+    for (size_t sec = 1; sec + 4 < s.size() / rate; sec += 5)
+      EXPECT_GT(Rms(s, sec * rate, (sec + 1) * rate), 0.05f) << "second " << sec;
+    // Faded out and silent at the very end, so the next track starts clean.
+    EXPECT_LT(Rms(s, s.size() - rate, s.size()), 0.5f * Rms(s, 10 * rate, 20 * rate));
+    EXPECT_EQ(s.back(), 0.0f);
+    EXPECT_LT(std::abs(s.front()), 0.01f);
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(music[j].samples, s) << music[j].name;
+  }
+}
+
+TEST(Sounds, SynthesisIsRepeatable) {
+  const Sounds a, b;
+  const auto ca = a.All(), cb = b.All();
+  ASSERT_EQ(ca.size(), cb.size());
+  for (size_t i = 0; i < ca.size(); ++i) EXPECT_EQ(ca[i]->samples, cb[i]->samples) << ca[i]->name;
+}
+
+}  // namespace
+}  // namespace underdig
