@@ -1,0 +1,138 @@
+#include "platform/engine/mixer.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+#include "engine_fixture.h"
+#include "platform/engine/audio_clip.h"
+#include "platform/engine/audio_source.h"
+
+namespace underdig::engine {
+namespace {
+
+using ::testing::ElementsAreArray;
+using ::testing::Pointwise;
+
+class MixerTest : public EngineTest {
+ protected:
+  MixerTest() { ramp.samples = {0, 0.2f, 0.4f, 0.6f, 0.8f}; }
+  AudioSource* AddSource(const AudioClip* clip) {
+    auto* s = scene().CreateObject("snd")->AddComponent<AudioSource>();
+    s->clip = clip;
+    return s;
+  }
+  std::vector<float> Pull(int frames, int channels = 1) {
+    std::vector<float> out(static_cast<size_t>(frames * channels), 9.0f);
+    mixer.Mix(out.data(), frames, channels);
+    return out;
+  }
+
+  AudioClip ramp;
+  Mixer mixer;
+};
+
+MATCHER(Near, "") { return std::fabs(std::get<0>(arg) - std::get<1>(arg)) < 1e-5f; }
+
+TEST_F(MixerTest, PitchResamplesLinearlyAndVolumeScales) {
+  struct Case {
+    float pitch, volume;
+    int clipRate;
+    bool loop;
+    std::vector<float> want;
+  };
+  const Case cases[] = {
+      {1, 1, 44100, false, {0, 0.2f, 0.4f, 0.6f, 0.8f, 0, 0}},
+      {2, 1, 44100, false, {0, 0.4f, 0.8f, 0, 0, 0, 0}},
+      {0.5f, 1, 44100, false, {0, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f}},
+      {1, 1, 22050, false, {0, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f}},  // slower clip, same as half pitch
+      {1, 0.5f, 44100, false, {0, 0.1f, 0.2f, 0.3f, 0.4f, 0, 0}},
+      {1, 1, 44100, true, {0, 0.2f, 0.4f, 0.6f, 0.8f, 0, 0.2f}},
+      {2, 1, 44100, true, {0, 0.4f, 0.8f, 0.2f, 0.6f, 0, 0.4f}},
+      {0, 1, 44100, false, {0, 0, 0, 0, 0, 0, 0}},
+      {-1, 2, 44100, false, {0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    AudioClip clip = ramp;
+    clip.sampleRate = c.clipRate;
+    AudioSource* s = AddSource(&clip);
+    s->pitch = c.pitch;
+    s->volume = c.volume;
+    s->loop = c.loop;
+    s->Play();
+    mixer.Sync({s});
+    EXPECT_THAT(Pull(7), Pointwise(Near(), c.want)) << "pitch " << c.pitch << " loop " << c.loop;
+    s->Stop();
+    mixer.Sync({s});
+  }
+}
+
+TEST_F(MixerTest, OneShotEndsLoopGoesOnAndBothFillEveryChannel) {
+  AudioSource* once = AddSource(&ramp);
+  AudioSource* looped = AddSource(&ramp);
+  looped->loop = true;
+  looped->volume = 0.5f;
+  once->Play();
+  looped->Play();
+  mixer.Sync({once, looped});
+  EXPECT_THAT(Pull(3, 2), Pointwise(Near(), std::vector<float>{0, 0, 0.3f, 0.3f, 0.6f, 0.6f}));
+  Pull(10);
+  mixer.Sync({once, looped});
+  EXPECT_FALSE(once->IsPlaying());
+  EXPECT_TRUE(looped->IsPlaying());
+  EXPECT_EQ(mixer.VoiceCount(), 1);
+
+  // Played again it starts from the beginning.
+  once->Play();
+  mixer.Sync({once, looped});
+  EXPECT_FLOAT_EQ(Pull(1)[0], 0 + 0.5f * ramp.samples[13 % 5]);
+}
+
+TEST_F(MixerTest, LoudMixIsClampedAndEmptyClipEnds) {
+  AudioClip loud;
+  loud.samples = {0.9f, -0.9f};
+  AudioClip empty;
+  AudioSource* a = AddSource(&loud);
+  AudioSource* b = AddSource(&loud);
+  AudioSource* e = AddSource(&empty);
+  for (auto* s : {a, b, e}) s->Play();
+  mixer.Sync({a, b, e});
+  EXPECT_THAT(Pull(2), ElementsAreArray({1.0f, -1.0f}));
+  mixer.Sync({a, b, e});
+  EXPECT_FALSE(e->IsPlaying());
+}
+
+TEST_F(MixerTest, DisabledSourceStopsAndStaysStopped) {
+  AudioSource* s = AddSource(&ramp);
+  s->loop = true;
+  s->Play();
+  mixer.Sync({s});
+  s->enabled = false;
+  EXPECT_FALSE(s->IsPlaying());
+  mixer.Sync({s});
+  EXPECT_EQ(mixer.VoiceCount(), 0);
+  s->enabled = true;
+  EXPECT_FALSE(s->IsPlaying());
+
+  s->gameObject->SetActive(false);
+  s->Play();  // ignored on an inactive object
+  s->gameObject->SetActive(true);
+  EXPECT_FALSE(s->IsPlaying());
+}
+
+TEST_F(MixerTest, HostPullsSoundSoClipsEndOnTime) {
+  AudioClip tone;
+  tone.samples.assign(44100 / 10, 0.5f);  // 0.1 s
+  AudioSource* s = AddSource(&tone);
+  s->Play();
+  host.Step();
+  EXPECT_FLOAT_EQ(host.LastPeak(), 0.5f);
+  host.StepSeconds(0.1f);
+  EXPECT_FALSE(s->IsPlaying());
+  scene().Destroy(s->gameObject);
+  host.Step();
+  EXPECT_EQ(host.GetEngine().GetMixer().VoiceCount(), 0);
+}
+
+}  // namespace
+}  // namespace underdig::engine

@@ -1,0 +1,157 @@
+#include "platform/engine/ui.h"
+
+#include "engine_fixture.h"
+
+namespace underdig::engine {
+namespace {
+
+class UiTest : public EngineTest {
+ protected:
+  SceneObject* AddRect(const char* name, Vec2 center, Vec2 size, SceneObject* parent = nullptr) {
+    SceneObject* o = scene().CreateObject(name, parent);
+    auto* r = o->AddComponent<UiRect>();
+    r->center = center;
+    r->size = size;
+    return o;
+  }
+  // A button with a background image that counts its events.
+  UiButton* AddButton(const char* name, Vec2 center, SceneObject* parent = nullptr) {
+    SceneObject* o = AddRect(name, center, {100, 50}, parent);
+    o->AddComponent<UiImage>();
+    auto* b = o->AddComponent<UiButton>();
+    b->onPress = [this] { ++presses; };
+    b->onRelease = [this] { ++releases; };
+    b->onClick = [this] { ++clicks; };
+    return b;
+  }
+  int presses = 0, releases = 0, clicks = 0;
+};
+
+TEST_F(UiTest, LayoutScalesWithHeightAndStaysCentred) {
+  SceneObject* panel = AddRect("panel", {640, 360}, {200, 100});
+  panel->localScale = {2, 2};
+  SceneObject* child = AddRect("child", {100, -20}, {10, 10}, panel);
+  struct Case {
+    int w, h;
+    Rect panel, child;  // top-left pixels
+  };
+  const Case cases[] = {
+      {1280, 720, {440, 260, 400, 200}, {830, 390, 20, 20}},
+      {1920, 1080, {660, 390, 600, 300}, {1245, 585, 30, 30}},
+      {2560, 1080, {980, 390, 600, 300}, {1565, 585, 30, 30}},  // 320 px bars each side
+  };
+  for (const Case& c : cases) {
+    const float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
+    for (auto [o, want] : {std::pair{panel, c.panel}, std::pair{child, c.child}}) {
+      const Rect got = o->GetComponent<UiRect>()->ScreenRect(w, h);
+      EXPECT_FLOAT_EQ(got.x, want.x) << c.w << " " << o->name;
+      EXPECT_FLOAT_EQ(got.y, want.y) << c.w << " " << o->name;
+      EXPECT_FLOAT_EQ(got.w, want.w) << c.w << " " << o->name;
+      EXPECT_FLOAT_EQ(got.h, want.h) << c.w << " " << o->name;
+    }
+  }
+}
+
+TEST_F(UiTest, ScreenPositionRoundTripsAndMovesChildren) {
+  Input::SetScreenSize(2560, 1080);
+  SceneObject* panel = AddRect("panel", {640, 360}, {1280, 720});
+  SceneObject* child = AddRect("child", {0, 100}, {10, 10}, panel);
+  auto* rect = panel->GetComponent<UiRect>();
+  EXPECT_EQ(rect->ScreenPosition(), (Vec2{1280, 540}));
+  rect->SetScreenPosition({1280 - 1.1f * 2560, 540});
+  EXPECT_FLOAT_EQ(rect->ScreenPosition().x, 1280 - 1.1f * 2560);
+  EXPECT_FLOAT_EQ(child->GetComponent<UiRect>()->ScreenPosition().x, 1280 - 1.1f * 2560);
+  EXPECT_FLOAT_EQ(child->GetComponent<UiRect>()->ScreenPosition().y, 540 + 150);
+}
+
+TEST_F(UiTest, ClickIsPressAndReleaseOverTheSameButton) {
+  UiButton* b = AddButton("btn", {200, 200});
+  host.Step();
+  ASSERT_TRUE(host.ClickButton("btn"));
+  EXPECT_EQ(std::tie(presses, releases, clicks), std::make_tuple(1, 1, 1));
+
+  // Dragged off before release: no click.
+  host.PointerDown({200, 200});
+  host.Step();
+  EXPECT_TRUE(b->IsPressed());
+  host.PointerMove({600, 600});
+  host.PointerUp({600, 600});
+  host.Step();
+  EXPECT_EQ(std::tie(presses, releases, clicks), std::make_tuple(2, 2, 1));
+  EXPECT_FALSE(b->IsPressed());
+
+  // Pressed elsewhere, released over it: nothing.
+  host.PointerDown({600, 600});
+  host.Step();
+  host.PointerUp({200, 200});
+  host.Step();
+  EXPECT_EQ(std::tie(presses, releases, clicks), std::make_tuple(2, 2, 1));
+}
+
+TEST_F(UiTest, NotInteractableOrCoveredButtonGetsNothing) {
+  UiButton* b = AddButton("btn", {200, 200});
+  b->interactable = false;
+  host.Step();
+  EXPECT_TRUE(host.ClickButton("btn"));
+  EXPECT_EQ(presses + releases + clicks, 0);
+  // Drawn dimmed.
+  EXPECT_LT(host.Frame().commands.back().color.a, 1.0f);
+
+  b->interactable = true;
+  SceneObject* panel = AddRect("panel", {640, 360}, {1280, 720});
+  panel->AddComponent<UiImage>();  // created later: on top
+  host.ClickButton("btn");
+  EXPECT_EQ(presses + releases + clicks, 0);
+
+  panel->SetActive(false);
+  host.ClickButton("btn");
+  EXPECT_EQ(clicks, 1);
+
+  b->gameObject->SetActive(false);
+  EXPECT_FALSE(host.ClickButton("btn"));
+  EXPECT_FALSE(host.ClickButton("nobody"));
+}
+
+TEST_F(UiTest, PressOnAChildReachesTheButtonAndTouchWorksLikeTheMouse) {
+  UiButton* b = AddButton("btn", {200, 200});
+  SceneObject* icon = AddRect("icon", {0, 0}, {20, 20}, b->gameObject);
+  icon->AddComponent<UiImage>();
+  Input::SetPlatform(RuntimePlatform::Android);
+  Input::SetTouch(0, {200, 200}, TouchPhase::Began);
+  host.Step();
+  Input::SetTouch(0, {205, 200}, TouchPhase::Ended);
+  host.Step();
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, PointerIsOverUiOnlyOverActiveTargets) {
+  SceneObject* img = AddRect("img", {100, 100}, {100, 100});
+  auto* image = img->AddComponent<UiImage>();
+  AddRect("label", {400, 100}, {100, 100})->AddComponent<UiText>()->text = "HUD";
+  AddButton("btn", {700, 100});
+  EXPECT_TRUE(IsPointerOverUi({100, 100}));
+  EXPECT_FALSE(IsPointerOverUi({400, 100}));  // labels never count
+  EXPECT_TRUE(IsPointerOverUi({700, 100}));
+  EXPECT_FALSE(IsPointerOverUi({1000, 600}));
+
+  image->raycastTarget = false;
+  EXPECT_FALSE(IsPointerOverUi({100, 100}));
+  image->raycastTarget = true;
+  img->SetActive(false);
+  EXPECT_FALSE(IsPointerOverUi({100, 100}));
+
+  Input::SetMousePosition({700, 100});
+  EXPECT_TRUE(IsPointerOverUi());
+  Input::SetTouch(0, {1000, 600}, TouchPhase::Began);  // a finger decides while there is one
+  EXPECT_FALSE(IsPointerOverUi());
+}
+
+TEST_F(UiTest, HostReadsTextsAndCentresByName) {
+  AddRect("txCoins", {320, 180}, {100, 40})->AddComponent<UiText>()->text = "100";
+  EXPECT_EQ(host.Text("txCoins"), "100");
+  EXPECT_EQ(host.Text("nobody"), "");
+  EXPECT_EQ(host.CenterOf("txCoins"), (Vec2{320, 180}));
+}
+
+}  // namespace
+}  // namespace underdig::engine
