@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/engine/behaviour.h"
+
+namespace underdig {
+
+// Pans the camera over the world with the arrow keys (the input axes), so the
+// terrain can be looked at while nothing else moves the camera.
+class MineCameraPan : public engine::Behaviour {
+ public:
+  float speed = 12.0f;  ///< world units per second
+  float maxY = 2.0f;    ///< highest camera y: a little sky above the grass
+
+  void Update() override;
+};
+
+}  // namespace underdig

@@ -1,0 +1,75 @@
+#include "scenes/mine_scene.h"
+
+#include <gtest/gtest.h>
+
+#include "game/game_mngr.h"
+#include "game/us.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/scene_object.h"
+#include "platform/file_system.h"
+#include "platform/headless/headless_host.h"
+#include "platform/random.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
+#include "test_dir.h"
+#include "world/cell.h"
+#include "world/cell_info.h"
+#include "world/parcel.h"
+#include "world/parcel_mngr.h"
+
+namespace underdig {
+namespace {
+
+class MineSceneTest : public ::testing::Test {
+ protected:
+  MineSceneTest() : files(dir.path), settings(dir.path + "/settings.sqlite3"), random(7) {
+    Services::files = &files;
+    Services::settings = &settings;
+    Services::random = &random;
+    settings.SetInt("listSlotGameIds_0", 4);
+    settings.SetInt("iSlotNo", 0);
+    settings.Commit();
+    engine::SceneManager::RegisterScene(MineScene::kName, MineScene::Build);
+  }
+  ~MineSceneTest() override {
+    engine::SceneManager::Unload();
+    Services::files = nullptr;
+    Services::settings = nullptr;
+    Services::random = nullptr;
+  }
+  TestDir dir;
+  FileSystem files;
+  SettingsStore settings;
+  Random random;
+};
+
+TEST_F(MineSceneTest, StartsTheWorldAndPansOverIt) {
+  HeadlessHost host;
+  host.LoadScene(MineScene::kName);
+  host.Step();
+  ASSERT_NE(GameMngr::ins, nullptr);
+  EXPECT_EQ(GameMngr::ins->gameState, GameMngr::GameStates::Game);
+  ParcelMngr& m = *ParcelMngr::ins;
+  ASSERT_NE(m.parcelC, nullptr);
+  EXPECT_EQ(m.parcelC->iWorldX, 0);
+  EXPECT_EQ(m.parcelC->iWorldY, -5);
+  EXPECT_NE(m.spriteSpectralite, nullptr);
+  EXPECT_EQ(m.listSpriteSubItems.size(), 13u);
+  // The sample tube and the revealed start row.
+  EXPECT_EQ(m.GetCell(2, -3)->cellInfo->GetCellSubType(), CellInfo::CellSubTypes::TubeTB);
+  EXPECT_TRUE(m.GetCell(-9, -1)->cellInfo->IsRevealed());
+  EXPECT_TRUE(files.Exists(files.PathOf("parcel_game_4_p0_m5.txt")));
+
+  // Holding right for two seconds moves the camera 24 units: the window follows.
+  host.SetAxes(1, 0);
+  host.StepSeconds(2.0f);
+  host.SetAxes(0, 0);
+  host.Step();
+  const float camX = host.Find("Main Camera")->localPosition.x;
+  EXPECT_GT(camX, 20.0f);
+  EXPECT_NEAR(static_cast<float>(m.parcelC->iWorldX), camX, 6.5f);
+  EXPECT_NE(m.GetCell(static_cast<int>(camX), -3), nullptr);
+}
+
+}  // namespace
+}  // namespace underdig
