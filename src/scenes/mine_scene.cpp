@@ -52,7 +52,12 @@ void MineScene::Build(engine::Scene& scene) {
   parcels->poolerParcel = pool;
   SetPictures(*parcels, art);
 
-  scene.CreateObject("US")->AddComponent<US>();
+  US* us = scene.CreateObject("US")->AddComponent<US>();
+  // Entered without a slot pick (started straight into this scene): play the
+  // current slot, giving it a game when it has none, as picking it would.
+  if (us->iSlotNo < 0 || us->listSlotGameIds[static_cast<size_t>(us->iSlotNo)] < 0) {
+    us->SetSlot(us->iSlotNo < 0 ? 0 : us->iSlotNo);
+  }
 
   // Cam joins later; until then the arrow keys pan this camera, which the
   // parcel window follows.
