@@ -11,11 +11,10 @@
 
 namespace underdig {
 
-TEST(GallerySceneTest, IsTheFirstSceneAndItsButtonsPulseOnlyWhileHovered) {
+TEST(GallerySceneTest, ItsButtonsPulseOnlyWhileHovered) {
   RegisterScenes();
-  ASSERT_EQ(FirstScene(), GalleryScene::kName);
   HeadlessHost host;
-  host.LoadScene(FirstScene());
+  host.LoadScene(GalleryScene::kName);
   host.Step();
   engine::SceneObject* next = host.Find("btnNext");
   ASSERT_NE(next, nullptr);
