@@ -121,7 +121,15 @@ TEST_F(RenderTest, TintsFlipsAndScalesWithoutSmoothing) {
   AddSprite(atlas.checker, 2, 0, "Default");
   auto* mirrored = AddSprite(atlas.checker, 2, -3, "Default");
   mirrored->flipX = true;
+  // An opaque picture faded to half over another still blends.
+  AddSprite(atlas.red, -2, -3, "Default");
+  AddSprite(atlas.white, -2, -3, "Robot")->color = Color{1, 1, 1, 0.5f};
   const Image img = Draw();
+
+  const std::uint32_t faded = At(img, -2, -3);
+  EXPECT_EQ(faded >> 24, 0xffu);
+  EXPECT_NEAR(static_cast<int>((faded >> 16) & 0xff), 128, 2);
+  EXPECT_NEAR(static_cast<int>((faded >> 8) & 0xff), 128, 2);
 
   const std::uint32_t tinted = At(img, -2, 0);
   EXPECT_EQ(tinted >> 24, 0xffu);

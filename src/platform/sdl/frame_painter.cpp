@@ -6,6 +6,7 @@
 
 #include "platform/engine/render_list.h"
 #include "platform/engine/sprite.h"
+#include "platform/sdl/scaled_sprite_cache.h"
 #include "platform/sdl/text_cache.h"
 #include "platform/sdl/texture_set.h"
 
@@ -26,6 +27,15 @@ SDL_Rect Snap(const engine::Rect& r) {
 
 }  // namespace
 
+FramePainter::FramePainter(SDL_Renderer* renderer, const TextureSet& textures, TextCache& texts)
+    : renderer_(renderer), textures_(textures), texts_(texts) {
+  SDL_RendererInfo info{};
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    scaled_ = std::make_unique<ScaledSpriteCache>(renderer_, textures_);
+}
+
+FramePainter::~FramePainter() = default;
+
 void FramePainter::Paint(const engine::RenderList& list) {
   const engine::Color& bg = list.clearColor;
   SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
@@ -40,9 +50,20 @@ void FramePainter::Paint(const engine::RenderList& list) {
         if (!tex) break;
         const SDL_Rect dst = Snap(cmd.dst);
         if (dst.w <= 0 || dst.h <= 0) break;
+        const Uint8 alpha = Channel(cmd.color.a);
+        if (alpha == 0) break;
+        if (scaled_) {
+          if (const ScaledSpriteCache::Entry* e = scaled_->Get(*cmd.sprite, dst.w, dst.h, cmd.flipX, cmd.flipY)) {
+            SDL_SetTextureColorMod(e->texture, Channel(cmd.color.r), Channel(cmd.color.g), Channel(cmd.color.b));
+            SDL_SetTextureAlphaMod(e->texture, alpha);
+            SDL_SetTextureBlendMode(e->texture, e->opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
+            break;
+          }
+        }
         const SDL_Rect src{cmd.sprite->x, cmd.sprite->y, cmd.sprite->w, cmd.sprite->h};
         SDL_SetTextureColorMod(tex, Channel(cmd.color.r), Channel(cmd.color.g), Channel(cmd.color.b));
-        SDL_SetTextureAlphaMod(tex, Channel(cmd.color.a));
+        SDL_SetTextureAlphaMod(tex, alpha);
         int flip = SDL_FLIP_NONE;
         if (cmd.flipX) flip |= SDL_FLIP_HORIZONTAL;
         if (cmd.flipY) flip |= SDL_FLIP_VERTICAL;
@@ -77,6 +98,7 @@ void FramePainter::Paint(const engine::RenderList& list) {
     }
   }
   texts_.EndFrame();
+  if (scaled_) scaled_->EndFrame();
 }
 
 }  // namespace underdig::sdl

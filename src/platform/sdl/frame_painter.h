@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 
 struct SDL_Renderer;
 
@@ -8,6 +9,7 @@ class RenderList;
 
 namespace underdig::sdl {
 
+class ScaledSpriteCache;
 class TextCache;
 class TextureSet;
 
@@ -16,8 +18,10 @@ class TextureSet;
 // code draws the window and the offscreen pictures of tests and benchmarks.
 class FramePainter {
  public:
-  FramePainter(SDL_Renderer* renderer, const TextureSet& textures, TextCache& texts)
-      : renderer_(renderer), textures_(textures), texts_(texts) {}
+  FramePainter(SDL_Renderer* renderer, const TextureSet& textures, TextCache& texts);
+  ~FramePainter();
+  FramePainter(const FramePainter&) = delete;
+  FramePainter& operator=(const FramePainter&) = delete;
 
   // Clears to the list's colour and draws every command; does not present.
   void Paint(const engine::RenderList& list);
@@ -26,6 +30,8 @@ class FramePainter {
   SDL_Renderer* renderer_;
   const TextureSet& textures_;
   TextCache& texts_;
+  // Only for software renderers, where scaling while drawing is slow.
+  std::unique_ptr<ScaledSpriteCache> scaled_;
 };
 
 }  // namespace underdig::sdl

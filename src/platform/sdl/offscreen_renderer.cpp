@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include <cstring>
+#include <cstdint>
 
 #include "config.h"
 #include "platform/engine/render_list.h"
@@ -15,7 +15,7 @@ namespace underdig::sdl {
 
 OffscreenRenderer::OffscreenRenderer(int width, int height, const std::string& fontPath)
     : width_(width), height_(height) {
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888);
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (!renderer_) Log::Error(std::string("OffscreenRenderer:OffscreenRenderer : ") + SDL_GetError());
   textures_ = std::make_unique<TextureSet>(renderer_);
@@ -48,10 +48,13 @@ engine::Image OffscreenRenderer::Read() const {
   engine::Image image(width_, height_);
   if (!surface_) return image;
   SDL_LockSurface(surface_);
-  for (int y = 0; y < height_; ++y)
-    std::memcpy(&image.pixels[static_cast<size_t>(y) * width_],
-                static_cast<const Uint8*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch,
-                static_cast<size_t>(width_) * 4);
+  // The target is ARGB8888 (the software blitters' fast path); pictures are 0xRRGGBBAA.
+  for (int y = 0; y < height_; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(surface_->pixels) +
+                                                             static_cast<size_t>(y) * surface_->pitch);
+    std::uint32_t* out = &image.pixels[static_cast<size_t>(y) * width_];
+    for (int x = 0; x < width_; ++x) out[x] = (row[x] << 8) | (row[x] >> 24);
+  }
   SDL_UnlockSurface(surface_);
   return image;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 struct SDL_Renderer;
@@ -23,11 +24,19 @@ class TextureSet {
   bool Upload(int index, const engine::Image& image);
   // Nullptr for a page never uploaded.
   SDL_Texture* Get(int index) const;
+  // The page's pixels as uploaded (ARGB8888, row by row); nullptr when none.
+  const std::vector<std::uint32_t>* Pixels(int index, int& width, int& height) const;
   void Clear();
 
  private:
   SDL_Renderer* renderer_;
-  std::vector<SDL_Texture*> pages_;
+  struct Page {
+    SDL_Texture* texture = nullptr;
+    std::vector<std::uint32_t> argb;  ///< kept for software scaling
+    int width = 0;
+    int height = 0;
+  };
+  std::vector<Page> pages_;
 };
 
 }  // namespace underdig::sdl

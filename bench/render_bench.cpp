@@ -1,0 +1,131 @@
+// One drawn frame on the software renderer: a screen full of cells in three
+// layers (background, environment, front) plus 40 UI texts.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/render_list.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/sprite.h"
+#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/ui.h"
+#include "platform/input.h"
+#include "platform/sdl/offscreen_renderer.h"
+#include "platform/sdl/text_cache.h"
+
+namespace {
+
+using namespace underdig;
+
+// A 256x256 atlas page of 16x16 tiles in assorted colours, with some
+// transparent pixels so blending is exercised as real cell art would.
+struct Atlas {
+  engine::Image page{256, 256, 0};
+  std::vector<engine::Sprite> tiles;
+  Atlas() {
+    for (int ty = 0; ty < 16; ++ty)
+      for (int tx = 0; tx < 16; ++tx) {
+        for (int y = 0; y < 16; ++y)
+          for (int x = 0; x < 16; ++x) {
+            const std::uint32_t r = (tx * 16 + x) & 0xff, g = (ty * 16 + y) & 0xff, b = (x * y) & 0xff;
+            const std::uint32_t a = ((x + y + tx) % 7 == 0) ? 0 : 255;
+            page.At(tx * 16 + x, ty * 16 + y) = r << 24 | g << 16 | b << 8 | a;
+          }
+        tiles.push_back(engine::Sprite{"t", 0, tx * 16, ty * 16, 16, 16});
+      }
+  }
+};
+
+struct Frame {
+  Atlas atlas;
+  engine::Scene scene{"RenderBench"};
+  std::vector<engine::UiText*> texts;
+  engine::RenderList list;
+  int commands = 0;
+
+  Frame(int width, int height) {
+    Input::SetScreenSize(width, height);
+    auto* cam = scene.CreateObject("Main Camera")->AddComponent<engine::Camera>();
+    cam->orthographicSize = 5;  // the game's zoom: ten cells high
+    const int halfW = static_cast<int>(5.0f * width / height) + 1;
+    const char* layers[] = {"CellBg", "CellEnv", "CellFr"};
+    int n = 0;
+    for (const char* layer : layers)
+      for (int y = -6; y <= 6; ++y)
+        for (int x = -halfW; x <= halfW; ++x) {
+          auto* o = scene.CreateObject("cell");
+          o->localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
+          auto* sr = o->AddComponent<engine::SpriteRenderer>();
+          sr->sprite = &atlas.tiles[(n++ * 7) % atlas.tiles.size()];
+          sr->sortingLayerName = layer;
+        }
+    for (int i = 0; i < 40; ++i) {
+      auto* o = scene.CreateObject("tx" + std::to_string(i));
+      auto* rect = o->AddComponent<engine::UiRect>();
+      rect->center = {80.0f + (i % 8) * 160, 60.0f + (i / 8) * 140};
+      rect->size = {150, 40};
+      auto* t = o->AddComponent<engine::UiText>();
+      t->text = "Coins " + std::to_string(1000 * i + 7);
+      t->fontSize = 24;
+      texts.push_back(t);
+    }
+    list.Build(scene, width, height);
+    commands = static_cast<int>(list.commands.size());
+  }
+};
+
+void Report(benchmark::State& state, const Frame& f) {
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["commands"] = f.commands;
+}
+
+// The common case: texts change rarely, so they come from the cache.
+void BM_PaintFrame(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Frame f(w, h);
+  sdl::OffscreenRenderer target(w, h);
+  target.UploadPages({f.atlas.page});
+  for (auto _ : state) {
+    target.Draw(f.list);
+    benchmark::ClobberMemory();
+  }
+  Report(state, f);
+}
+BENCHMARK(BM_PaintFrame)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+// The worst case: every text is new each frame and has to be rasterised.
+void BM_PaintFrameAllTextsNew(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Frame f(w, h);
+  sdl::OffscreenRenderer target(w, h);
+  target.UploadPages({f.atlas.page});
+  long frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    int i = 0;
+    for (auto& cmd : f.list.commands)
+      if (cmd.kind == engine::DrawCommand::Kind::Text) cmd.text = std::to_string(frame) + " Coins " + std::to_string(i++);
+    target.Draw(f.list);
+  }
+  Report(state, f);
+}
+BENCHMARK(BM_PaintFrameAllTextsNew)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+// Building the list from the scene, the engine's share of the same frame.
+void BM_BuildAndPaintFrame(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Frame f(w, h);
+  sdl::OffscreenRenderer target(w, h);
+  target.UploadPages({f.atlas.page});
+  for (auto _ : state) {
+    f.list.Build(f.scene, w, h);
+    target.Draw(f.list);
+  }
+  Report(state, f);
+}
+BENCHMARK(BM_BuildAndPaintFrame)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace underdig::engine {
+struct Sprite;
+}
+
+namespace underdig::sdl {
+
+class TextureSet;
+
+// Sprites scaled (and mirrored) ahead to the pixel size they are drawn at.
+// SDL's software renderer blends a scaled copy pixel by pixel through a slow
+// generic path, while an unscaled copy takes its fast blitters, and a fully
+// opaque picture is a plain copy. Cells are all drawn at one size, so a few
+// textures serve a whole screen of them. Entries unused for a while go, so a
+// zooming camera does not pile up sizes.
+class ScaledSpriteCache {
+ public:
+  static constexpr std::uint64_t kIdleFrames = 30;
+  static constexpr std::size_t kMaxEntries = 4096;
+  static constexpr int kMaxSide = 2048;  ///< pixels; bigger copies are drawn scaled instead
+
+  ScaledSpriteCache(SDL_Renderer* renderer, const TextureSet& pages) : renderer_(renderer), pages_(pages) {}
+  ~ScaledSpriteCache();
+  ScaledSpriteCache(const ScaledSpriteCache&) = delete;
+  ScaledSpriteCache& operator=(const ScaledSpriteCache&) = delete;
+
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;  ///< every pixel fully opaque: may be copied without blending
+    std::uint64_t lastUsedFrame = 0;
+  };
+
+  // The sprite at exactly w x h pixels; nullptr when it cannot be made.
+  // Valid until the next Get or EndFrame.
+  const Entry* Get(const engine::Sprite& sprite, int w, int h, bool flipX, bool flipY);
+  void EndFrame();
+  std::size_t Size() const { return entries_.size(); }
+
+ private:
+  using Key = std::tuple<int, int, int, int, int, int, int, int>;  // page, x, y, w, h, dst w, dst h, flips
+
+  SDL_Renderer* renderer_;
+  const TextureSet& pages_;
+  std::map<Key, Entry> entries_;
+  std::uint64_t frame_ = 1;
+};
+
+}  // namespace underdig::sdl
