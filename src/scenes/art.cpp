@@ -484,26 +484,31 @@ Image Crack(int stage) {
 
 // ---- items ---------------------------------------------------------------
 
-Image TeleportStone(Px base) {
+Image TeleportStone(Px base, bool golden) {
   Image img(16, 16);
-  const Mask orb = MaskOf({"..####..", ".######.", "########", "########", "########", "########",
-                           ".######.", "..####.."});
-  DrawGem(img, orb, 4, 4, base);
-  // Swirl of light inside.
-  Set(img, 7, 7, Shade(base, 1.7f));
-  Set(img, 8, 7, Shade(base, 1.5f));
-  Set(img, 9, 8, Shade(base, 1.5f));
-  Set(img, 8, 9, Shade(base, 1.3f));
-  Set(img, 7, 9, Shade(base, 1.3f));
-  // Sparkles around it.
-  const Px spark = Shade(base, 1.85f);
-  Set(img, 2, 3, spark);
-  Set(img, 13, 4, spark);
-  Set(img, 13, 12, spark);
-  Set(img, 1, 3, WithAlpha(spark, 140));
-  Set(img, 3, 3, WithAlpha(spark, 140));
-  Set(img, 2, 2, WithAlpha(spark, 140));
-  Set(img, 2, 4, WithAlpha(spark, 140));
+  // A cut crystal with a glowing rune; the golden one is taller and crowned with sparkles.
+  const Mask gem = golden ? MaskOf({"....##....", "...####...", "..######..", ".########.", "##########",
+                                    "##########", ".########.", "..######..", "...####...", "....##...."})
+                          : MaskOf({"...####...", "..######..", ".########.", "##########", "##########",
+                                    ".########.", "..######..", "...####..."});
+  const int oy = golden ? 3 : 4;
+  DrawGem(img, gem, 3, oy, base);
+  const Px rune = Shade(base, 1.75f);
+  const int cy = oy + gem.h / 2;
+  VLine(img, 7, cy - 2, cy + 1, rune);
+  Set(img, 8, cy - 1, rune);
+  Set(img, 6, cy, rune);
+  Set(img, 8, cy + 1, rune);
+  const Px spark = Rgb(255, 255, 230);
+  const int sparks[][2] = {{1, 2}, {14, 3}, {13, 14}};
+  for (int k = 0; k < (golden ? 3 : 2); ++k) {
+    const int x = sparks[k][0], y = sparks[k][1];
+    Set(img, x, y, spark);
+    Set(img, x - 1, y, WithAlpha(spark, 150));
+    Set(img, x + 1, y, WithAlpha(spark, 150));
+    Set(img, x, y - 1, WithAlpha(spark, 150));
+    Set(img, x, y + 1, WithAlpha(spark, 150));
+  }
   return img;
 }
 
@@ -636,28 +641,37 @@ Image Robot(int frame, bool digging) {
   const int bob = digging ? (frame % 2) : 0;  // the drill shakes the body
   // Chassis and cab.
   FillRect(img, 1, 6 + bob, 10, 5, body);
-  FillRect(img, 2, 3 + bob, 6, 3, body);
-  HLine(img, 2, 7, 3 + bob, bodyLit);
+  FillRect(img, 4, 3 + bob, 6, 3, body);
+  HLine(img, 4, 9, 3 + bob, bodyLit);
   HLine(img, 1, 10, 6 + bob, bodyLit);
   HLine(img, 1, 10, 10 + bob, bodyDark);
   // Window.
-  FillRect(img, 4, 4 + bob, 3, 2, kGlass);
-  Set(img, 4, 4 + bob, Shade(kGlass, 1.6f));
+  FillRect(img, 6, 4 + bob, 3, 2, kGlass);
+  Set(img, 6, 4 + bob, Shade(kGlass, 1.6f));
   // Hazard stripe.
   for (int x = 1; x < 11; ++x)
     if ((x + frame * (digging ? 1 : 0)) % 3 == 0) Set(img, x, 8 + bob, Rgb(40, 36, 30));
-  // Tracks with three wheels; the spoke turns with the frame.
-  FillRect(img, 1, 11, 10, 3, Rgb(50, 50, 56));
-  HLine(img, 1, 10, 11, Rgb(80, 80, 90));
+  // Track with rounded ends round three wheels; the treads and hub marks move with the frame.
+  const Px rubber = Rgb(46, 46, 52), tread = Rgb(84, 84, 94);
+  FillRect(img, 1, 11, 10, 3, rubber);
+  Set(img, 0, 12, rubber);
+  Set(img, 11, 12, rubber);
+  for (int x = 1; x <= 10; ++x) {
+    if ((x + frame) % 2 == 0) Set(img, x, 11, tread);
+    if ((x - frame + 8) % 2 == 0) Set(img, x, 13, tread);
+  }
   for (int w = 0; w < 3; ++w) {
     const int cx = 2 + w * 3;
-    Set(img, cx, 12, Rgb(150, 150, 160));
-    Set(img, cx + 1, 12, Rgb(110, 110, 120));
-    const int spoke = frame % 4;
-    Set(img, cx + (spoke < 2 ? 0 : 1), 12 + (spoke == 1 || spoke == 2 ? 1 : 0), Rgb(210, 210, 220));
+    Set(img, cx, 12, Rgb(160, 160, 172));
+    Set(img, cx + 1, 12, Rgb(116, 116, 128));
+    Set(img, cx + (frame % 2), 12, Rgb(220, 220, 230));
   }
-  for (int x = 1; x < 11; ++x)
-    if ((x + frame) % 2 == 0) Set(img, x, 13, Rgb(30, 30, 34));
+  // Exhaust stack at the back; a puff of smoke rises from it while moving.
+  VLine(img, 2, 3 + bob, 5 + bob, Rgb(70, 70, 78));
+  Set(img, 2, 3 + bob, Rgb(120, 120, 130));
+  if (!digging) Set(img, 2 + (frame % 2), 1 - (frame / 2) % 2, Rgb(200, 200, 210, 180));
+  // Head lamp on the cab.
+  Set(img, 5, 2 + bob, Rgb(255, 236, 120));
   // Drill cone pointing right; its thread runs along as it spins.
   const Px steel = Rgb(176, 184, 196), steelDark = Rgb(100, 108, 120);
   for (int x = 11; x <= 15; ++x) {
@@ -1017,22 +1031,30 @@ Image IconCargo() {
 
 Image IconDrill(bool on) {
   Image img(16, 16);
-  const Px steel = Rgb(180, 188, 200), dark = Rgb(100, 108, 120);
-  // Drill bit pointing down-right from a handle.
-  FillRect(img, 1, 1, 5, 5, on ? Rgb(60, 180, 80) : Rgb(120, 120, 120));
-  for (int k = 0; k < 9; ++k) {
-    const int x = 5 + k, y = 5 + k;
-    const int half = std::max(0, 2 - k / 3);
-    for (int o = -half; o <= half; ++o) {
-      Set(img, x + o, y - o, ((k + o) % 3 == 0) ? dark : steel);
+  // A drill bit pointing down on a round badge: green when on, grey and struck through when off.
+  const Px badge = on ? Rgb(60, 170, 80) : Rgb(110, 110, 118);
+  FillCircle(img, 8, 8, 7.4f, Shade(badge, 0.7f));
+  FillCircle(img, 7.6f, 7.6f, 6.6f, badge);
+  const Px steel = Rgb(206, 212, 222), dark = Rgb(96, 104, 118), chuck = Rgb(70, 74, 84);
+  FillRect(img, 5, 2, 6, 2, chuck);
+  HLine(img, 5, 10, 2, Rgb(120, 124, 134));
+  for (int y = 4; y <= 13; ++y) {
+    const int half = (13 - y) * 3 / 9;  // 3 at the chuck down to 0 at the tip
+    for (int x = 8 - half - 1; x <= 7 + half + 1; ++x) {
+      if (y == 13 && x != 7 && x != 8) continue;
+      const bool thread = (x + 2 * y) % 6 < 2;  // diagonal flutes of the spiral
+      Set(img, x, y, thread ? dark : steel);
     }
   }
   Outline(img, kInk);
   if (!on) {
-    Line(img, 1, 14, 14, 1, Rgb(230, 40, 40));
-    Line(img, 2, 14, 14, 2, Rgb(230, 40, 40));
+    for (int k = 0; k < 12; ++k) {
+      Set(img, 2 + k, 13 - k, Rgb(230, 40, 40));
+      Set(img, 3 + k, 13 - k, Rgb(230, 40, 40));
+      Set(img, 2 + k, 14 - k, Rgb(120, 16, 16));
+    }
   } else {
-    Set(img, 3, 3, Rgb(190, 255, 190));
+    Set(img, 4, 4, Shade(badge, 1.6f));
   }
   return img;
 }
@@ -1124,12 +1146,14 @@ Image IconArrow(int dir) {
 
 Image MineralUnknown() {
   Image img(16, 16);
-  const Mask gem = MineralShapes()[6];
-  DrawGem(img, gem, 3, 3, Rgb(110, 110, 118));
-  const Mask q = MaskOf({"###", "..#", ".##", "...", ".#."});
+  // A grey rough stone with a question mark: a mineral not found yet.
+  const Mask stone = MaskOf({"....####....", "..########..", ".##########.", "############", "############",
+                             "############", "############", ".##########.", "..########..", "....####...."});
+  DrawGem(img, stone, 2, 3, Rgb(112, 112, 122));
+  const Mask q = MaskOf({".###.", "#...#", "...#.", "..#..", ".....", "..#.."});
   for (int y = 0; y < q.h; ++y)
     for (int x = 0; x < q.w; ++x)
-      if (q.At(x, y)) Set(img, 6 + x, 5 + y, Rgb(240, 240, 240));
+      if (q.At(x, y)) Set(img, 6 + x, 5 + y, Rgb(245, 245, 245));
   return img;
 }
 
@@ -1233,8 +1257,8 @@ void Art::Build() {
   for (int s = 0; s < 4; ++s) cracks_.push_back(Add("spriteCrack_" + std::to_string(s), Crack(s)));
 
   const std::vector<std::string>& items = SubItemNames();
-  Add(items[0], TeleportStone(Rgb(120, 100, 255)));
-  Add(items[1], TeleportStone(kGoldMid));
+  Add(items[0], TeleportStone(Rgb(120, 100, 255), false));
+  Add(items[1], TeleportStone(kGoldMid, true));
   Add(items[2], Chest(kGoldMid));
   Add(items[3], Chest(kSilverMid));
   Add(items[4], Key(kGoldMid, true));
