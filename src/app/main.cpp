@@ -16,6 +16,8 @@
 #include "platform/sdl/sdl_host.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
+#include "scenes/art.h"
+#include "scenes/art_dump.h"
 #include "scenes/scenes.h"
 
 using namespace underdig;
@@ -59,6 +61,12 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (!options->dumpArtDir.empty()) {
+    const bool ok = DumpArt(options->dumpArtDir);
+    if (!ok) std::fprintf(stderr, "underdig: could not write every picture into %s\n", options->dumpArtDir.c_str());
+    return ok ? 0 : 1;
+  }
+
   const std::string dataDir = options->dataDir.empty() ? DefaultDataDir() : options->dataDir;
   FileSystem files(dataDir);
   Log::SetFile(std::filesystem::path(files.DataDir()) / "underdig.log");
@@ -83,6 +91,7 @@ int main(int argc, char** argv) {
   hostOptions.dataDir = files.DataDir();
   sdl::SdlHost host(hostOptions);
   if (!host.Open()) return 1;
+  if (!host.UploadPages(Art::Shared().Pages())) Log::Error("underdig: some atlas pages could not be uploaded");
   engine::SceneManager::LoadScene(first);
   host.Run(options->frames);
   settings.Commit();

@@ -9,8 +9,10 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/ui.h"
+#include "scenes/art.h"
 #include "scenes/gallery_view.h"
 #include "scenes/hover_pulse.h"
+#include "scenes/sounds.h"
 
 namespace underdig {
 namespace {
@@ -36,11 +38,11 @@ engine::UiText* AddButton(Scene& scene, const std::string& name, engine::Vec2 ce
   SceneObject* o = scene.CreateObject(name);
   auto* rect = o->AddComponent<engine::UiRect>();
   rect->center = center;
-  rect->size = {200, 60};
+  rect->size = {220, 60};
   o->AddComponent<engine::UiImage>()->color = Color{0.85f, 0.55f, 0.15f, 1};
   o->AddComponent<engine::UiButton>()->onClick = std::move(onClick);
   o->AddComponent<HoverPulse>();
-  engine::UiText* text = AddLabel(scene, o, name + "Text", {0, 0}, {200, 60}, 26, Color{0.1f, 0.07f, 0.03f, 1});
+  engine::UiText* text = AddLabel(scene, o, name + "Text", {0, 0}, {220, 60}, 26, Color{0.1f, 0.07f, 0.03f, 1});
   text->text = label;
   return text;
 }
@@ -56,6 +58,7 @@ void GalleryScene::Build(Scene& scene) {
 
   SceneObject* viewObj = scene.CreateObject("Gallery");
   auto* view = viewObj->AddComponent<GalleryView>();
+  view->pictures = Art::Shared().All();
   for (int i = 0; i < GalleryView::kColumns * GalleryView::kRows; ++i) {
     SceneObject* o = scene.CreateObject("picture" + std::to_string(i), viewObj);
     auto* sr = o->AddComponent<engine::SpriteRenderer>();
@@ -68,13 +71,14 @@ void GalleryScene::Build(Scene& scene) {
   view->music = musicObj->AddComponent<engine::AudioSource>();
   view->music->loop = true;
   view->music->volume = 0.6f;
+  for (const engine::AudioClip& clip : Sounds::Shared().Music()) view->tracks.push_back(&clip);
 
   AddLabel(scene, nullptr, "txTitle", {640, 680}, {800, 60}, 44, Color{1, 0.85f, 0.4f, 1})->text = "Underdig";
   view->txPage = AddLabel(scene, nullptr, "txPage", {640, 632}, {800, 36}, 22, Color{0.75f, 0.8f, 0.9f, 1});
   view->txName = AddLabel(scene, nullptr, "txName", {640, 120}, {900, 40}, 26);
 
   AddButton(scene, "btnPrevious", {400, 52}, "Previous", [view] { view->PreviousPage(); });
-  view->txMusic = AddButton(scene, "btnMusic", {640, 52}, "Music", [view] { view->ToggleMusic(); });
+  view->txMusic = AddButton(scene, "btnMusic", {640, 52}, "Music", [view] { view->NextMusic(); });
   AddButton(scene, "btnNext", {880, 52}, "Next", [view] { view->NextPage(); });
 }
 

@@ -15,8 +15,7 @@ namespace underdig {
 
 void GalleryView::Start() {
   ShowPage(0);
-  if (music && music->clip) music->Play();
-  UpdateMusicLabel();
+  PlayTrack(tracks.empty() ? -1 : 0);
 }
 
 int GalleryView::PageCount() const {
@@ -53,22 +52,29 @@ void GalleryView::ShowPage(int page) {
                    std::to_string(pictures.size()) + " pictures";
 }
 
-void GalleryView::ToggleMusic() {
-  if (!music || !music->clip) return;
-  if (music->IsPlaying()) {
+void GalleryView::NextMusic() {
+  const int n = static_cast<int>(tracks.size());
+  PlayTrack(track_ + 1 < n ? track_ + 1 : -1);
+}
+
+void GalleryView::PlayTrack(int track) {
+  track_ = track >= 0 && track < static_cast<int>(tracks.size()) ? track : -1;
+  if (music) {
     music->Stop();
-  } else {
-    music->Play();
+    music->clip = track_ >= 0 ? tracks[track_] : nullptr;
+    if (music->clip) music->Play();
   }
   UpdateMusicLabel();
 }
 
 void GalleryView::UpdateMusicLabel() {
   if (!txMusic) return;
-  if (!music || !music->clip) {
+  if (tracks.empty()) {
     txMusic->text = "No music";
+  } else if (track_ < 0) {
+    txMusic->text = "Music off";
   } else {
-    txMusic->text = music->IsPlaying() ? "Music off" : "Music on";
+    txMusic->text = "Track " + std::to_string(track_ + 1) + " of " + std::to_string(tracks.size());
   }
 }
 

@@ -6,6 +6,7 @@
 
 namespace underdig::engine {
 class AudioSource;
+struct AudioClip;
 class SceneObject;
 class UiText;
 struct Sprite;
@@ -28,6 +29,7 @@ class GalleryView : public engine::Behaviour {
   engine::UiText* txPage = nullptr;
   engine::UiText* txMusic = nullptr;
   engine::AudioSource* music = nullptr;
+  std::vector<const engine::AudioClip*> tracks;  ///< the music button steps through them, then silence
 
   void Start() override;
   void Update() override;
@@ -37,13 +39,17 @@ class GalleryView : public engine::Behaviour {
   void ShowPage(int page);
   void NextPage() { ShowPage((page_ + 1) % PageCount()); }
   void PreviousPage() { ShowPage((page_ + PageCount() - 1) % PageCount()); }
-  void ToggleMusic();
+  // The next track, or silence after the last one (and the first again after silence).
+  void NextMusic();
+  int Track() const { return track_; }  ///< index into tracks, -1 while silent
   // World centre of grid slot i.
   static void SlotCenter(int i, float& x, float& y);
 
  private:
   void UpdateMusicLabel();
+  void PlayTrack(int track);
   int page_ = 0;
+  int track_ = -1;
 };
 
 }  // namespace underdig

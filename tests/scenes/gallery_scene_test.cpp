@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/audio_source.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/sprite_renderer.h"
 #include "platform/headless/headless_host.h"
 #include "scenes/gallery_view.h"
 #include "scenes/hover_pulse.h"
@@ -36,6 +40,52 @@ TEST(GallerySceneTest, ItsButtonsPulseOnlyWhileHovered) {
   host.StepSeconds(1);
   EXPECT_FALSE(pulse->Hovered());
   EXPECT_NEAR(next->localScale.x, 1.0f, 1e-3f);
+  engine::SceneManager::Unload();
+}
+
+}  // namespace underdig
+
+namespace underdig {
+
+TEST(GallerySceneTest, PagesShowEveryPictureOnceAndTheMusicButtonStepsTracks) {
+  RegisterScenes();
+  HeadlessHost host;
+  host.LoadScene(GalleryScene::kName);
+  host.Step();
+  auto* view = host.Find("Gallery")->GetComponent<GalleryView>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_FALSE(view->pictures.empty());
+
+  std::set<const engine::Sprite*> seen;
+  for (int page = 0; page < view->PageCount(); ++page) {
+    ASSERT_EQ(view->Page(), page);
+    for (engine::SceneObject* slot : view->slots)
+      if (slot->ActiveSelf()) {
+        EXPECT_TRUE(seen.insert(slot->GetComponent<engine::SpriteRenderer>()->sprite).second);
+      }
+    ASSERT_TRUE(host.ClickButton("btnNext"));
+  }
+  EXPECT_EQ(seen.size(), view->pictures.size());
+  EXPECT_EQ(view->Page(), 0);  // wrapped round
+  ASSERT_TRUE(host.ClickButton("btnPrevious"));
+  EXPECT_EQ(view->Page(), view->PageCount() - 1);
+
+  // Music plays from the start; the button walks the tracks, then silence, then the first again.
+  ASSERT_FALSE(view->tracks.empty());
+  EXPECT_TRUE(view->music->IsPlaying());
+  EXPECT_GT(host.LastPeak(), 0.0f);
+  for (size_t t = 1; t < view->tracks.size(); ++t) {
+    ASSERT_TRUE(host.ClickButton("btnMusic"));
+    EXPECT_EQ(view->music->clip, view->tracks[t]);
+  }
+  ASSERT_TRUE(host.ClickButton("btnMusic"));
+  EXPECT_EQ(view->Track(), -1);
+  EXPECT_FALSE(view->music->IsPlaying());
+  EXPECT_EQ(host.Text("btnMusicText"), "Music off");
+  host.Step();
+  EXPECT_EQ(host.LastPeak(), 0.0f);
+  ASSERT_TRUE(host.ClickButton("btnMusic"));
+  EXPECT_EQ(view->Track(), 0);
   engine::SceneManager::Unload();
 }
 
