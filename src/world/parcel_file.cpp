@@ -114,6 +114,34 @@ FileSystem& Files() {
   return *Services::files;
 }
 
+// to_chars rounds an exact halfway case to even; the game's files were
+// written by a formatter that rounds it away from zero (12345665 ->
+// 1.234567E+07). Fixes up digits/exponent of a positive value in that case.
+//
+// A halfway case is T * 10^-k with T an 8-digit integer ending in 5. Written
+// as m * 2^q with m odd, that holds exactly when q = -k <= 0 and m * 5^k = T.
+void RoundHalfAwayFromZero(float magnitude, char (&digits)[7], int& exponent) {
+  int e2 = 0;
+  const float fraction = std::frexp(magnitude, &e2);
+  auto m = static_cast<uint64_t>(std::ldexp(fraction, 24));  // exact: at most 24 bits
+  int q = e2 - 24;
+  while ((m & 1) == 0) {
+    m >>= 1;
+    ++q;
+  }
+  if (q > 0 || q < -11) return;  // 5^12 alone has more than 8 digits
+  uint64_t t = m;
+  for (int i = 0; i < -q; ++i) t *= 5;
+  if (t < 10000000 || t >= 100000000 || t % 10 != 5) return;
+  uint64_t up = t / 10 + 1;
+  exponent = 7 + q;
+  if (up == 10000000) {
+    up = 1000000;
+    ++exponent;
+  }
+  for (int i = 6; i >= 0; --i, up /= 10) digits[i] = static_cast<char>('0' + up % 10);
+}
+
 }  // namespace
 
 ParcelFile::ParcelFile(std::string_view sParcelName) {
@@ -593,13 +621,13 @@ char* ParcelFile::WriteFloat(char* out, float value) {
     ++s;
   }
   char digits[7] = {s[0], s[2], s[3], s[4], s[5], s[6], s[7]};
-  int n = 7;
-  while (n > 1 && digits[n - 1] == '0') --n;
   int exponent = 0;
   const char* exp = s + 9;  // past "d.dddddde"
-  const bool negativeExp = *exp == '-';
   std::from_chars(exp + 1, end, exponent);
-  if (negativeExp) exponent = -exponent;
+  if (*exp == '-') exponent = -exponent;
+  RoundHalfAwayFromZero(std::fabs(value), digits, exponent);
+  int n = 7;
+  while (n > 1 && digits[n - 1] == '0') --n;
 
   if (exponent >= 7 || exponent < -4) {
     *out++ = digits[0];
@@ -608,8 +636,8 @@ char* ParcelFile::WriteFloat(char* out, float value) {
       for (int i = 1; i < n; ++i) *out++ = digits[i];
     }
     *out++ = 'E';
-    *out++ = negativeExp ? '-' : '+';
-    const int mag = negativeExp ? -exponent : exponent;
+    *out++ = exponent < 0 ? '-' : '+';
+    const int mag = exponent < 0 ? -exponent : exponent;
     if (mag < 10) *out++ = '0';
     return std::to_chars(out, out + 3, mag).ptr;
   }

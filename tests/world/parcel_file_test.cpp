@@ -98,6 +98,12 @@ TEST_F(ParcelFileTest, FormatsFloatsAsTheGeneralSevenDigitForm) {
       {9999.99951171875f, "10000"},  // rounding carries into a new digit
       {99999992.0f, "9.999999E+07"},
       {-1.5f, "-1.5"},
+      // exact halfway cases round away from zero
+      {12345665.0f, "1.234567E+07"},
+      {1234566.5f, "1234567"},
+      {-1234566.5f, "-1234567"},
+      {1234567.5f, "1234568"},
+      {99999995.0f, "9.999999E+07"},  // not a tie: the float is 99999992
       {37.5f, "37.5"},
       {0.1f, "0.1"},
       {123.456f, "123.456"},
