@@ -117,7 +117,7 @@ engine::AudioClip MakeFuelWarning() {
 
 struct TrackStyle {
   const char* name;
-  int root;                     // MIDI note of the key's tonic, melody octave
+  int root;                     // MIDI note of the key's tonic; the tune sits an octave above
   bool minor;
   float bpm;
   std::array<int, 4> chords;    // scale degrees (0-based) of the four-bar progression
@@ -250,7 +250,7 @@ struct Composer {
         Note(0, Degree(deg), b0 + m.start - (bar % 4) * 4.0f, m.len, 0.16f);
       }
       // Bass: root on the beat, fifth and octave between.
-      const int bassRoot = Degree(chordDeg) - 24;
+      const int bassRoot = Degree(chordDeg) - 12;
       const int pattern[4] = {0, 7, 12, 7};
       for (int q = 0; q < 4; ++q) Note(1, bassRoot + pattern[q], b0 + q, q == 0 ? 0.9f : 0.45f, 0.30f);
       // Arpeggio of the chord in the B section and the last A.
@@ -273,7 +273,7 @@ struct Composer {
     Note(0, Degree(7), end, 3.5f, 0.16f);
     Note(2, Degree(9) + 12, end, 3.5f, 0.05f);
     Note(2, Degree(11) + 12, end, 3.5f, 0.05f);
-    Note(1, Degree(0) - 24, end, 3.5f, 0.32f);
+    Note(1, Degree(0) - 12, end, 3.5f, 0.32f);
     Kick(end, 0.5f);
     Noise(end, 0.6f, 5, 0.08f, -1, drumRng);
   }
@@ -309,9 +309,9 @@ engine::AudioClip Track(const TrackStyle& st) {
 }
 
 const std::array<TrackStyle, 3> kTracks{{
-    {"musicTrack_0", 72, false, 124.0f, {0, 4, 5, 3}, 0.25f, 17, 24},   // C major, bright
-    {"musicTrack_1", 69, true, 104.0f, {0, 5, 2, 6}, 0.5f, 29, 18},     // A minor, steady
-    {"musicTrack_2", 65, false, 142.0f, {0, 3, 4, 0}, 0.125f, 43, 28},  // F major, fast
+    {"musicTrack_0", 60, false, 124.0f, {0, 4, 5, 3}, 0.25f, 17, 24},   // C major, bright
+    {"musicTrack_1", 57, true, 104.0f, {0, 5, 2, 6}, 0.5f, 29, 18},     // A minor, steady
+    {"musicTrack_2", 53, false, 142.0f, {0, 3, 4, 0}, 0.125f, 43, 28},  // F major, fast
 }};
 
 }  // namespace
