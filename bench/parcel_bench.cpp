@@ -1,0 +1,209 @@
+// Costs of streaming the world, measured on the real file system (atomic,
+// flushed writes) in a temporary data directory: loading one parcel, one
+// window shift, one jump, the first-start preparation and a save.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <memory>
+#include <string>
+
+#include "game/game_mngr.h"
+#include "game/us.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
+#include "platform/file_system.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
+#include "world/parcel.h"
+#include "world/parcel_mngr.h"
+#include "world/parcel_prefab.h"
+#include "world/pooler.h"
+
+namespace underdig {
+namespace {
+
+// Files kept in memory: the world code's own cost, without the disk's
+// create, flush and rename of every write.
+class MemoryFiles : public FileSystem {
+ public:
+  using FileSystem::FileSystem;
+  bool Exists(const std::string& path) const override { return files_.count(path) > 0; }
+  std::optional<std::string> ReadAllText(const std::string& path) const override {
+    auto it = files_.find(path);
+    if (it == files_.end()) return std::nullopt;
+    return it->second;
+  }
+  bool WriteAllText(const std::string& path, std::string_view text) override {
+    files_[path] = std::string(text);
+    return true;
+  }
+  bool Delete(const std::string& path) override {
+    files_.erase(path);
+    return true;
+  }
+
+ private:
+  std::map<std::string, std::string> files_;
+};
+
+// A data directory, the services on it, and the world objects of the game
+// scene without the start order.
+class Bed {
+ public:
+  explicit Bed(bool inMemory = false)
+      : dir_(MakeDir()),
+        ownedFiles_(inMemory ? std::make_unique<MemoryFiles>(dir_) : std::make_unique<FileSystem>(dir_)),
+        files(*ownedFiles_),
+        settings(dir_ + "/settings.sqlite3"),
+        random(99) {
+    Log::SetSink([](Log::Level, std::string_view) {});
+    Services::files = &files;
+    Services::settings = &settings;
+    Services::random = &random;
+    settings.SetInt("listSlotGameIds_0", 1);
+    settings.SetInt("iSlotNo", 0);
+    settings.Commit();
+    us = scene.CreateObject("US")->AddComponent<US>();
+    us->LoadGame();
+    us->bWorldBuffered = true;
+    engine::SceneObject* poolGo = scene.CreateObject("ParcelPool");
+    pool = poolGo->AddComponent<Pooler>();
+    pool->prefab = ParcelPrefab::Make(10, 10);
+    pool->goBase = scene.Instantiate(pool->prefab, poolGo);
+    pool->iPoolCount = 9;
+    mngr = scene.CreateObject("ParcelMngr")->AddComponent<ParcelMngr>();
+    mngr->poolerParcel = pool;
+    pool->Fill();
+  }
+  ~Bed() {
+    Services::files = nullptr;
+    Services::settings = nullptr;
+    Services::random = nullptr;
+    Log::SetSink({});
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  static std::string MakeDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "underdig_bench_XXXXXX").string();
+    return ::mkdtemp(tmpl.data());
+  }
+
+  std::string dir_;
+  std::unique_ptr<FileSystem> ownedFiles_;
+  FileSystem& files;
+  SettingsStore settings;
+  Random random;
+  engine::Scene scene{"Mine"};
+  US* us = nullptr;
+  Pooler* pool = nullptr;
+  ParcelMngr* mngr = nullptr;
+};
+
+Parcel* FreeParcel(Bed& bed) {
+  engine::SceneObject* go = bed.pool->GetGo();
+  go->SetActive(true);
+  return go->GetComponent<Parcel>();
+}
+
+void BM_ParcelLoadStored(benchmark::State& state) {
+  Bed bed;
+  Parcel* p = FreeParcel(bed);
+  p->StartGame(0, -15);  // generated and stored once
+  for (auto _ : state) {
+    p->StartGame(0, -15);
+    benchmark::DoNotOptimize(p->listCellInfo.data());
+  }
+}
+BENCHMARK(BM_ParcelLoadStored)->Unit(benchmark::kMicrosecond);
+
+void BM_ParcelLoadGenerated(benchmark::State& state) {
+  Bed bed(state.range(0) == 1);
+  Parcel* p = FreeParcel(bed);
+  int x = 0;
+  for (auto _ : state) {
+    p->StartGame(x += 10, -15);  // a block never seen: every cell generated, the game file written
+    benchmark::DoNotOptimize(p->listCellInfo.data());
+  }
+}
+BENCHMARK(BM_ParcelLoadGenerated)->Unit(benchmark::kMicrosecond)->ArgName("inMemory")->Arg(0)->Arg(1);
+
+// One shift per iteration, right and left by turns, with the three leaving
+// parcels changed so each shift writes three temporary files.
+void BM_WindowShift(benchmark::State& state) {
+  Bed bed(state.range(0) == 1);
+  engine::SceneObject* camGo = bed.scene.CreateObject("Camera");
+  camGo->AddComponent<engine::Camera>();
+  bed.mngr->MoveTo(0, -15);
+  bed.mngr->MoveTo(10, -15);
+  bed.mngr->MoveTo(0, -15);  // both sides generated
+  bool right = true;
+  for (auto _ : state) {
+    ParcelMngr& m = *bed.mngr;
+    const std::array<Parcel*, 3> leaving = right ? std::array<Parcel*, 3>{m.parcelBL, m.parcelL, m.parcelTL}
+                                                 : std::array<Parcel*, 3>{m.parcelBR, m.parcelR, m.parcelTR};
+    for (Parcel* p : leaving) p->SetTempFileDirty();
+    const float cx = static_cast<float>(m.parcelC->iWorldX);
+    camGo->localPosition = {right ? cx + 7.0f : cx - 7.0f, -15.0f, -10.0f};
+    m.Update();
+    right = !right;
+  }
+}
+BENCHMARK(BM_WindowShift)->Unit(benchmark::kMicrosecond)->ArgName("inMemory")->Arg(0)->Arg(1);
+
+void BM_JumpStored(benchmark::State& state) {
+  Bed bed;
+  bed.mngr->MoveTo(0, -15);
+  bed.mngr->MoveTo(100, -15);
+  bool there = false;
+  for (auto _ : state) {
+    bed.mngr->MoveTo(there ? 100.0f : 0.0f, -15.0f);
+    there = !there;
+  }
+}
+BENCHMARK(BM_JumpStored)->Unit(benchmark::kMicrosecond);
+
+void BM_JumpGenerated(benchmark::State& state) {
+  Bed bed(state.range(0) == 1);
+  float x = 0;
+  for (auto _ : state) bed.mngr->MoveTo(x += 30.0f, -15.0f);  // nine blocks never seen
+}
+BENCHMARK(BM_JumpGenerated)->Unit(benchmark::kMicrosecond)->ArgName("inMemory")->Arg(0)->Arg(1);
+
+void BM_FirstStartPreparation(benchmark::State& state) {
+  Bed bed;
+  int game = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bed.us->listSlotGameIds[0] = ++game;  // a new game: nothing of it on disk
+    bed.us->bWorldBuffered = false;
+    state.ResumeTiming();
+    bed.mngr->StartGame(false);  // 72 parcels prepared, then the start window
+  }
+}
+BENCHMARK(BM_FirstStartPreparation)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SaveGame(benchmark::State& state) {
+  Bed bed;
+  bed.mngr->MoveTo(0, -15);  // nine live
+  const std::string text = *bed.files.ReadAllText(bed.files.PathOf("parcel_game_1_p0_m15.txt"));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int k = 0; k < 50; ++k) {  // changed parcels that left the window
+      const std::string name = Parcel::FileNameFor("parcel_temp_", 1, 1000 + 10 * k, -15) + ".txt";
+      bed.files.WriteAllText(bed.files.PathOf(name), text);
+    }
+    state.ResumeTiming();
+    if (!bed.mngr->SaveGame()) state.SkipWithError("save failed");
+  }
+}
+BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+}  // namespace underdig
