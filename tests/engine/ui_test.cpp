@@ -146,6 +146,24 @@ TEST_F(UiTest, PointerIsOverUiOnlyOverActiveTargets) {
   EXPECT_FALSE(IsPointerOverUi());
 }
 
+TEST_F(UiTest, ControlsMovedBetweenPlainObjectsStayLive) {
+  // Walks skip trees without UI; moves and destroys must keep that knowledge right.
+  SceneObject* plainA = scene().CreateObject("plainA");
+  SceneObject* plainB = scene().CreateObject("plainB");
+  SceneObject* holder = scene().CreateObject("holder", plainA);
+  AddButton("btn", {200, 200}, holder);
+  ASSERT_TRUE(host.ClickButton("btn"));
+  holder->SetParent(plainB);
+  ASSERT_TRUE(host.ClickButton("btn"));
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(plainA->UiInTree(), 0);
+
+  scene().Destroy(holder);
+  host.Step();
+  EXPECT_EQ(plainB->UiInTree(), 0);
+  EXPECT_FALSE(IsPointerOverUi({200, 200}));
+}
+
 TEST_F(UiTest, HostReadsTextsAndCentresByName) {
   AddRect("txCoins", {320, 180}, {100, 40})->AddComponent<UiText>()->text = "100";
   EXPECT_EQ(host.Text("txCoins"), "100");

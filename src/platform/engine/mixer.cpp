@@ -13,7 +13,8 @@ namespace underdig::engine {
 std::vector<AudioSource*> Mixer::SourcesOf(const Scene& scene) {
   std::vector<AudioSource*> sources;
   for (const auto& o : scene.Objects())
-    for (const auto& c : o->Components())
+    if (o->Has(SceneObject::kAudio))
+      for (const auto& c : o->Components())
       if (auto* s = dynamic_cast<AudioSource*>(c.get())) sources.push_back(s);
   return sources;
 }

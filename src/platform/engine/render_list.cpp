@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/engine/camera.h"
 #include "platform/engine/scene.h"
@@ -18,13 +19,7 @@ namespace {
 constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
 
-struct WorldItem {
-  int layer;
-  int order;
-  float z;
-  long seq;
-  DrawCommand cmd;
-};
+using WorldItem = RenderList::SortKey;
 
 struct Eye {
   float x, y;   ///< camera position, world units
@@ -32,13 +27,14 @@ struct Eye {
   float w, h;   ///< screen pixels
 };
 
-void CollectWorld(const SceneObject& o, Vec3 parentPos, Vec2 parentScale, const Eye& eye, long& seq,
-                  std::vector<WorldItem>& items) {
+void CollectWorld(const SceneObject& o, Vec3 parentPos, Vec2 parentScale, const Eye& eye,
+                  std::vector<WorldItem>& items, std::vector<DrawCommand>& cmds) {
   if (!o.ActiveSelf() || o.IsDestroyPending()) return;
   const Vec3 pos{parentPos.x + parentScale.x * o.localPosition.x, parentPos.y + parentScale.y * o.localPosition.y,
                  parentPos.z + o.localPosition.z};
   const Vec2 scale{parentScale.x * o.localScale.x, parentScale.y * o.localScale.y};
   for (const auto& c : o.Components()) {
+    if (!o.Has(SceneObject::kSprite)) break;
     const auto* sr = dynamic_cast<const SpriteRenderer*>(c.get());
     if (!sr || !sr->enabled || !sr->sprite || sr->sprite->pixelsPerUnit <= 0) continue;
     const Sprite& sp = *sr->sprite;
@@ -49,18 +45,19 @@ void CollectWorld(const SceneObject& o, Vec3 parentPos, Vec2 parentScale, const 
     const float py = scale.y < 0 ? 1 - sp.pivotY : sp.pivotY;
     const float left = pos.x - px * ww;
     const float top = pos.y + (1 - py) * wh;
-    DrawCommand cmd;
+    const Rect dst{eye.w / 2 + (left - eye.x) * eye.k, eye.h / 2 - (top - eye.y) * eye.k, ww * eye.k, wh * eye.k};
+    if (dst.x >= eye.w || dst.y >= eye.h || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) continue;
+    items.push_back({sr->Layer(), sr->sortingOrder, pos.z, static_cast<std::uint32_t>(cmds.size())});
+    DrawCommand& cmd = cmds.emplace_back();
     cmd.kind = DrawCommand::Kind::Sprite;
-    cmd.dst = {eye.w / 2 + (left - eye.x) * eye.k, eye.h / 2 - (top - eye.y) * eye.k, ww * eye.k, wh * eye.k};
-    if (cmd.dst.x >= eye.w || cmd.dst.y >= eye.h || cmd.dst.x + cmd.dst.w <= 0 || cmd.dst.y + cmd.dst.h <= 0) continue;
+    cmd.dst = dst;
     cmd.sprite = sr->sprite;
     cmd.color = sr->color;
     cmd.flipX = sr->flipX != (scale.x < 0);
     cmd.flipY = sr->flipY != (scale.y < 0);
     cmd.source = sr;
-    items.push_back({sr->Layer(), sr->sortingOrder, pos.z, seq++, std::move(cmd)});
   }
-  for (const SceneObject* child : o.Children()) CollectWorld(*child, pos, scale, eye, seq, items);
+  for (const SceneObject* child : o.Children()) CollectWorld(*child, pos, scale, eye, items, cmds);
 }
 
 void CollectUi(const UiNode& n, std::vector<DrawCommand>& out) {
@@ -109,17 +106,19 @@ void RenderList::Build(const Scene& scene, int width, int height) {
     clearColor = cam->background;
     const Vec3 p = cam->gameObject->WorldPosition();
     const Eye eye{p.x, p.y, cam->PixelsPerUnit(h), w, h};
-    std::vector<WorldItem> items;
-    long seq = 0;
-    for (const SceneObject* root : scene.Roots()) CollectWorld(*root, {}, {1, 1}, eye, seq, items);
+    std::vector<WorldItem>& items = keys_;
+    std::vector<DrawCommand>& world = world_;
+    items.clear();
+    world.clear();
+    for (const SceneObject* root : scene.Roots()) CollectWorld(*root, {}, {1, 1}, eye, items, world);
     std::sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
       if (a.layer != b.layer) return a.layer < b.layer;
       if (a.order != b.order) return a.order < b.order;
       if (a.z != b.z) return a.z > b.z;  // farther from the camera first
-      return a.seq < b.seq;
+      return a.index < b.index;
     });
     commands.reserve(items.size());
-    for (auto& item : items) commands.push_back(std::move(item.cmd));
+    for (const WorldItem& item : items) commands.push_back(std::move(world[item.index]));
   }
   WalkUi(scene, w, h, [&](const UiNode& n) { CollectUi(n, commands); });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/color.h"
@@ -20,6 +21,18 @@ class RenderList {
 
   void Build(const Scene& scene, int width, int height);
   void Clear() { commands.clear(); }
+
+  // Sorting moves only these small keys; the world's commands stay where they were made.
+  struct SortKey {
+    int layer;
+    int order;
+    float z;
+    std::uint32_t index;  ///< into the world's commands; also the creation-order tie break
+  };
+
+ private:
+  std::vector<SortKey> keys_;        ///< kept between frames to save allocations
+  std::vector<DrawCommand> world_;
 };
 
 }  // namespace underdig::engine

@@ -135,7 +135,10 @@ void Scene::FlushDestroyed() {
     pendingDestroy_ = false;
     for (const auto& o : objects_) {
       if (!o->destroyPending_) continue;
-      if (o->parent_ && !o->parent_->destroyPending_) std::erase(o->parent_->children_, o.get());
+      if (o->parent_ && !o->parent_->destroyPending_) {
+        std::erase(o->parent_->children_, o.get());
+        o->parent_->AddUiCount(-o->uiInTree_);
+      }
     }
     std::erase_if(behaviours_, [](Behaviour* b) { return b->gameObject->destroyPending_; });
     std::erase_if(awakeQueue_, [](Behaviour* b) { return b->gameObject->destroyPending_; });

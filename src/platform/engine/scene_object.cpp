@@ -4,7 +4,10 @@
 #include <deque>
 
 #include "platform/engine/behaviour.h"
+#include "platform/engine/audio_source.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/ui.h"
 #include "platform/log.h"
 
 namespace underdig::engine {
@@ -40,9 +43,16 @@ void SceneObject::SetParent(SceneObject* p, bool keepWorldPosition) {
   }
   const Vec3 world = WorldPosition();
   const Vec2 worldScale = WorldScale();
-  if (parent_) std::erase(parent_->children_, this);
+  const int ui = uiInTree_;
+  if (parent_) {
+    std::erase(parent_->children_, this);
+    parent_->AddUiCount(-ui);
+  }
   parent_ = p;
-  if (p) p->children_.push_back(this);
+  if (p) {
+    p->children_.push_back(this);
+    p->AddUiCount(ui);
+  }
   if (keepWorldPosition) {
     const Vec2 ps = p ? p->WorldScale() : Vec2{1, 1};
     if (ps.x != 0) localScale.x = worldScale.x / ps.x;
@@ -92,7 +102,21 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   component->gameObject = this;
   Component* raw = component.get();
   components_.push_back(std::move(component));
+  unsigned kind = 0;
+  if (dynamic_cast<SpriteRenderer*>(raw)) kind = kSprite;
+  if (dynamic_cast<UiRect*>(raw)) kind = kUiRect;
+  if (dynamic_cast<UiImage*>(raw)) kind = kUiImage;
+  if (dynamic_cast<UiText*>(raw)) kind = kUiText;
+  if (dynamic_cast<UiButton*>(raw)) kind = kUiButton;
+  if (dynamic_cast<AudioSource*>(raw)) kind = kAudio;
+  kinds_ |= kind;
+  if (kind & kUi) AddUiCount(1);
   if (auto* b = dynamic_cast<Behaviour*>(raw)) scene_->AddBehaviour(b);
+}
+
+void SceneObject::AddUiCount(int delta) {
+  if (delta == 0) return;
+  for (SceneObject* o = this; o; o = o->parent_) o->uiInTree_ += delta;
 }
 
 }  // namespace underdig::engine

@@ -85,10 +85,18 @@ class SceneObject {
   Scene& GetScene() const { return *scene_; }
   bool IsDestroyPending() const { return destroyPending_; }
 
+  // What kinds of drawn components the object holds, so that a frame's walk
+  // does not have to look at every component of every cell.
+  enum Kind : unsigned { kSprite = 1, kUiRect = 2, kUiImage = 4, kUiText = 8, kUiButton = 16, kUi = 30, kAudio = 32 };
+  bool Has(unsigned kinds) const { return (kinds_ & kinds) != 0; }
+  // UI components on this object and all below it; zero lets a walk skip the tree.
+  int UiInTree() const { return uiInTree_; }
+
  private:
   friend class Scene;
   friend class SceneManager;
   void Attach(std::unique_ptr<Component> component);
+  void AddUiCount(int delta);  ///< on this object and its ancestors
 
   Scene* scene_;
   SceneObject* parent_ = nullptr;
@@ -98,6 +106,8 @@ class SceneObject {
   bool destroyPending_ = false;
   bool kept_ = false;  ///< survives scene loads
   long serial_ = 0;    ///< creation order
+  unsigned kinds_ = 0;
+  int uiInTree_ = 0;
 };
 
 }  // namespace underdig::engine

@@ -20,9 +20,9 @@ struct Placed {
 
 void Walk(const SceneObject& o, Placed parent, float w, float h, float s, float offsetX,
           const std::function<void(const UiNode&)>& visit) {
-  if (!o.ActiveSelf() || o.IsDestroyPending()) return;
+  if (!o.ActiveSelf() || o.IsDestroyPending() || o.UiInTree() == 0) return;
   Placed mine = parent;
-  const UiRect* rect = o.GetComponent<UiRect>();
+  const UiRect* rect = o.Has(SceneObject::kUiRect) ? o.GetComponent<UiRect>() : nullptr;
   const Vec2 own{std::fabs(o.localScale.x), std::fabs(o.localScale.y)};
   mine.scale = {parent.scale.x * own.x, parent.scale.y * own.y};
   if (rect) {

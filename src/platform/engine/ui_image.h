@@ -7,8 +7,9 @@ namespace underdig::engine {
 
 struct Sprite;
 
-// Fills its object's UiRect with a picture (stretched) tinted by color, or
-// with the plain colour when sprite is null.
+// Fills its object's UiRect (or its nearest ancestor's) with a picture,
+// stretched and tinted by color, or with the plain colour when sprite is
+// null. Only an image with a UiRect of its own takes the pointer.
 class UiImage : public Component {
  public:
   const Sprite* sprite = nullptr;
