@@ -227,9 +227,15 @@ std::optional<Plan> Parse(std::string_view text) {
 // that is gone means the rename happened; a source whose content is not the
 // journalled one was written after the rename (a move source re-created by
 // later play) and is left alone.
-bool ApplyRename(FileSystem& files, const Plan::Rename& r, bool& clean) {
+bool ApplyRename(FileSystem& files, const Plan::Rename& r, bool rerun, bool& clean) {
   const std::string from = files.PathOf(r.from);
   const std::string to = files.PathOf(r.to);
+  // The first run knows its sources: written or checked just before.
+  if (!rerun) {
+    if (files.Move(from, to)) return true;
+    Log::Error("SaveTransaction:Apply : cannot rename " + r.from + " to " + r.to);
+    return false;
+  }
   if (!files.Exists(from)) {
     if (!files.Exists(to)) {
       Log::Error("SaveTransaction:Apply : neither " + r.from + " nor " + r.to + " exists");
@@ -256,9 +262,10 @@ bool ApplyRename(FileSystem& files, const Plan::Rename& r, bool& clean) {
   return true;
 }
 
-// Runs every step after the journal is on disk, then removes the journal.
+// Runs every step after the journal is on disk, then removes the journal;
+// rerun when recovery repeats steps that may have run already.
 // False when a step failed; the journal then stays for the next start.
-bool ApplyPlan(FileSystem& files, SettingsStore& settings, const Plan& plan) {
+bool ApplyPlan(FileSystem& files, SettingsStore& settings, const Plan& plan, bool rerun) {
   bool clean = true;
   if (!plan.settings.empty()) {
     for (const Plan::Setting& s : plan.settings) {
@@ -280,7 +287,7 @@ bool ApplyPlan(FileSystem& files, SettingsStore& settings, const Plan& plan) {
     }
   }
   for (const Plan::Rename& r : plan.renames) {
-    if (!ApplyRename(files, r, clean)) return false;
+    if (!ApplyRename(files, r, rerun, clean)) return false;
   }
   for (const std::string& d : plan.deletes) {
     if (!files.Delete(files.PathOf(d))) {
@@ -508,7 +515,7 @@ bool SaveTransaction::Commit() {
     }
     return rollBack("cannot write the journal");
   }
-  if (!ApplyPlan(files_, settings_, *plan)) {
+  if (!ApplyPlan(files_, settings_, *plan, false)) {
     Log::Error("SaveTransaction:Commit : the save is incomplete; the next start finishes it");
     return false;
   }
@@ -533,7 +540,7 @@ bool SaveTransaction::Recover(FileSystem& files, SettingsStore& settings) {
         return false;
       }
       Log::Warning("SaveTransaction:Recover : finishing an interrupted save");
-      if (!ApplyPlan(files, settings, *plan)) {
+      if (!ApplyPlan(files, settings, *plan, true)) {
         // ApplyPlan keeps the journal only when a step failed outright.
         if (files.Exists(journal)) return false;
         RemoveStrays(files);

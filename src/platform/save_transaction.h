@@ -67,7 +67,8 @@ class SaveTransaction {
   // Runs at game start before anything else reads the data directory or the
   // store: finishes a complete journal, drops an incomplete or damaged one
   // with every staged file, and removes stray staged files. False when a
-  // step failed; a complete journal is then kept for the next start.
+  // step failed or the store is kept in memory only; a complete journal is
+  // then kept for the next start.
   static bool Recover(FileSystem& files, SettingsStore& settings);
 
  private:
