@@ -164,6 +164,23 @@ TEST_F(UiTest, ControlsMovedBetweenPlainObjectsStayLive) {
   EXPECT_FALSE(IsPointerOverUi({200, 200}));
 }
 
+TEST_F(UiTest, HostFindsSharedNamesByPathPreferringShownOnes) {
+  SceneObject* gas = AddRect("maGas", {640, 360}, {400, 400});
+  SceneObject* store = AddRect("maStore", {640, 360}, {400, 400});
+  SceneObject* row = scene().CreateObject("row", store);
+  AddButton("btnOk", {0, 0}, gas);
+  UiButton* storeOk = AddButton("btnOk", {0, -100}, row);
+  gas->SetActive(false);
+  EXPECT_EQ(host.Find("btnOk"), storeOk->gameObject);
+  EXPECT_EQ(host.Find("maGas/btnOk")->Parent(), gas);
+  EXPECT_EQ(host.Find("maStore/btnOk"), storeOk->gameObject);
+  EXPECT_EQ(host.Find("maStore/row/btnOk"), storeOk->gameObject);
+  EXPECT_EQ(host.Find("maGas/row"), nullptr);
+  EXPECT_FALSE(host.IsShown("maGas/btnOk"));
+  EXPECT_TRUE(host.ClickButton("btnOk"));
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiTest, HostReadsTextsAndCentresByName) {
   AddRect("txCoins", {320, 180}, {100, 40})->AddComponent<UiText>()->text = "100";
   EXPECT_EQ(host.Text("txCoins"), "100");

@@ -100,7 +100,45 @@ void HeadlessHost::Click(Vec2 p) {
   Step();
 }
 
-SceneObject* HeadlessHost::Find(std::string_view name) const { return SceneManager::Find(name); }
+namespace {
+// First active object of that name below (or among) the given ones, else the first one at all.
+SceneObject* Pick(const std::vector<SceneObject*>& found) {
+  for (SceneObject* o : found)
+    if (o->ActiveInHierarchy()) return o;
+  return found.empty() ? nullptr : found.front();
+}
+
+void Below(SceneObject* o, std::string_view name, std::vector<SceneObject*>& found) {
+  for (SceneObject* c : o->Children()) {
+    if (c->name == name && !c->IsDestroyPending()) found.push_back(c);
+    Below(c, name, found);
+  }
+}
+}  // namespace
+
+SceneObject* HeadlessHost::Find(std::string_view path) const {
+  const engine::Scene* scene = SceneManager::Current();
+  if (!scene) return nullptr;
+  std::vector<SceneObject*> found;
+  std::size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (const auto& o : scene->Objects())
+    if (o->name == first && !o->IsDestroyPending()) found.push_back(o.get());
+  while (slash != std::string_view::npos) {
+    path.remove_prefix(slash + 1);
+    slash = path.find('/');
+    std::string_view next = path.substr(0, slash);
+    std::vector<SceneObject*> deeper;
+    for (SceneObject* o : found) Below(o, next, deeper);
+    found = std::move(deeper);
+  }
+  return Pick(found);
+}
+
+bool HeadlessHost::IsShown(std::string_view name) const {
+  const SceneObject* o = Find(name);
+  return o && o->ActiveInHierarchy();
+}
 
 bool HeadlessHost::ClickButton(std::string_view name) {
   SceneObject* o = Find(name);

@@ -61,7 +61,9 @@ class HeadlessHost {
   // Down, one frame, up, one frame at a point.
   void Click(engine::Vec2 pixels);
 
-  // The object with this name in the current scene (nullptr when none).
+  // Objects by name in the current scene. Several objects may share a name
+  // (menus reuse "btnOk"): an active one is preferred, then the first made.
+  // "panel/btnOk" names a descendant of "panel" (at any depth below it).
   engine::SceneObject* Find(std::string_view name) const;
   // Clicks the button on the named object at its centre through the real
   // pointer path (so a panel above it takes the click instead). False when no
@@ -71,6 +73,8 @@ class HeadlessHost {
   engine::Vec2 CenterOf(std::string_view name) const;
   // Text of the UiText on the named object; empty when there is none.
   std::string Text(std::string_view name) const;
+  // Whether the named object exists and is active in the hierarchy.
+  bool IsShown(std::string_view name) const;
 
   engine::Engine& GetEngine() { return engine_; }
   const engine::RenderList& Frame() const { return engine_.Frame(); }
