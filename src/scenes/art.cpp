@@ -290,14 +290,14 @@ Image Grass() {
 }
 
 Image GrassBg() {
+  // A dug-out cell of the surface row: tunnel wall with the cut turf's roots
+  // hanging from the top. No side edges, so dug cells side by side join up.
   Image img = DirtBg();
-  // The cut edge of the turf on both sides at the top.
   for (int x = 0; x < 16; ++x) {
-    Set(img, x, 0, Shade(kGrassDark, 0.7f));
-  }
-  for (int y = 1; y < 16; ++y) {
-    Set(img, 0, y, Shade(kTunnel, 0.7f));
-    Set(img, 15, y, Shade(kTunnel, 0.7f));
+    Set(img, x, 0, Shade(kGrassDark, 0.55f));
+    const int root = static_cast<int>(Hash(x, 5, 83) % 4);
+    for (int y = 1; y <= root; ++y)
+      if (Hash(x, y, 84) % 3 != 0) Set(img, x, y, Mix(Shade(kGrassDark, 0.5f), kTunnel, y / 4.0f));
   }
   return img;
 }
@@ -398,8 +398,8 @@ const std::vector<Mask>& MineralShapes() {
               "#########", "#########"}),  // Adamantite: frame
       MaskOf({"#########", ".#######.", "..#####..", "...###...", "....#....", "...###...", "..#####..",
               ".#######.", "#########"}),  // Mysterite: hourglass
-      MaskOf({"....#....", "....#....", ".#..#..#.", "..#####..", "#########", "..#####..", ".#..#..#.",
-              "....#....", "....#...."}),  // Spectralite: star
+      MaskOf({"#...#...#", ".#..#..#.", "..#####..", ".#######.", "#########", ".#######.", "..#####..",
+              ".#..#..#.", "#...#...#"}),  // Spectralite: star
   };
   return shapes;
 }
