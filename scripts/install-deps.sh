@@ -9,6 +9,7 @@ packages=(
   nettle-dev libsqlite3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xvfb xdg-utils
+  imagemagick xdotool  # screenshots and key presses when checking the game under xvfb
 )
 
 missing=()

@@ -26,7 +26,8 @@ int GalleryView::PageCount() const {
 void GalleryView::SlotCenter(int i, float& x, float& y) {
   const int col = i % kColumns, row = i / kColumns;
   x = (col - (kColumns - 1) / 2.0f) * kSpacing;
-  y = ((kRows - 1) / 2.0f - row) * kSpacing + 0.4f;  // a little up: the buttons take the bottom
+  // Between the page line at the top and the name line above the buttons.
+  y = ((kRows - 1) / 2.0f - row) * kSpacing + 0.15f;
 }
 
 void GalleryView::ShowPage(int page) {

@@ -19,8 +19,8 @@ namespace underdig {
 class GalleryView : public engine::Behaviour {
  public:
   static constexpr int kColumns = 10;
-  static constexpr int kRows = 5;
-  static constexpr float kSpacing = 1.6f;  ///< world units between picture centres
+  static constexpr int kRows = 4;
+  static constexpr float kSpacing = 1.5f;  ///< world units between picture centres
   static constexpr float kSlot = 1.25f;    ///< largest picture size on the grid, world units
 
   std::vector<const engine::Sprite*> pictures;
