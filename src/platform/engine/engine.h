@@ -6,9 +6,10 @@
 namespace underdig::engine {
 
 // Runs frames. One Step, after the host has written this frame's input:
-// time -> pointer on the UI (buttons) -> Start of behaviours not yet started
-// -> Update -> routines -> end-of-frame destroys -> pending scene load ->
-// settings commit -> mixer snapshot -> render list. Only one Engine exists at
+// time -> Start of behaviours not yet started -> pointer on the UI (button
+// events, so handlers find started managers) -> Update -> routines ->
+// end-of-frame destroys -> pending scene load -> settings commit -> mixer
+// snapshot -> render list. Only one Engine exists at
 // a time; it owns the loaded scene and unloads it when it goes.
 class Engine {
  public:
