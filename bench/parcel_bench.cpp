@@ -6,8 +6,8 @@
 #include <array>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/game_mngr.h"

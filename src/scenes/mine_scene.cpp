@@ -18,14 +18,14 @@ namespace {
 void SetPictures(ParcelMngr& m, const Art& art) {
   // In CellTypes order from Grass, as Art lists them.
   const engine::Sprite* ParcelMngr::*fields[] = {
-      &ParcelMngr::spriteGrass,     &ParcelMngr::spriteGrassBg,    &ParcelMngr::spriteDirt_0,
-      &ParcelMngr::spriteDirt_1,    &ParcelMngr::spriteDirt_2,     &ParcelMngr::spriteDirt_3,
-      &ParcelMngr::spriteDirt_Bg,   &ParcelMngr::spriteStone_0,    &ParcelMngr::spriteStone_1,
-      &ParcelMngr::spriteCoal,      &ParcelMngr::spriteCopper,     &ParcelMngr::spriteIron,
-      &ParcelMngr::spriteSilver,    &ParcelMngr::spriteLapis,      &ParcelMngr::spriteGold,
-      &ParcelMngr::spriteDiamond,   &ParcelMngr::spritePlatinum,   &ParcelMngr::spriteSapphire,
-      &ParcelMngr::spriteEmerland,  &ParcelMngr::spriteTopaz,      &ParcelMngr::spriteAmethyst,
-      &ParcelMngr::spriteRuby,      &ParcelMngr::spriteTungsten,   &ParcelMngr::spriteMithrill,
+      &ParcelMngr::spriteGrass,      &ParcelMngr::spriteGrassBg,   &ParcelMngr::spriteDirt_0,
+      &ParcelMngr::spriteDirt_1,     &ParcelMngr::spriteDirt_2,    &ParcelMngr::spriteDirt_3,
+      &ParcelMngr::spriteDirt_Bg,    &ParcelMngr::spriteStone_0,   &ParcelMngr::spriteStone_1,
+      &ParcelMngr::spriteCoal,       &ParcelMngr::spriteCopper,    &ParcelMngr::spriteIron,
+      &ParcelMngr::spriteSilver,     &ParcelMngr::spriteLapis,     &ParcelMngr::spriteGold,
+      &ParcelMngr::spriteDiamond,    &ParcelMngr::spritePlatinum,  &ParcelMngr::spriteSapphire,
+      &ParcelMngr::spriteEmerland,   &ParcelMngr::spriteTopaz,     &ParcelMngr::spriteAmethyst,
+      &ParcelMngr::spriteRuby,       &ParcelMngr::spriteTungsten,  &ParcelMngr::spriteMithrill,
       &ParcelMngr::spriteAdamantite, &ParcelMngr::spriteMysterite, &ParcelMngr::spriteSpectralite};
   const std::vector<std::string>& names = Art::CellMaterialNames();
   for (size_t k = 0; k < std::size(fields) && k < names.size(); ++k) m.*fields[k] = art.Get(names[k]);

@@ -19,11 +19,11 @@ class Cell : public engine::Component {
   // The three layer objects each carry a SpriteRenderer.
   Cell(engine::SceneObject* goBg, engine::SceneObject* goEnv, engine::SceneObject* goFr);
 
-  int iCellX = 0;                      ///< world cell x shown
-  int iCellY = 0;                      ///< world cell y shown (0 surface, negative below)
-  bool bStoneFalling = false;          ///< countdown of the stone in this cell has started
-  float fStoneFallingRemTime = 0.0f;   ///< seconds left before that stone drops
-  CellInfo* cellInfo = nullptr;        ///< record shown; owned by the parcel
+  int iCellX = 0;                        ///< world cell x shown
+  int iCellY = 0;                        ///< world cell y shown (0 surface, negative below)
+  bool bStoneFalling = false;            ///< countdown of the stone in this cell has started
+  float fStoneFallingRemTime = 0.0f;     ///< seconds left before that stone drops
+  CellInfo* cellInfo = nullptr;          ///< record shown; owned by the parcel
   engine::SceneObject* goBg = nullptr;   ///< material layer
   engine::SceneObject* goEnv = nullptr;  ///< crack layer
   engine::SceneObject* goFr = nullptr;   ///< item / tube layer

@@ -44,8 +44,12 @@ std::string Parcel::FileNameFor(const char* kind, int gameId, int x, int y) {
   return std::string(kind) + std::to_string(gameId) + "_" + SignedPart(x) + "_" + SignedPart(y);
 }
 
-std::string Parcel::GetTempFileName() const { return FileNameFor("parcel_temp_", CurrentGameId(), iWorldX, iWorldY); }
-std::string Parcel::GetGameFileName() const { return FileNameFor("parcel_game_", CurrentGameId(), iWorldX, iWorldY); }
+std::string Parcel::GetTempFileName() const {
+  return FileNameFor("parcel_temp_", CurrentGameId(), iWorldX, iWorldY);
+}
+std::string Parcel::GetGameFileName() const {
+  return FileNameFor("parcel_game_", CurrentGameId(), iWorldX, iWorldY);
+}
 
 std::string Parcel::GetCellLineKey(int i, int j) { return std::to_string(i) + "_" + std::to_string(j) + "_"; }
 
@@ -144,7 +148,8 @@ void Parcel::FillParcelInfo(ParcelFile& file) {
   file.SetBool(kIsExists, true);
   for (int i = 0; i < static_cast<int>(listCellInfo.size()); ++i) {
     const auto& column = listCellInfo[static_cast<size_t>(i)];
-    for (int j = 0; j < static_cast<int>(column.size()); ++j) SaveCellInfo(file, column[static_cast<size_t>(j)], i, j);
+    for (int j = 0; j < static_cast<int>(column.size()); ++j)
+      SaveCellInfo(file, column[static_cast<size_t>(j)], i, j);
   }
 }
 
@@ -169,7 +174,8 @@ void Parcel::StageGameFile(SaveTransaction& tx) {
   const std::string gameName = GetGameFileName();
   tx.Stage(gameName + ".txt", parcelInfoGame->Serialize());
   // An enciphered game file would be read in preference to the new plain one.
-  if (files.Exists(files.PathOf("Advanced" + gameName + ".txt"))) tx.StageDelete("Advanced" + gameName + ".txt");
+  if (files.Exists(files.PathOf("Advanced" + gameName + ".txt")))
+    tx.StageDelete("Advanced" + gameName + ".txt");
   const std::string tempName = GetTempFileName();
   for (const std::string& name : {tempName + ".txt", "Advanced" + tempName + ".txt"}) {
     if (files.Exists(files.PathOf(name))) tx.StageDelete(name);

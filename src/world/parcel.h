@@ -23,13 +23,13 @@ class Parcel : public engine::Component {
   Parcel(const Parcel&) = delete;
   Parcel& operator=(const Parcel&) = delete;
 
-  int iWorldX = 0;                                    ///< anchor x (world cells), also the scene x
-  int iWorldY = 0;                                    ///< anchor y (world cells), also the scene y
-  std::vector<CellLine*> listCellLine;                ///< template rows, row 0 at the top
-  std::unique_ptr<ParcelFile> parcelInfoGame;         ///< game file of the bound block
-  std::unique_ptr<ParcelFile> parcelInfoTemp;         ///< temporary file of the bound block
-  std::vector<std::vector<CellInfo>> listCellInfo;    ///< records, [column][row]
-  bool bTempFileDirty = false;                        ///< a cell changed since binding
+  int iWorldX = 0;                                  ///< anchor x (world cells), also the scene x
+  int iWorldY = 0;                                  ///< anchor y (world cells), also the scene y
+  std::vector<CellLine*> listCellLine;              ///< template rows, row 0 at the top
+  std::unique_ptr<ParcelFile> parcelInfoGame;       ///< game file of the bound block
+  std::unique_ptr<ParcelFile> parcelInfoTemp;       ///< temporary file of the bound block
+  std::vector<std::vector<CellInfo>> listCellInfo;  ///< records, [column][row]
+  bool bTempFileDirty = false;                      ///< a cell changed since binding
 
   // Bind to the block anchored at (x, y) and load it.
   void StartGame(int x, int y);

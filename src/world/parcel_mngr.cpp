@@ -82,9 +82,9 @@ void ParcelMngr::Update() {
 
 void ParcelMngr::NameParcels() {
   const std::pair<Parcel*, const char*> names[] = {
-      {parcelC, "Parcel_C"},   {parcelR, "Parcel_R"}, {parcelL, "Parcel_L"},   {parcelTL, "Parcel_TL"},
-      {parcelT, "Parcel_T"},   {parcelTR, "Parcel_TR"}, {parcelBL, "Parcel_BL"}, {parcelB, "Parcel_B"},
-      {parcelBR, "Parcel_BR"}};
+      {parcelC, "Parcel_C"},   {parcelR, "Parcel_R"}, {parcelL, "Parcel_L"},
+      {parcelTL, "Parcel_TL"}, {parcelT, "Parcel_T"}, {parcelTR, "Parcel_TR"},
+      {parcelBL, "Parcel_BL"}, {parcelB, "Parcel_B"}, {parcelBR, "Parcel_BR"}};
   for (const auto& [p, name] : names) {
     if (p) p->gameObject->name = name;
   }
@@ -106,13 +106,15 @@ void ParcelMngr::Bind(Parcel*& slot, int x, int y) {
 }
 
 void ParcelMngr::MoveTo(float fTx, float fTy) {
-  for (Parcel** p : {&parcelC, &parcelR, &parcelL, &parcelT, &parcelB, &parcelTL, &parcelTR, &parcelBL, &parcelBR}) {
+  for (Parcel** p :
+       {&parcelC, &parcelR, &parcelL, &parcelT, &parcelB, &parcelTL, &parcelTR, &parcelBL, &parcelBR}) {
     DisableParcel(*p);
   }
   const int w = W();
   const int h = H();
   const float x = fParcelStartX + std::trunc(fTx / fParcelWidth) * static_cast<float>(w);
-  const float y = std::min(fParcelStartY + std::trunc(fTy / fParcelHeight) * static_cast<float>(h), fParcelStartY);
+  const float y =
+      std::min(fParcelStartY + std::trunc(fTy / fParcelHeight) * static_cast<float>(h), fParcelStartY);
   const int ix = static_cast<int>(x);
   const int iy = static_cast<int>(y);
   Bind(parcelC, ix, iy);
@@ -238,7 +240,8 @@ void ParcelMngr::RemoveTempFiles() {
   // hold the tag must not make every file in it a temporary parcel file.
   for (const std::string& name : files.ListFileNames("", ".txt")) {
     if (name.find(kTempTag) == std::string::npos) continue;
-    if (!files.Delete(files.PathOf(name))) Log::Warning("ParcelMngr:RemoveTempFiles -> cannot delete " + name);
+    if (!files.Delete(files.PathOf(name)))
+      Log::Warning("ParcelMngr:RemoveTempFiles -> cannot delete " + name);
   }
 }
 
@@ -420,7 +423,8 @@ void ParcelMngr::FallStone(Cell* s) {
   // no other change would vanish when that parcel leaves the window.
   d->cellInfo->SetFileDirty();
   d->SetCellInfo(d->cellInfo, d->iCellX, d->iCellY);
-  s->cellInfo->SetCellType(s->iCellY == 0 ? CellInfo::CellTypes::GrassBg : CellInfo::CellTypes::Dirt_Bg, true);
+  s->cellInfo->SetCellType(s->iCellY == 0 ? CellInfo::CellTypes::GrassBg : CellInfo::CellTypes::Dirt_Bg,
+                           true);
   s->cellInfo->SetHealth(0.0f, true);
   s->SetCellInfo(s->cellInfo, s->iCellX, s->iCellY);
   CheckCellForFalling(s, false);

@@ -73,8 +73,8 @@ class ParcelMngr : public engine::Behaviour {
   Parcel* parcelB = nullptr;
   Parcel* parcelBR = nullptr;
 
-  bool bStoneFalling = false;             ///< a stone is counting down to fall (camera shakes)
-  std::vector<Cell*> listCellFalling;     ///< stones counting down, in the order found
+  bool bStoneFalling = false;                            ///< a stone is counting down to fall (camera shakes)
+  std::vector<Cell*> listCellFalling;                    ///< stones counting down, in the order found
   static constexpr float fStoneFallingTimeTotal = 2.5f;  ///< seconds from loose to drop
 
   static constexpr const char* kFallingRocksWarning = "Watch out for falling rocks.";

@@ -12,7 +12,8 @@ namespace underdig {
 
 namespace {
 
-engine::SceneObject* Layer(engine::Scene& scene, engine::SceneObject* cell, const char* name, const char* layer) {
+engine::SceneObject* Layer(engine::Scene& scene, engine::SceneObject* cell, const char* name,
+                           const char* layer) {
   engine::SceneObject* go = scene.CreateObject(name, cell);
   go->AddComponent<engine::SpriteRenderer>()->sortingLayerName = layer;
   return go;

@@ -10,11 +10,11 @@ namespace underdig {
 // is disabled; the pool grows by one copy whenever every member is in use.
 class Pooler : public engine::Behaviour {
  public:
-  engine::SceneObject* goBase = nullptr;     ///< the template; itself the last member
-  int iPoolCount = 1;                        ///< members at start, template included
-  std::vector<engine::SceneObject*> list;    ///< members in creation order
-  int iLast = 0;                             ///< index of the member handed out last
-  engine::Prefab prefab;                     ///< builds one more copy of goBase
+  engine::SceneObject* goBase = nullptr;   ///< the template; itself the last member
+  int iPoolCount = 1;                      ///< members at start, template included
+  std::vector<engine::SceneObject*> list;  ///< members in creation order
+  int iLast = 0;                           ///< index of the member handed out last
+  engine::Prefab prefab;                   ///< builds one more copy of goBase
 
   void Start() override { Fill(); }
   // Makes the copies; runs once, however often it is called, so the window can

@@ -22,7 +22,7 @@ TEST(CellTest, CrackStageFollowsTheHealthRatio) {
   struct Case {
     float ratio;
     int index;
-  } cases[] = {{1.0f, -1}, {0.81f, -1}, {0.8f, 0}, {0.79f, 0}, {0.77f, 1}, {0.53f, 1},
+  } cases[] = {{1.0f, -1}, {0.81f, -1}, {0.8f, 0},  {0.79f, 0}, {0.77f, 1}, {0.53f, 1},
                {0.51f, 2}, {0.27f, 2},  {0.25f, 3}, {0.0f, 3},  {-0.5f, 3}};
   for (const Case& c : cases) EXPECT_EQ(Cell::CrackIndex(c.ratio), c.index) << c.ratio;
 }
@@ -70,7 +70,9 @@ TEST_F(CellViewTest, FrontLayerDependsOnTheItem) {
   struct Case {
     Subs sub;
     const char* layer;
-  } cases[] = {{Subs::TubeLR, "CellTube"}, {Subs::TubeLT, "CellTube"}, {Subs::GoldKey, "CellFr"},
+  } cases[] = {{Subs::TubeLR, "CellTube"},
+               {Subs::TubeLT, "CellTube"},
+               {Subs::GoldKey, "CellFr"},
                {Subs::CoinBag, "CellFr"}};
   for (const Case& c : cases) {
     Show(Types::Dirt_Bg, c.sub, true, 0.0f);

@@ -79,8 +79,8 @@ TEST_F(FallingStonesTest, WhatLiesBelowDecidesWhetherAStoneFalls) {
   struct Case {
     Subs below;
     bool falls;
-  } cases[] = {{Subs::GoldChest, false},   {Subs::SilverChest, false}, {Subs::TubeTB, false},
-               {Subs::TubeLR, false},      {Subs::GoldKey, true},      {Subs::CoinBag, true},
+  } cases[] = {{Subs::GoldChest, false},    {Subs::SilverChest, false}, {Subs::TubeTB, false},
+               {Subs::TubeLR, false},       {Subs::GoldKey, true},      {Subs::CoinBag, true},
                {Subs::TeleportStone, true}, {Subs::None, true}};
   for (const Case& c : cases) {
     Column(w, {Types::Dirt_0, Types::Stone_0, Types::Dirt_Bg, Types::Dirt_0});
@@ -89,7 +89,8 @@ TEST_F(FallingStonesTest, WhatLiesBelowDecidesWhetherAStoneFalls) {
     EXPECT_EQ(w.mngr->listCellFalling.size(), c.falls ? 1u : 0u) << static_cast<int>(c.below);
     w.Step(0.25f, 10);
     EXPECT_EQ(w.Info(kX, -3).GetCellType(), c.falls ? Types::Stone_0 : Types::Dirt_Bg);
-    EXPECT_EQ(w.Info(kX, -3).GetCellSubType(), c.falls ? Subs::None : c.below) << "the stone's data overwrites";
+    EXPECT_EQ(w.Info(kX, -3).GetCellSubType(), c.falls ? Subs::None : c.below)
+        << "the stone's data overwrites";
     w.Step();
   }
 }
@@ -188,8 +189,8 @@ TEST(FallingStoneCrushTest, TheLandingCellIncludesItsEdges) {
   struct Case {
     float rx, ry;
     bool hit;
-  } cases[] = {{3, -4, true},       {3.5f, -4, true},  {2.5f, -4.5f, true}, {3.51f, -4, false},
-               {3, -3.49f, false},  {3, -4.5f, true},  {2.49f, -4, false}};
+  } cases[] = {{3, -4, true},      {3.5f, -4, true}, {2.5f, -4.5f, true}, {3.51f, -4, false},
+               {3, -3.49f, false}, {3, -4.5f, true}, {2.49f, -4, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(ParcelMngr::IsInCell(3, -4, c.rx, c.ry), c.hit) << c.rx << "," << c.ry;
   }

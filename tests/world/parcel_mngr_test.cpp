@@ -48,7 +48,7 @@ TEST(ParcelMngrTest, MoveToSnapsToTheLattice) {
     float tx, ty;
     Anchor centre;
   } cases[] = {
-      {8, -3, {0, -5}},   {0, 2, {0, -5}},     {-9.9f, -9.9f, {0, -5}}, {0, -12, {0, -15}},
+      {8, -3, {0, -5}},     {0, 2, {0, -5}},      {-9.9f, -9.9f, {0, -5}},  {0, -12, {0, -15}},
       {-12, -3, {-10, -5}}, {25, -41, {20, -45}}, {-31, -100, {-30, -105}},
   };
   for (const Case& c : cases) {
@@ -102,9 +102,9 @@ TEST(ParcelMngrTest, JumpsOnlyBeyondThreeWidths) {
     float tx, ty;
     Anchor centre;
   } cases[] = {
-      {31, -15, {30, -15}},   // 31 from (0,-15): rebuilt around the point
-      {29, -15, {10, -15}},   // 29: one shift towards it
-      {0, -46, {0, -45}},     // vertical jumps count as well
+      {31, -15, {30, -15}},  // 31 from (0,-15): rebuilt around the point
+      {29, -15, {10, -15}},  // 29: one shift towards it
+      {0, -46, {0, -45}},    // vertical jumps count as well
       {0, -44, {0, -25}},
   };
   for (const Case& c : cases) {

@@ -15,8 +15,10 @@ TEST(ParcelTest, FileNamesCarryGameAndSignedAnchor) {
   struct Case {
     int game, x, y;
     const char* name;
-  } cases[] = {{3, -10, -15, "parcel_game_3_m10_m15"}, {1, 0, -5, "parcel_game_1_p0_m5"},
-               {12, 20, -105, "parcel_game_12_p20_m105"}, {0, -2147483647 - 1, -5, "parcel_game_0_m2147483648_m5"}};
+  } cases[] = {{3, -10, -15, "parcel_game_3_m10_m15"},
+               {1, 0, -5, "parcel_game_1_p0_m5"},
+               {12, 20, -105, "parcel_game_12_p20_m105"},
+               {0, -2147483647 - 1, -5, "parcel_game_0_m2147483648_m5"}};
   for (const Case& c : cases) {
     EXPECT_EQ(Parcel::FileNameFor("parcel_game_", c.game, c.x, c.y), c.name);
   }
@@ -27,10 +29,11 @@ TEST(ParcelTest, MissingCellsAreGeneratedIntoTheGameFile) {
   TestDir dir;
   World w(dir.path);
   // Parcel (0,-15) holds cell 0_0 only (world -5,-10), as an older game file might.
-  ASSERT_TRUE(w.files->WriteAllText(
-      w.files->PathOf("parcel_game_1_p0_m15.txt"),
-      "0_0_cellType : -3 : System.Int32 ; 0_0_fHealthMax : 42 : System.Single ; 0_0_fHealth : 0 : System.Single ; "
-      "0_0_cellSubType : 12 : System.Int32 ; 0_0_bRevealed : True : System.Boolean"));
+  ASSERT_TRUE(
+      w.files->WriteAllText(w.files->PathOf("parcel_game_1_p0_m15.txt"),
+                            "0_0_cellType : -3 : System.Int32 ; 0_0_fHealthMax : 42 : System.Single ; "
+                            "0_0_fHealth : 0 : System.Single ; "
+                            "0_0_cellSubType : 12 : System.Int32 ; 0_0_bRevealed : True : System.Boolean"));
   w.Prepared().Start();
   const CellInfo& kept = w.Info(-5, -10);
   EXPECT_EQ(kept.GetCellType(), Types::Dirt_Bg);
@@ -61,7 +64,8 @@ TEST(ParcelTest, ACompleteTemporaryFileWinsOverTheGameFile) {
 
   // Without "IsExists" the temporary file counts as absent.
   w.mngr->MoveTo(200, -300);
-  ASSERT_TRUE(w.files->WriteAllText(w.files->PathOf("parcel_temp_1_p0_m5.txt"), "1_1_cellType : -3 : System.Int32"));
+  ASSERT_TRUE(
+      w.files->WriteAllText(w.files->PathOf("parcel_temp_1_p0_m5.txt"), "1_1_cellType : -3 : System.Int32"));
   w.mngr->MoveTo(0, -5);
   EXPECT_NE(w.Info(-3, -4).GetCellType(), Types::Dirt_Bg);
 }

@@ -290,7 +290,8 @@ TEST(SavingTest, FirstStartPreparesTheStartAreaAndLaysTheSampleTube) {
     EXPECT_TRUE(w.us->bTubeSampleCreated);
     // 72 prepared parcels plus the six of the start window, all written.
     EXPECT_EQ(FilesStarting(*w.files, "parcel_game_1_").size(), 78u);
-    for (const char* name : {"parcel_game_1_p30_m35.txt", "parcel_game_1_m70_m75.txt", "parcel_game_1_p70_m25.txt"}) {
+    for (const char* name :
+         {"parcel_game_1_p30_m35.txt", "parcel_game_1_m70_m75.txt", "parcel_game_1_p70_m25.txt"}) {
       EXPECT_TRUE(w.files->Exists(w.files->PathOf(name))) << name;
     }
     EXPECT_TRUE(FilesStarting(*w.files, "parcel_temp_").empty());
@@ -299,7 +300,8 @@ TEST(SavingTest, FirstStartPreparesTheStartAreaAndLaysTheSampleTube) {
     ParcelFile file("parcel_game_1_p0_m5");
     for (int y = 0; y >= -6; --y) {
       const std::string key = "7_" + std::to_string(-y) + "_";
-      EXPECT_EQ(file.GetInt(key + "cellType"), static_cast<int>(y == 0 ? Types::GrassBg : Types::Dirt_Bg)) << y;
+      EXPECT_EQ(file.GetInt(key + "cellType"), static_cast<int>(y == 0 ? Types::GrassBg : Types::Dirt_Bg))
+          << y;
       EXPECT_EQ(file.GetInt(key + "cellSubType"), static_cast<int>(y == -6 ? Subs::None : Subs::TubeTB)) << y;
       EXPECT_TRUE(file.GetBool(key + "bRevealed")) << y;
     }

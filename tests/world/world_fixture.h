@@ -95,7 +95,8 @@ class World {
   Cell* At(int x, int y) const { return mngr->GetCell(x, y); }
   CellInfo& Info(int x, int y) const { return *At(x, y)->cellInfo; }
   // Sets a live cell as play would, marking its parcel, and redraws it.
-  void Set(int x, int y, CellInfo::CellTypes type, CellInfo::CellSubTypes sub = CellInfo::CellSubTypes::None) {
+  void Set(int x, int y, CellInfo::CellTypes type,
+           CellInfo::CellSubTypes sub = CellInfo::CellSubTypes::None) {
     Cell* c = At(x, y);
     c->cellInfo->SetCellType(type, true);
     c->cellInfo->SetCellSubType(sub, true);
