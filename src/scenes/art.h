@@ -17,6 +17,17 @@ namespace underdig {
 //
 // Cell pictures are 16 x 16 pixels at 16 pixels per unit with a centred
 // pivot: a cell sprite on an object at (x, y) covers exactly that one-unit cell.
+//
+// Names:
+//   cells      spriteGrass spriteGrassBg spriteDirt_0..3 spriteDirt_Bg spriteStone_0 spriteStone_1
+//              spriteCoal .. spriteSpectralite spriteUnknown
+//   damage     spriteCrack_0 (light) .. spriteCrack_3 (heavy), transparent where uncracked
+//   items      SubItemNames(): teleport stones, chests, keys, six tubes, coin bag
+//   robot      spriteDriveSide_N spriteDigSide_N (facing right), spriteDrive_N spriteDig_N (facing down)
+//   surface    kBuildings[i].name; spriteSky, 20 units wide, pivot at its bottom centre: put it
+//              at y = 0 and its hills rise behind the buildings
+//   effects    spriteBombExplode (one unit; grown by scale), spriteCellSelected (one-cell frame)
+//   HUD        IconNames(), among them spriteDrillEneabled, spriteDrillDisabled, spriteMineralUnkown
 class Art {
  public:
   static constexpr int kPixelsPerUnit = 16;
