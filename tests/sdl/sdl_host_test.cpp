@@ -100,6 +100,8 @@ TEST_F(SdlHostTest, EventsReachInputInTheGamesConvention) {
   EXPECT_FALSE(Input::GetKey(Key::A));
   EXPECT_FALSE(Input::GetMouseButton(0));
   EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0);
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
 
   SDL_Event quit{};
   quit.type = SDL_QUIT;

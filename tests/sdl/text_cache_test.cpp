@@ -56,6 +56,14 @@ TEST(TextCacheTest, DropsEntriesLeftUnusedButKeepsLiveOnes) {
   EXPECT_EQ(cache.Renders(), 401u);  // the steady label was never rendered again
 }
 
+TEST(TextCacheTest, OneCacheGoingLeavesTheOthersWorking) {
+  SoftwareTarget t;
+  TextCache kept(t.renderer, UNDERDIG_FONT_PATH);
+  ASSERT_NE(kept.Get("a", 20, 0xffffffffu), nullptr);
+  { TextCache gone(t.renderer, UNDERDIG_FONT_PATH); gone.Get("b", 20, 0xffffffffu); }
+  EXPECT_NE(kept.Get("new text", 22, 0xffffffffu), nullptr);
+}
+
 TEST(TextCacheTest, MissingFontGivesNoTextAndNoCrash) {
   SoftwareTarget t;
   TextCache cache(t.renderer, "/nonexistent/font.ttf");

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "config.h"
 #include "platform/input.h"
@@ -160,6 +161,11 @@ void SdlHost::ReleaseEverything() {
     if (Input::GetKey(static_cast<Key>(k))) Input::SetKey(static_cast<Key>(k), false);
   for (int b = 0; b < 3; ++b)
     if (Input::GetMouseButton(b)) Input::SetMouseButton(b, false);
+  std::vector<Touch> touches;
+  for (int i = 0; i < Input::touchCount(); ++i) touches.push_back(Input::GetTouch(i));
+  for (const Touch& t : touches)
+    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+      Input::SetTouch(t.fingerId, t.position, TouchPhase::Canceled);
 }
 
 void SdlHost::HandleEvent(const SDL_Event& e) {
@@ -234,8 +240,10 @@ void SdlHost::Run(int maxFrames) {
   float frameSeconds = 1.0f / 60.0f;  // the first frame has no predecessor to measure
   for (int n = 0; maxFrames <= 0 || n < maxFrames; ++n) {
     if (!Frame(frameSeconds)) break;
-    if (!vsync_) {
-      // Without vsync the loop would spin as fast as it can: hold it near 60 Hz.
+    const bool hidden = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    if (!vsync_ || hidden) {
+      // Without vsync (or with nothing to show, where present returns at
+      // once) the loop would spin as fast as it can: hold it near 60 Hz.
       const double spent = (SDL_GetPerformanceCounter() - last) / freq;
       if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
     }

@@ -11,7 +11,9 @@ namespace underdig::sdl {
 
 TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath)
     : renderer_(renderer), fontPath_(std::move(fontPath)) {
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+  // Counted by SDL_ttf: every cache starts it and quits it once, so one
+  // cache going does not pull the font library from under another.
+  if (TTF_Init() != 0) {
     Log::Warning(std::string("TextCache:TextCache : cannot start the font library : ") + TTF_GetError());
     fontFailed_ = true;
     return;
@@ -22,7 +24,7 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath)
 TextCache::~TextCache() {
   for (auto& [key, e] : entries_) SDL_DestroyTexture(e.texture);
   for (auto& [size, font] : fonts_) TTF_CloseFont(font);
-  if (ttfStarted_) TTF_Quit();  // counted: only the last user really quits
+  if (ttfStarted_) TTF_Quit();
 }
 
 bool TextCache::HasFont() { return FontOf(24) != nullptr; }
