@@ -110,8 +110,9 @@ void Outline(Image& img, Px c) {
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x) {
       if (A(src.At(x, y)) != 0) continue;
-      const bool touch = (x > 0 && A(src.At(x - 1, y)) > 0) || (x + 1 < img.width && A(src.At(x + 1, y)) > 0) ||
-                         (y > 0 && A(src.At(x, y - 1)) > 0) || (y + 1 < img.height && A(src.At(x, y + 1)) > 0);
+      const bool touch =
+          (x > 0 && A(src.At(x - 1, y)) > 0) || (x + 1 < img.width && A(src.At(x + 1, y)) > 0) ||
+          (y > 0 && A(src.At(x, y - 1)) > 0) || (y + 1 < img.height && A(src.At(x, y + 1)) > 0);
       if (touch) img.At(x, y) = c;
     }
 }
@@ -146,12 +147,14 @@ Mask MaskOf(std::initializer_list<const char*> rows) {
 
 // A shaded gem in the shape of the mask: light upper-left edges, dark lower-right
 // edges, one glint, and a dark outline around it.
-void DrawGem(Image& img, const Mask& m, int ox, int oy, Px base, const std::function<Px(int, int)>& tint = {}) {
+void DrawGem(Image& img, const Mask& m, int ox, int oy, Px base,
+             const std::function<Px(int, int)>& tint = {}) {
   const Px outline = Mix(Shade(base, 0.3f), Rgb(12, 8, 6), 0.5f);
   for (int y = -1; y <= m.h; ++y)
     for (int x = -1; x <= m.w; ++x) {
       if (m.At(x, y)) continue;
-      if (m.At(x - 1, y) || m.At(x + 1, y) || m.At(x, y - 1) || m.At(x, y + 1)) Set(img, ox + x, oy + y, outline);
+      if (m.At(x - 1, y) || m.At(x + 1, y) || m.At(x, y - 1) || m.At(x, y + 1))
+        Set(img, ox + x, oy + y, outline);
     }
   bool glint = false;
   for (int y = 0; y < m.h; ++y)
@@ -161,9 +164,12 @@ void DrawGem(Image& img, const Mask& m, int ox, int oy, Px base, const std::func
       Px p = c;
       const bool topEdge = !m.At(x, y - 1) || !m.At(x - 1, y);
       const bool bottomEdge = !m.At(x, y + 1) || !m.At(x + 1, y);
-      if (topEdge && !bottomEdge) p = Shade(c, 1.35f);
-      else if (bottomEdge && !topEdge) p = Shade(c, 0.68f);
-      else if ((x + y) % 5 == 0 && !topEdge) p = Shade(c, 0.88f);
+      if (topEdge && !bottomEdge)
+        p = Shade(c, 1.35f);
+      else if (bottomEdge && !topEdge)
+        p = Shade(c, 0.68f);
+      else if ((x + y) % 5 == 0 && !topEdge)
+        p = Shade(c, 0.88f);
       Set(img, ox + x, oy + y, p);
       if (!glint && topEdge && m.At(x + 1, y + 1) && m.At(x, y + 1) && m.At(x + 1, y)) {
         Set(img, ox + x + 1, oy + y + 1, Shade(c, 1.8f));
@@ -174,7 +180,7 @@ void DrawGem(Image& img, const Mask& m, int ox, int oy, Px base, const std::func
 
 // ---- palette -------------------------------------------------------------
 
-constexpr Px kInk = Rgb(20, 14, 12);         // outlines
+constexpr Px kInk = Rgb(20, 14, 12);  // outlines
 constexpr Px kDirtDark = Rgb(74, 46, 28);
 constexpr Px kDirtMid = Rgb(104, 68, 40);
 constexpr Px kDirtLight = Rgb(128, 88, 52);
@@ -203,7 +209,8 @@ Image Dirt(std::uint32_t seed, Px dark, Px mid, Px light) {
     }
   // A few pebbles, each a lit pixel over a shadow pixel.
   for (int k = 0; k < 4; ++k) {
-    const int px = static_cast<int>(Hash(k, 1, seed) % 14) + 1, py = static_cast<int>(Hash(k, 2, seed) % 14) + 1;
+    const int px = static_cast<int>(Hash(k, 1, seed) % 14) + 1,
+              py = static_cast<int>(Hash(k, 2, seed) % 14) + 1;
     Set(img, px, py, light);
     Set(img, px + 1, py, Shade(light, 1.15f));
     Set(img, px, py + 1, dark);
@@ -324,8 +331,8 @@ Image Stone0() {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       if (!A(rock.At(x, y))) continue;
-      const bool edge = x == 0 || y == 0 || x == 15 || y == 15 || !A(rock.At(x - 1, y)) || !A(rock.At(x + 1, y)) ||
-                        !A(rock.At(x, y - 1)) || !A(rock.At(x, y + 1));
+      const bool edge = x == 0 || y == 0 || x == 15 || y == 15 || !A(rock.At(x - 1, y)) ||
+                        !A(rock.At(x + 1, y)) || !A(rock.At(x, y - 1)) || !A(rock.At(x, y + 1));
       img.At(x, y) = edge ? Rgb(40, 40, 46) : rock.At(x, y);
     }
   return img;
@@ -335,7 +342,9 @@ Image Stone1() {
   // Blocky slate: three stacked slabs, cooler in tone.
   Image img(16, 16, Rgb(36, 38, 46));
   const Px base = Rgb(104, 112, 130), lit = Rgb(150, 158, 176), dark = Rgb(70, 76, 92);
-  struct Slab { int x, y, w, h; };
+  struct Slab {
+    int x, y, w, h;
+  };
   const Slab slabs[] = {{1, 1, 9, 5}, {11, 1, 4, 5}, {1, 7, 5, 8}, {7, 7, 8, 4}, {7, 12, 8, 3}};
   for (const Slab& s : slabs) {
     FillRect(img, s.x, s.y, s.w, s.h, base);
@@ -406,24 +415,24 @@ const std::vector<Mask>& MineralShapes() {
 
 // Body colour of each mineral, Coal first; every one clearly its own.
 constexpr Px kMineralColors[18] = {
-    Rgb(44, 44, 52),    // Coal
-    Rgb(196, 104, 50),  // Copper
-    Rgb(226, 196, 150), // Iron
-    Rgb(188, 192, 204), // Silver
-    Rgb(46, 60, 190),   // Lapis
-    Rgb(250, 204, 40),  // Gold
-    Rgb(120, 240, 250), // Diamond
-    Rgb(236, 240, 222), // Platinum
-    Rgb(40, 140, 255),  // Sapphire
-    Rgb(40, 196, 80),   // Emerland
-    Rgb(255, 136, 0),   // Topaz
-    Rgb(164, 84, 224),  // Amethyst
-    Rgb(226, 30, 52),   // Ruby
-    Rgb(86, 100, 116),  // Tungsten
-    Rgb(110, 255, 200), // Mithrill
-    Rgb(128, 0, 56),    // Adamantite
-    Rgb(255, 80, 220),  // Mysterite
-    Rgb(255, 255, 255), // Spectralite
+    Rgb(44, 44, 52),     // Coal
+    Rgb(196, 104, 50),   // Copper
+    Rgb(226, 196, 150),  // Iron
+    Rgb(188, 192, 204),  // Silver
+    Rgb(46, 60, 190),    // Lapis
+    Rgb(250, 204, 40),   // Gold
+    Rgb(120, 240, 250),  // Diamond
+    Rgb(236, 240, 222),  // Platinum
+    Rgb(40, 140, 255),   // Sapphire
+    Rgb(40, 196, 80),    // Emerland
+    Rgb(255, 136, 0),    // Topaz
+    Rgb(164, 84, 224),   // Amethyst
+    Rgb(226, 30, 52),    // Ruby
+    Rgb(86, 100, 116),   // Tungsten
+    Rgb(110, 255, 200),  // Mithrill
+    Rgb(128, 0, 56),     // Adamantite
+    Rgb(255, 80, 220),   // Mysterite
+    Rgb(255, 255, 255),  // Spectralite
 };
 
 Image Mineral(int index) {
@@ -450,11 +459,16 @@ Image Crack(int stage) {
   Image img(16, 16);
   const Px dark = Rgb(16, 10, 6, 235), lit = Rgb(200, 170, 130, 110);
   // Branches from the centre; heavier damage draws more of them, further out.
-  struct Step { int dx, dy; };
+  struct Step {
+    int dx, dy;
+  };
   const Step dirs[6][6] = {
-      {{1, -1}, {1, 0}, {1, -1}, {0, -1}, {1, -1}, {1, 0}},   {{-1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {0, -1}, {-1, -1}},
-      {{1, 1}, {0, 1}, {1, 1}, {1, 0}, {0, 1}, {1, 1}},       {{-1, 1}, {-1, 0}, {-1, 1}, {0, 1}, {-1, 1}, {-1, 0}},
-      {{1, 0}, {1, 1}, {1, 0}, {1, 0}, {1, -1}, {1, 0}},      {{-1, 0}, {-1, -1}, {-1, 0}, {-1, 0}, {-1, 1}, {-1, 0}},
+      {{1, -1}, {1, 0}, {1, -1}, {0, -1}, {1, -1}, {1, 0}},
+      {{-1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {0, -1}, {-1, -1}},
+      {{1, 1}, {0, 1}, {1, 1}, {1, 0}, {0, 1}, {1, 1}},
+      {{-1, 1}, {-1, 0}, {-1, 1}, {0, 1}, {-1, 1}, {-1, 0}},
+      {{1, 0}, {1, 1}, {1, 0}, {1, 0}, {1, -1}, {1, 0}},
+      {{-1, 0}, {-1, -1}, {-1, 0}, {-1, 0}, {-1, 1}, {-1, 0}},
   };
   const int branches = 2 + stage;
   const int length = 2 + stage + (stage > 1 ? 1 : 0);
@@ -594,10 +608,26 @@ Image Tube(bool left, bool top, bool right, bool bottom) {
   if (top || bottom) VLine(img, 8, top ? 0 : 7, bottom ? 15 : 8, glow);
   // Flanges at the openings: a wider brass collar flush with the cell edge.
   const Px brass = Rgb(214, 160, 60), brassDark = Rgb(140, 96, 30);
-  if (left) { FillRect(img, 0, 3, 2, 10, brass); VLine(img, 1, 3, 12, brassDark); FillRect(img, 0, 6, 2, 4, inner); }
-  if (right) { FillRect(img, 14, 3, 2, 10, brass); VLine(img, 14, 3, 12, brassDark); FillRect(img, 14, 6, 2, 4, inner); }
-  if (top) { FillRect(img, 3, 0, 10, 2, brass); HLine(img, 3, 12, 1, brassDark); FillRect(img, 6, 0, 4, 2, inner); }
-  if (bottom) { FillRect(img, 3, 14, 10, 2, brass); HLine(img, 3, 12, 14, brassDark); FillRect(img, 6, 14, 4, 2, inner); }
+  if (left) {
+    FillRect(img, 0, 3, 2, 10, brass);
+    VLine(img, 1, 3, 12, brassDark);
+    FillRect(img, 0, 6, 2, 4, inner);
+  }
+  if (right) {
+    FillRect(img, 14, 3, 2, 10, brass);
+    VLine(img, 14, 3, 12, brassDark);
+    FillRect(img, 14, 6, 2, 4, inner);
+  }
+  if (top) {
+    FillRect(img, 3, 0, 10, 2, brass);
+    HLine(img, 3, 12, 1, brassDark);
+    FillRect(img, 6, 0, 4, 2, inner);
+  }
+  if (bottom) {
+    FillRect(img, 3, 14, 10, 2, brass);
+    HLine(img, 3, 12, 14, brassDark);
+    FillRect(img, 6, 14, 4, 2, inner);
+  }
   // Rivets at the closed sides of the joint.
   if (!left) Set(img, 5, 7, wallLit);
   if (!right) Set(img, 10, 8, wallDark);
@@ -617,8 +647,10 @@ Image CoinBag() {
   for (int y = 6; y < 16; ++y)
     for (int x = 0; x < 16; ++x)
       if (img.At(x, y) == sack) {
-        if (x > 10 || y > 13) img.At(x, y) = sackDark;
-        else if (x < 5 && y < 11) img.At(x, y) = sackLit;
+        if (x > 10 || y > 13)
+          img.At(x, y) = sackDark;
+        else if (x < 5 && y < 11)
+          img.At(x, y) = sackLit;
       }
   // Coin mark on the sack.
   const Mask dollar = MaskOf({".#.", "###", "#..", "###", "..#", "###", ".#."});
@@ -909,9 +941,11 @@ Image Sky() {
     }
   }
   // Clouds: clusters of discs, drawn at x, x - w and x + w so they wrap.
-  struct Cloud { float x, y, s; };
-  const Cloud clouds[] = {{30, 40, 1.0f}, {120, 24, 0.8f}, {200, 60, 1.2f}, {300, 30, 0.9f}, {250, 110, 0.7f},
-                          {80, 100, 0.9f}};
+  struct Cloud {
+    float x, y, s;
+  };
+  const Cloud clouds[] = {{30, 40, 1.0f},  {120, 24, 0.8f},  {200, 60, 1.2f},
+                          {300, 30, 0.9f}, {250, 110, 0.7f}, {80, 100, 0.9f}};
   for (const Cloud& c : clouds)
     for (int wrap = -1; wrap <= 1; ++wrap) {
       const float cx = c.x + wrap * w;
@@ -957,9 +991,12 @@ Image Explosion() {
       const float edge = 6.0f + 1.6f * std::sin(ang * 7) + Noise01(x, y, 131) * 0.8f;  // spiky rim
       if (d > edge) continue;
       Px c = Rgb(230, 70, 20);
-      if (d < edge * 0.35f) c = Rgb(255, 250, 200);
-      else if (d < edge * 0.6f) c = Rgb(255, 220, 60);
-      else if (d < edge * 0.82f) c = Rgb(255, 140, 30);
+      if (d < edge * 0.35f)
+        c = Rgb(255, 250, 200);
+      else if (d < edge * 0.6f)
+        c = Rgb(255, 220, 60);
+      else if (d < edge * 0.82f)
+        c = Rgb(255, 140, 30);
       img.At(x, y) = c;
     }
   Outline(img, Rgb(60, 30, 20, 220));
@@ -974,7 +1011,8 @@ Image CellSelected() {
     Set(img, k, 0, c), Set(img, 0, k, c), Set(img, 15 - k, 0, c), Set(img, 15, k, c);
     Set(img, k, 15, c), Set(img, 0, 15 - k, c), Set(img, 15 - k, 15, c), Set(img, 15, 15 - k, c);
     Set(img, k + 1, 1, dark), Set(img, 1, k + 1, dark), Set(img, 14 - k, 1, dark), Set(img, 14, k + 1, dark);
-    Set(img, k + 1, 14, dark), Set(img, 1, 14 - k, dark), Set(img, 14 - k, 14, dark), Set(img, 14, 14 - k, dark);
+    Set(img, k + 1, 14, dark), Set(img, 1, 14 - k, dark), Set(img, 14 - k, 14, dark),
+        Set(img, 14, 14 - k, dark);
   }
   // A faint full frame between the corners.
   for (int k = 5; k < 11; ++k) {
@@ -1161,30 +1199,32 @@ Image MineralUnknown() {
 
 const std::vector<std::string>& Art::CellMaterialNames() {
   static const std::vector<std::string> names = {
-      "spriteGrass",    "spriteGrassBg",  "spriteDirt_0",     "spriteDirt_1",     "spriteDirt_2",
-      "spriteDirt_3",   "spriteDirt_Bg",  "spriteStone_0",    "spriteStone_1",    "spriteCoal",
-      "spriteCopper",   "spriteIron",     "spriteSilver",     "spriteLapis",      "spriteGold",
-      "spriteDiamond",  "spritePlatinum", "spriteSapphire",   "spriteEmerland",   "spriteTopaz",
-      "spriteAmethyst", "spriteRuby",     "spriteTungsten",   "spriteMithrill",   "spriteAdamantite",
+      "spriteGrass",     "spriteGrassBg",    "spriteDirt_0",   "spriteDirt_1",   "spriteDirt_2",
+      "spriteDirt_3",    "spriteDirt_Bg",    "spriteStone_0",  "spriteStone_1",  "spriteCoal",
+      "spriteCopper",    "spriteIron",       "spriteSilver",   "spriteLapis",    "spriteGold",
+      "spriteDiamond",   "spritePlatinum",   "spriteSapphire", "spriteEmerland", "spriteTopaz",
+      "spriteAmethyst",  "spriteRuby",       "spriteTungsten", "spriteMithrill", "spriteAdamantite",
       "spriteMysterite", "spriteSpectralite"};
   return names;
 }
 
 const std::vector<std::string>& Art::SubItemNames() {
-  static const std::vector<std::string> names = {
-      "spriteTeleportStone", "spriteTeleportStoneGold", "spriteGoldChest", "spriteSilverChest",
-      "spriteGoldKey",       "spriteSilverKey",         "spriteTubeLR",    "spriteTubeTB",
-      "spriteTubeTR",        "spriteTubeRB",            "spriteTubeBL",    "spriteTubeLT",
-      "spriteCoinBag"};
+  static const std::vector<std::string> names = {"spriteTeleportStone", "spriteTeleportStoneGold",
+                                                 "spriteGoldChest",     "spriteSilverChest",
+                                                 "spriteGoldKey",       "spriteSilverKey",
+                                                 "spriteTubeLR",        "spriteTubeTB",
+                                                 "spriteTubeTR",        "spriteTubeRB",
+                                                 "spriteTubeBL",        "spriteTubeLT",
+                                                 "spriteCoinBag"};
   return names;
 }
 
 const std::vector<std::string>& Art::IconNames() {
   static const std::vector<std::string> names = {
-      "spriteIconCoin",     "spriteIconFuel",   "spriteIconCargo",       "spriteDrillEneabled",
-      "spriteDrillDisabled", "spriteIconBomb",  "spriteIconTeleport",    "spriteIconMap",
-      "spriteIconPause",    "spriteIconCargoButton", "spriteArrowLeft",  "spriteArrowRight",
-      "spriteArrowUp",      "spriteArrowDown",  "spriteMineralUnkown"};
+      "spriteIconCoin",      "spriteIconFuel",        "spriteIconCargo",    "spriteDrillEneabled",
+      "spriteDrillDisabled", "spriteIconBomb",        "spriteIconTeleport", "spriteIconMap",
+      "spriteIconPause",     "spriteIconCargoButton", "spriteArrowLeft",    "spriteArrowRight",
+      "spriteArrowUp",       "spriteArrowDown",       "spriteMineralUnkown"};
   return names;
 }
 

@@ -32,10 +32,10 @@ class Art {
  public:
   static constexpr int kPixelsPerUnit = 16;
   static constexpr int kCellPixels = 16;
-  static constexpr int kRobotFrames = 4;         ///< frames in each robot list
-  static constexpr float kGroundY = 0.825f;      ///< y of the robot on the surface, world units
-  static constexpr float kGrassTopY = 0.5f;      ///< top edge of the grass row, world units
-  static constexpr float kSkyWidth = 20.0f;      ///< width of one sky tile, world units
+  static constexpr int kRobotFrames = 4;     ///< frames in each robot list
+  static constexpr float kGroundY = 0.825f;  ///< y of the robot on the surface, world units
+  static constexpr float kGrassTopY = 0.5f;  ///< top edge of the grass row, world units
+  static constexpr float kSkyWidth = 20.0f;  ///< width of one sky tile, world units
 
   // A surface building: its picture's name and the x range (world units) it
   // stands on. Put the sprite's object at (centre of the range, kGroundY): the

@@ -13,7 +13,7 @@ namespace underdig {
 namespace {
 
 constexpr int kScale = 4;
-constexpr int kGap = 8;          // sheet pixels between pictures
+constexpr int kGap = 8;  // sheet pixels between pictures
 constexpr int kSheetWidth = 1600;
 
 // Grey checks behind the pictures so transparency shows.
@@ -32,7 +32,10 @@ std::uint32_t Over(std::uint32_t src, std::uint32_t dst) {
 
 engine::Image ContactSheet(const Art& art) {
   // Shelf layout of the scaled pictures, then paint them.
-  struct Place { const engine::Sprite* s; int x, y; };
+  struct Place {
+    const engine::Sprite* s;
+    int x, y;
+  };
   std::vector<Place> places;
   int x = kGap, y = kGap, rowH = 0, width = 0;
   for (const engine::Sprite* s : art.All()) {

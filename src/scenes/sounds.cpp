@@ -117,13 +117,13 @@ engine::AudioClip MakeFuelWarning() {
 
 struct TrackStyle {
   const char* name;
-  int root;                     // MIDI note of the key's tonic; the tune sits an octave above
+  int root;  // MIDI note of the key's tonic; the tune sits an octave above
   bool minor;
   float bpm;
-  std::array<int, 4> chords;    // scale degrees (0-based) of the four-bar progression
-  float duty;                   // melody pulse width
+  std::array<int, 4> chords;  // scale degrees (0-based) of the four-bar progression
+  float duty;                 // melody pulse width
   std::uint32_t seed;
-  int bars;                     // bars before the closing bar
+  int bars;  // bars before the closing bar
 };
 
 constexpr std::array<int, 7> kMajor{0, 2, 4, 5, 7, 9, 11};
@@ -159,8 +159,12 @@ struct Composer {
           v = Pulse(phase, st.duty, dt);
           break;
         }
-        case 1: v = Triangle(phase); break;            // bass
-        default: v = Pulse(phase, 0.125f, dt) * std::exp(-t * 9.0f); break;  // arpeggio blips
+        case 1:
+          v = Triangle(phase);
+          break;  // bass
+        default:
+          v = Pulse(phase, 0.125f, dt) * std::exp(-t * 9.0f);
+          break;  // arpeggio blips
       }
       out[i0 + i] += gain * env * v;
       float step = dt;
@@ -197,7 +201,10 @@ struct Composer {
   }
 
   // A four-bar phrase of melody notes: (degree, start beat, length beats).
-  struct MelNote { int deg; float start, len; };
+  struct MelNote {
+    int deg;
+    float start, len;
+  };
   std::vector<MelNote> Phrase(std::uint32_t seed, int lift) {
     Lcg rng{seed};
     std::vector<MelNote> notes;

@@ -43,8 +43,10 @@ TEST(PngWriter, ReadsBackPixelForPixel) {
     engine::Image img(w, h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        img.At(x, y) = (static_cast<std::uint32_t>(x * 37 + y) & 0xff) << 24 | (static_cast<std::uint32_t>(y * 11) & 0xff) << 16 |
-                       (static_cast<std::uint32_t>(x ^ y) & 0xff) << 8 | static_cast<std::uint32_t>((x + y * 3) & 0xff);
+        img.At(x, y) = (static_cast<std::uint32_t>(x * 37 + y) & 0xff) << 24 |
+                       (static_cast<std::uint32_t>(y * 11) & 0xff) << 16 |
+                       (static_cast<std::uint32_t>(x ^ y) & 0xff) << 8 |
+                       static_cast<std::uint32_t>((x + y * 3) & 0xff);
     const std::string path = dir.path + "/p.png";
     ASSERT_TRUE(PngWriter::Write(img, path));
     const engine::Image back = Load(path);

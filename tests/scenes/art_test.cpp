@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <tuple>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/log.h"
@@ -104,7 +104,8 @@ TEST(Art, SpritesLieInsideTheirPagesWithoutOverlap) {
     EXPECT_TRUE(a->x >= 0 && a->y >= 0 && a->x + a->w <= page.width && a->y + a->h <= page.height) << a->name;
     for (const engine::Sprite* b : art.All()) {
       if (a == b || a->texture != b->texture) continue;
-      const bool apart = a->x + a->w <= b->x || b->x + b->w <= a->x || a->y + a->h <= b->y || b->y + b->h <= a->y;
+      const bool apart =
+          a->x + a->w <= b->x || b->x + b->w <= a->x || a->y + a->h <= b->y || b->y + b->h <= a->y;
       EXPECT_TRUE(apart) << a->name << " overlaps " << b->name;
     }
   }
@@ -113,7 +114,8 @@ TEST(Art, SpritesLieInsideTheirPagesWithoutOverlap) {
 TEST(Art, BuildsAreIdentical) {
   const Art first, second;
   ASSERT_EQ(first.Pages().size(), second.Pages().size());
-  for (size_t p = 0; p < first.Pages().size(); ++p) EXPECT_EQ(first.Pages()[p].pixels, second.Pages()[p].pixels);
+  for (size_t p = 0; p < first.Pages().size(); ++p)
+    EXPECT_EQ(first.Pages()[p].pixels, second.Pages()[p].pixels);
   ASSERT_EQ(first.All().size(), second.All().size());
   for (size_t i = 0; i < first.All().size(); ++i) {
     const engine::Sprite &a = *first.All()[i], &b = *second.All()[i];
@@ -173,7 +175,8 @@ TEST(Art, RobotListsMatchAndStandOnTheGrass) {
       for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
           if (Alpha(img.At(x, y))) lowest = y;
-      const float bottom = Art::kGroundY - s->pivotY * s->h / s->pixelsPerUnit + (s->h - 1 - lowest) / s->pixelsPerUnit;
+      const float bottom =
+          Art::kGroundY - s->pivotY * s->h / s->pixelsPerUnit + (s->h - 1 - lowest) / s->pixelsPerUnit;
       EXPECT_NEAR(bottom, Art::kGrassTopY, 0.5f / s->pixelsPerUnit) << s->name;
     }
   // Consecutive frames differ, or nothing would move.
