@@ -121,6 +121,44 @@ TEST(SavingTest, OtherGamesTemporaryFilesAreLeftToTheNextStart) {
   EXPECT_TRUE(FilesStarting(*w.files, "parcel_temp_").empty());
 }
 
+// An enciphered game file is read in preference to the plain one: promoting
+// a plain temporary file beside it must not leave the old block in charge.
+TEST(SavingTest, PromotionIsNotHiddenByAnEncipheredGameFile) {
+  TestDir dir;
+  {
+    World w(dir.path);
+    w.Prepared().Start();
+    ParcelFile f("parcel_game_1_m10_m15");  // complete, as generated
+    f.EnableEncryption(true);
+    f.SetBool("IsExists", true);
+    f.Flush();
+    ASSERT_TRUE(w.files->Exists(f.SecureFileName()));
+  }
+  {
+    World w(dir.path);
+    w.Start();
+    DigBothAndReturn(w);
+    ASSERT_TRUE(w.mngr->SaveGame());
+  }
+  World w(dir.path);
+  w.Start();
+  EXPECT_TRUE(IsDug(w, kAx, kAy));
+}
+
+// The rescue restarts the window without dropping what was dug.
+TEST(SavingTest, ARestartWithoutRemovalKeepsTheDugWorld) {
+  TestDir dir;
+  World w(dir.path);
+  w.Prepared().Start();
+  DigBothAndReturn(w);
+  w.mngr->StartGame(false);
+  EXPECT_EQ(w.mngr->parcelC->iWorldX, 0);
+  EXPECT_EQ(w.mngr->parcelC->iWorldY, -5);
+  EXPECT_EQ(FilesStarting(*w.files, "parcel_temp_").size(), 2u);
+  EXPECT_TRUE(IsDug(w, kAx, kAy));
+  EXPECT_TRUE(IsDug(w, kBx, kBy));
+}
+
 // The data directory's own path holding the tag must neither make other files
 // temporary ones nor bend the promoted name into another directory.
 TEST(SavingTest, TemporaryFilesAreMatchedByFileNameOnly) {
