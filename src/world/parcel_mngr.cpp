@@ -94,6 +94,8 @@ void ParcelMngr::DisableParcel(Parcel*& p) {
   if (!p) return;
   p->SaveToTempFile();
   p->gameObject->SetActive(false);
+  // A free member keeps no place name, so looking a place up by name finds the live one.
+  p->gameObject->name = "Parcel";
   p = nullptr;
 }
 

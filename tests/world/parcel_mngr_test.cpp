@@ -37,6 +37,7 @@ void ExpectSquare(const ParcelMngr& m) {
     EXPECT_EQ(p->iWorldX, a.x);
     EXPECT_EQ(p->iWorldY, a.y);
     EXPECT_TRUE(p->gameObject->ActiveSelf());
+    EXPECT_EQ(m.gameObject->GetScene().Find(p->gameObject->name), p->gameObject);
   }
 }
 
