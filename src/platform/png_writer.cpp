@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "platform/engine/sprite.h"
 #include "platform/log.h"
@@ -105,12 +107,26 @@ bool PngWriter::Write(const engine::Image& image, const std::string& path) {
     Log::Error("PngWriter:Write -> empty or inconsistent image for : " + path);
     return false;
   }
+  // Written beside the target and renamed over it, so a failed write never
+  // leaves a torn picture under the real name.
   const std::vector<std::uint8_t> bytes = Encode(image);
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (f) f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (f) f.flush();
-  if (!f) {
-    Log::Error("PngWriter:Write -> cannot write : " + path);
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+    if (f) f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (f) f.flush();
+    if (!f) {
+      Log::Error("PngWriter:Write -> cannot write : " + path);
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    Log::Error("PngWriter:Write -> cannot rename into place : " + path);
+    std::filesystem::remove(temp, ec);
     return false;
   }
   return true;

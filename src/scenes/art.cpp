@@ -925,7 +925,7 @@ Image Home() {
 Image Sky() {
   constexpr int w = 320, h = 176;
   Image img(w, h);
-  const Px top = Rgb(58, 110, 200), horizon = Rgb(176, 226, 250);
+  const Px top = Art::kSkyTopRgba, horizon = Rgb(176, 226, 250);
   constexpr int bands = 8;
   for (int y = 0; y < h; ++y) {
     // Banded gradient with an ordered dither between bands, pixel-art style.

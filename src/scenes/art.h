@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ class Art {
   static constexpr float kGroundY = 0.825f;  ///< y of the robot on the surface, world units
   static constexpr float kGrassTopY = 0.5f;  ///< top edge of the grass row, world units
   static constexpr float kSkyWidth = 20.0f;  ///< width of one sky tile, world units
+  static constexpr std::uint32_t kSkyTopRgba =
+      0x3a6ec8ffu;  ///< the sky's top colour, for the camera background
 
   // A surface building: its picture's name and the x range (world units) it
   // stands on. Put the sprite's object at (centre of the range, kGroundY): the

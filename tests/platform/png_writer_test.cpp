@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -53,6 +54,7 @@ TEST(PngWriter, ReadsBackPixelForPixel) {
     ASSERT_EQ(back.width, w) << IMG_GetError();
     ASSERT_EQ(back.height, h);
     EXPECT_EQ(back.pixels, img.pixels);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
   }
 }
 

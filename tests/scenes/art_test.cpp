@@ -157,6 +157,8 @@ TEST(Art, SkyJoinsLeftToRight) {
   for (int x = 0; x + 1 < sky.width; ++x) worstInside = std::max(worstInside, columnDiff(x, x + 1));
   EXPECT_LE(columnDiff(sky.width - 1, 0), worstInside);
   for (std::uint32_t p : sky.pixels) ASSERT_EQ(Alpha(p), 255) << "the sky must be opaque";
+  // The camera clears to the top colour, so the sky must end in it.
+  for (int x = 0; x < sky.width; ++x) ASSERT_EQ(sky.At(x, 0), Art::kSkyTopRgba) << x;
 }
 
 TEST(Art, RobotListsMatchAndStandOnTheGrass) {
