@@ -114,6 +114,24 @@ void BM_PaintFrameAllTextsNew(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintFrameAllTextsNew)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
+// A zooming camera (the map view): every cell has a new pixel size each
+// frame, so the software path scales every picture afresh.
+void BM_PaintFrameZooming(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Frame f(w, h);
+  sdl::OffscreenRenderer target(w, h);
+  target.UploadPages({f.atlas.page});
+  auto* cam = engine::Camera::main;
+  long frame = 0;
+  for (auto _ : state) {
+    cam->orthographicSize = 5.0f + static_cast<float>(frame++ % 200) * 0.01f;
+    f.list.Build(f.scene, w, h);
+    target.Draw(f.list);
+  }
+  Report(state, f);
+}
+BENCHMARK(BM_PaintFrameZooming)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
 // Building the list from the scene, the engine's share of the same frame.
 void BM_BuildAndPaintFrame(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/engine/sprite.h"
@@ -27,39 +28,45 @@ const ScaledSpriteCache::Entry* ScaledSpriteCache::Get(const engine::Sprite& s, 
   const std::vector<std::uint32_t>* page = pages_.Pixels(s.texture, pw, ph);
   if (!page || s.x < 0 || s.y < 0 || s.x + s.w > pw || s.y + s.h > ph) return nullptr;
 
-  // Nearest neighbour: destination pixel centres sample the source texel under them.
-  std::vector<std::uint32_t> out(static_cast<size_t>(w) * h);
+  bool opaque = true;
+  for (int y = s.y; opaque && y < s.y + s.h; ++y)
+    for (int x = s.x; x < s.x + s.w; ++x)
+      if (((*page)[static_cast<size_t>(y) * pw + x] >> 24) != 0xff) {
+        opaque = false;
+        break;
+      }
+
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (!tex) return nullptr;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) {
+    SDL_DestroyTexture(tex);
+    return nullptr;
+  }
+  // Nearest neighbour: destination pixel centres sample the source texel
+  // under them. Neighbouring rows often sample the same texel row: copied.
   std::vector<int> columns(w);
   for (int x = 0; x < w; ++x) {
     const int sx = std::min(s.w - 1, static_cast<int>((x + 0.5) * s.w / w));
     columns[x] = s.x + (flipX ? s.w - 1 - sx : sx);
   }
-  bool opaque = true;
+  int lastRow = -1;
   for (int y = 0; y < h; ++y) {
     const int sy0 = std::min(s.h - 1, static_cast<int>((y + 0.5) * s.h / h));
     const int sy = s.y + (flipY ? s.h - 1 - sy0 : sy0);
-    const std::uint32_t* src = page->data() + static_cast<size_t>(sy) * pw;
-    std::uint32_t* dst = out.data() + static_cast<size_t>(y) * w;
-    for (int x = 0; x < w; ++x) {
-      dst[x] = src[columns[x]];
-      opaque = opaque && (dst[x] >> 24) == 0xff;
+    auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(pixels) + static_cast<size_t>(y) * pitch);
+    if (sy == lastRow) {
+      std::memcpy(dst, reinterpret_cast<const Uint8*>(dst) - pitch, static_cast<size_t>(w) * 4);
+      continue;
     }
+    const std::uint32_t* src = page->data() + static_cast<size_t>(sy) * pw;
+    for (int x = 0; x < w; ++x) dst[x] = src[columns[x]];
+    lastRow = sy;
   }
-  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-  if (!tex) return nullptr;
-  if (SDL_UpdateTexture(tex, nullptr, out.data(), w * 4) != 0) {
-    SDL_DestroyTexture(tex);
-    return nullptr;
-  }
+  SDL_UnlockTexture(tex);
   SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 
-  if (entries_.size() >= kMaxEntries) {
-    auto oldest = std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
-      return a.second.lastUsedFrame < b.second.lastUsedFrame;
-    });
-    SDL_DestroyTexture(oldest->second.texture);
-    entries_.erase(oldest);
-  }
   Entry& e = entries_[key];
   e = Entry{tex, opaque, frame_};
   return &e;
@@ -72,6 +79,18 @@ void ScaledSpriteCache::EndFrame() {
       it = entries_.erase(it);
     } else {
       ++it;
+    }
+  }
+  if (entries_.size() > kMaxEntries) {
+    // More sizes in use than the bound: the least recently used go.
+    std::vector<std::pair<std::uint64_t, Key>> byAge;
+    byAge.reserve(entries_.size());
+    for (const auto& [key, e] : entries_) byAge.emplace_back(e.lastUsedFrame, key);
+    std::nth_element(byAge.begin(), byAge.begin() + (entries_.size() - kMaxEntries), byAge.end());
+    for (size_t i = 0; i < entries_.size() - kMaxEntries; ++i) {
+      auto it = entries_.find(byAge[i].second);
+      SDL_DestroyTexture(it->second.texture);
+      entries_.erase(it);
     }
   }
   ++frame_;

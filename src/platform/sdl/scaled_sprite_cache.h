@@ -18,12 +18,14 @@ class TextureSet;
 // SDL's software renderer blends a scaled copy pixel by pixel through a slow
 // generic path, while an unscaled copy takes its fast blitters, and a fully
 // opaque picture is a plain copy. Cells are all drawn at one size, so a few
-// textures serve a whole screen of them. Entries unused for a while go, so a
-// zooming camera does not pile up sizes.
+// textures serve a whole screen of them. Entries unused for a few frames go,
+// so a zooming camera does not pile up sizes.
 class ScaledSpriteCache {
  public:
-  static constexpr std::uint64_t kIdleFrames = 30;
-  static constexpr std::size_t kMaxEntries = 4096;
+  // A zooming camera leaves every size behind after a frame; a steady view
+  // uses all of its sizes every frame.
+  static constexpr std::uint64_t kIdleFrames = 4;
+  static constexpr std::size_t kMaxEntries = 2048;  ///< checked at the end of each frame
   static constexpr int kMaxSide = 2048;  ///< pixels; bigger copies are drawn scaled instead
 
   ScaledSpriteCache(SDL_Renderer* renderer, const TextureSet& pages) : renderer_(renderer), pages_(pages) {}
@@ -38,7 +40,7 @@ class ScaledSpriteCache {
   };
 
   // The sprite at exactly w x h pixels; nullptr when it cannot be made.
-  // Valid until the next Get or EndFrame.
+  // Valid until EndFrame.
   const Entry* Get(const engine::Sprite& sprite, int w, int h, bool flipX, bool flipY);
   void EndFrame();
   std::size_t Size() const { return entries_.size(); }
