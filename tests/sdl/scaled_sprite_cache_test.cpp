@@ -1,0 +1,47 @@
+#include "platform/sdl/scaled_sprite_cache.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/engine/sprite.h"
+#include "platform/sdl/texture_set.h"
+
+namespace underdig::sdl {
+
+TEST(ScaledSpriteCacheTest, KeepsSizesInUseDropsTheRestAndKnowsOpaquePictures) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  {
+    engine::Image page(8, 4, 0xff0000ffu);
+    page.At(7, 3) = 0;  // one clear pixel in the right-hand picture
+    TextureSet pages(renderer);
+    ASSERT_TRUE(pages.Upload(0, page));
+    ScaledSpriteCache cache(renderer, pages);
+    const engine::Sprite solid{"solid", 0, 0, 0, 4, 4}, holed{"holed", 0, 4, 0, 4, 4};
+    const engine::Sprite outside{"outside", 0, 6, 0, 4, 4}, noPage{"noPage", 3, 0, 0, 4, 4};
+
+    const auto* a = cache.Get(solid, 20, 20, false, false);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->opaque);
+    EXPECT_EQ(cache.Get(solid, 20, 20, false, false), a);
+    EXPECT_FALSE(cache.Get(holed, 20, 20, false, false)->opaque);
+    EXPECT_NE(cache.Get(solid, 20, 20, true, false), a);  // a mirrored copy is its own picture
+    EXPECT_EQ(cache.Get(outside, 20, 20, false, false), nullptr);
+    EXPECT_EQ(cache.Get(noPage, 20, 20, false, false), nullptr);
+    EXPECT_EQ(cache.Get(solid, 0, 20, false, false), nullptr);
+    EXPECT_EQ(cache.Size(), 3u);
+
+    // A zoom: a new size every frame beside one steady picture.
+    for (int frame = 0; frame < 50; ++frame) {
+      ASSERT_NE(cache.Get(holed, 20, 20, false, false), nullptr);
+      ASSERT_NE(cache.Get(solid, 21 + frame, 21 + frame, false, false), nullptr);
+      cache.EndFrame();
+    }
+    EXPECT_LE(cache.Size(), ScaledSpriteCache::kIdleFrames + 1);
+    EXPECT_NE(cache.Get(holed, 20, 20, false, false), nullptr);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
+}  // namespace underdig::sdl
