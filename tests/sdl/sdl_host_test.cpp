@@ -162,3 +162,46 @@ TEST_F(SdlHostTest, MissingSoundCardWarnsOnceAndThePlayGoesOn) {
 
 }  // namespace
 }  // namespace underdig::sdl
+
+namespace underdig::sdl {
+
+TEST_F(SdlHostTest, ControllerPluggedInDuringPlayDrivesTheAxesUntilUnplugged) {
+  // SDL ignores controllers while no window has the focus, and the dummy
+  // driver's window never gets it.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  SdlHost host(SdlHost::Options{dir.path, "", 1280, 720});
+  ASSERT_TRUE(host.Open());
+  ASSERT_TRUE(host.Frame(1 / 60.0f));
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  ASSERT_TRUE(host.Frame(1 / 60.0f));  // the plug-in event opens it
+  SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+  ASSERT_NE(stick, nullptr);
+
+  struct Step { Sint16 x, y; bool dpadDown; float h, v; };
+  const Step steps[] = {
+      {32767, 0, false, 1, 0},      // stick right
+      {-32768, 0, false, -1, 0},    // stick left
+      {2000, -2000, false, 0, 0},   // resting inside the dead zone
+      {0, -32768, false, 0, 1},     // stick up (SDL's y grows downwards)
+      {0, -32768, true, 0, -1},     // the d-pad wins over the stick
+  };
+  for (const Step& s : steps) {
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, s.x);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, s.y);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_DOWN, s.dpadDown ? 1 : 0);
+    ASSERT_TRUE(host.Frame(1 / 60.0f));
+    ASSERT_TRUE(host.Frame(1 / 60.0f));  // virtual sticks report on the next update
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), s.h) << s.x << "," << s.y;
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), s.v) << s.x << "," << s.y;
+  }
+
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+  ASSERT_TRUE(host.Frame(1 / 60.0f));
+  ASSERT_TRUE(host.Frame(1 / 60.0f));
+  EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0);
+}
+
+}  // namespace underdig::sdl
