@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/engine/camera.h"
@@ -184,6 +185,48 @@ TEST_F(RenderTest, InterfaceDrawsOverTheWorldAtItsScaledPlace) {
     }
   EXPECT_GT(inside, 100);
   EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
+}  // namespace underdig::sdl
+
+namespace underdig::sdl {
+namespace {
+
+// Texts sit in their rectangle by alignment and are centred vertically.
+TEST(RenderTextTest, AlignsInsideTheRectangle) {
+  OffscreenRenderer target(kW, kH);
+  ASSERT_TRUE(target.Ok());
+  // The left edge, the middle or the right edge of the ink, by alignment.
+  struct Case { int align; double want; };
+  const Case cases[] = {{-1, 42}, {0, 160}, {1, 277}};
+  for (const Case& c : cases) {
+    engine::RenderList list;
+    list.screenWidth = kW;
+    list.screenHeight = kH;
+    engine::DrawCommand cmd;
+    cmd.kind = engine::DrawCommand::Kind::Text;
+    cmd.dst = {40, 60, 240, 60};
+    cmd.text = "Ab";
+    cmd.fontSize = 30;
+    cmd.align = c.align;
+    cmd.ui = true;
+    list.commands.push_back(cmd);
+    const Image img = target.Render(list);
+    int minX = kW, maxX = -1, minY = kH, maxY = -1;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if ((img.At(x, y) >> 24) > 128) {
+          minX = std::min(minX, x), maxX = std::max(maxX, x);
+          minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    ASSERT_GE(maxX, 0) << c.align;
+    EXPECT_GE(minX, 40) << c.align;
+    EXPECT_LT(maxX, 280) << c.align;
+    EXPECT_NEAR((minY + maxY) / 2.0, 90, 6) << c.align;
+    const double measured = c.align < 0 ? minX : c.align > 0 ? maxX : (minX + maxX) / 2.0;
+    EXPECT_NEAR(measured, c.want, 4) << c.align;
+  }
 }
 
 }  // namespace
