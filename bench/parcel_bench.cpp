@@ -39,10 +39,11 @@ class MemoryFiles : public FileSystem {
     if (it == files_.end()) return std::nullopt;
     return it->second;
   }
-  bool WriteAllText(const std::string& path, std::string_view text) override {
+  bool WriteAllText(const std::string& path, std::string_view text, Durability durability) override {
     files_[path] = std::string(text);
     return true;
   }
+  bool SyncFile(const std::string& path) override { return Exists(path); }
   bool Delete(const std::string& path) override {
     files_.erase(path);
     return true;

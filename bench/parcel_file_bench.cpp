@@ -23,11 +23,12 @@ class MemoryFiles : public FileSystem {
     if (path != stored_) return std::nullopt;
     return text_;
   }
-  bool WriteAllText(const std::string& path, std::string_view text) override {
+  bool WriteAllText(const std::string& path, std::string_view text, Durability durability) override {
     stored_ = path;
     text_ = std::string(text);
     return true;
   }
+  bool SyncFile(const std::string& path) override { return Exists(path); }
   bool Delete(const std::string& path) override {
     if (path == stored_) stored_.clear();
     return true;

@@ -77,19 +77,22 @@ std::optional<std::string> FileSystem::ReadAllText(const std::string& path) cons
   return text;
 }
 
-bool FileSystem::WriteAllText(const std::string& path, std::string_view text) {
+bool FileSystem::WriteAllText(const std::string& path, std::string_view text, Durability durability) {
+  const bool onDisk = durability == Durability::kOnDisk;
   const std::string tmp = path + ".tmp";
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  const bool written = WriteFd(fd, text) && ::fsync(fd) == 0;
+  const bool written = WriteFd(fd, text) && (!onDisk || ::fsync(fd) == 0);
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
     ::unlink(tmp.c_str());
     return false;
   }
-  SyncPath(DirectoryOf(path), O_RDONLY | O_DIRECTORY);
+  if (onDisk) SyncPath(DirectoryOf(path), O_RDONLY | O_DIRECTORY);
   return true;
 }
+
+bool FileSystem::SyncFile(const std::string& path) { return SyncPath(path, O_RDONLY); }
 
 bool FileSystem::Delete(const std::string& path) {
   if (::unlink(path.c_str()) == 0) return true;

@@ -26,9 +26,19 @@ class FileSystem {
   virtual bool Exists(const std::string& path) const;
   // Whole file as bytes; no value when it cannot be read.
   virtual std::optional<std::string> ReadAllText(const std::string& path) const;
-  // Writes to path + ".tmp", flushes it to disk and renames it over the
-  // target, so a crash leaves the old file or the new one, never a torn one.
-  virtual bool WriteAllText(const std::string& path, std::string_view text);
+  enum class Durability {
+    kOnDisk,  ///< flushed to disk before and after the rename: survives a power cut
+    kCached,  ///< renamed into place unflushed: survives a crash of the game, not a power cut
+  };
+  // Writes to path + ".tmp" and renames it over the target, so a crash leaves
+  // the old file or the new one, never a torn one. kCached is for files whose
+  // loss costs nothing saved (they are remade or thrown away), because the
+  // flushes cost milliseconds in the middle of a frame.
+  virtual bool WriteAllText(const std::string& path, std::string_view text,
+                            Durability durability = Durability::kOnDisk);
+  // Flushes an existing file's content to disk (one written with kCached
+  // before a save adopts it).
+  virtual bool SyncFile(const std::string& path);
   // True when the file is gone afterwards (also when it never existed).
   virtual bool Delete(const std::string& path);
   // Renames, replacing an existing target; then flushes the directory.

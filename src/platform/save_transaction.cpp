@@ -495,7 +495,10 @@ bool SaveTransaction::Commit() {
     Log::Warning("SaveTransaction:Commit : the settings store is not on disk; the values last this run only");
   }
   for (const Rename& r : renames_) {
-    if (!r.staged && !files_.Exists(files_.PathOf(r.from))) return rollBack(r.from + " has gone");
+    if (r.staged) continue;
+    if (!files_.Exists(files_.PathOf(r.from))) return rollBack(r.from + " has gone");
+    // The file may have been written without a flush (a temporary parcel file).
+    if (!files_.SyncFile(files_.PathOf(r.from))) return rollBack("cannot flush " + r.from);
   }
   // The frame's own pending writes land on their own, so the save's batch
   // holds only the save's values.

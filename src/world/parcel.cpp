@@ -86,10 +86,15 @@ void Parcel::StartGame(int x, int y) {
   parcelInfoTemp = std::make_unique<ParcelFile>(GetTempFileName());
   const bool useTemp = parcelInfoTemp->GetBool(kIsExists, false);
   parcelInfoGame = std::make_unique<ParcelFile>(GetGameFileName());
-  LoadParcelInfo(useTemp ? *parcelInfoTemp : *parcelInfoGame);
+  // Temporary files are thrown away at the next start, and a game file that
+  // held nothing is only generated terrain: neither is worth a flush to disk
+  // in the middle of a frame. A save adopts them with a flush of its own.
+  const bool holdsSaved = !useTemp && parcelInfoGame->Count() > 0;
+  LoadParcelInfo(useTemp ? *parcelInfoTemp : *parcelInfoGame,
+                 holdsSaved ? FileSystem::Durability::kOnDisk : FileSystem::Durability::kCached);
 }
 
-void Parcel::LoadParcelInfo(ParcelFile& file) {
+void Parcel::LoadParcelInfo(ParcelFile& file, FileSystem::Durability durability) {
   listCellInfo.clear();
   listCellInfo.resize(static_cast<size_t>(iW_));
   for (int i = 0; i < iW_; ++i) {
@@ -104,7 +109,7 @@ void Parcel::LoadParcelInfo(ParcelFile& file) {
       }
     }
   }
-  file.Flush();
+  file.Flush(durability);
 }
 
 void Parcel::LoadCellInfo(ParcelFile& file, int i, int j) {
@@ -153,14 +158,14 @@ void Parcel::FillParcelInfo(ParcelFile& file) {
   }
 }
 
-void Parcel::SaveParcelInfo(ParcelFile& file) {
+void Parcel::SaveParcelInfo(ParcelFile& file, FileSystem::Durability durability) {
   FillParcelInfo(file);
-  file.Flush();
+  file.Flush(durability);
 }
 
 void Parcel::SaveToGameFile() {
   if (!parcelInfoGame) return;
-  SaveParcelInfo(*parcelInfoGame);
+  SaveParcelInfo(*parcelInfoGame, FileSystem::Durability::kOnDisk);
   const std::string tempName = GetTempFileName();
   parcelInfoTemp.reset();
   DeleteBothForms(tempName);
@@ -185,7 +190,7 @@ void Parcel::StageGameFile(SaveTransaction& tx) {
 void Parcel::GameFileSaved() { parcelInfoTemp = std::make_unique<ParcelFile>(GetTempFileName()); }
 
 void Parcel::SaveToTempFile() {
-  if (bTempFileDirty && parcelInfoTemp) SaveParcelInfo(*parcelInfoTemp);
+  if (bTempFileDirty && parcelInfoTemp) SaveParcelInfo(*parcelInfoTemp, FileSystem::Durability::kCached);
 }
 
 Cell* Parcel::GetCell(int iCellWorldX, int iCellWorldY) const {

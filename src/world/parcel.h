@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/file_system.h"
 #include "world/cell_info.h"
 
 namespace underdig {
@@ -66,9 +67,9 @@ class Parcel : public engine::Component {
   static std::string FileNameFor(const char* kind, int gameId, int x, int y);
 
  private:
-  void LoadParcelInfo(ParcelFile& file);
+  void LoadParcelInfo(ParcelFile& file, FileSystem::Durability durability);
   void LoadCellInfo(ParcelFile& file, int i, int j);
-  void SaveParcelInfo(ParcelFile& file);
+  void SaveParcelInfo(ParcelFile& file, FileSystem::Durability durability);
   void FillParcelInfo(ParcelFile& file);
   static void SaveCellInfo(ParcelFile& file, const CellInfo& ci, int i, int j);
   Cell* CellAt(int i, int j) const;

@@ -366,7 +366,7 @@ std::string ParcelFile::Serialize() const {
   return out;
 }
 
-void ParcelFile::Flush() {
+void ParcelFile::Flush(FileSystem::Durability durability) {
   if (!hashTableChanged) return;
   if (flushBlocked_) {
     Log::Error("ParcelFile:Flush : " + fileName + " not written, its stored file could not be kept aside");
@@ -378,9 +378,9 @@ void ParcelFile::Flush() {
   FileSystem& fs = Files();
   bool written;
   if (securityModeEnabled && !serializedOutput.empty()) {
-    written = fs.WriteAllText(target, Cipher(UNDERDIG_PARCEL_KEY).EncryptToBase64(serializedOutput));
+    written = fs.WriteAllText(target, Cipher(UNDERDIG_PARCEL_KEY).EncryptToBase64(serializedOutput), durability);
   } else {
-    written = fs.WriteAllText(target, serializedOutput);
+    written = fs.WriteAllText(target, serializedOutput, durability);
   }
   if (!written) {
     Log::Warning("Tallybook::Flush() opening file for writing failed: " + fileName);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace underdig {
 
 // A small persistent dictionary of typed values under text keys, kept in one
@@ -66,7 +68,7 @@ class ParcelFile {
   // Writes the whole table when it was ever changed (the flag is never
   // cleared), atomically, then removes the file of the other mode. A failed
   // write logs a warning and changes nothing, so a later Flush tries again.
-  void Flush();
+  void Flush(FileSystem::Durability durability = FileSystem::Durability::kOnDisk);
 
   // The table in its text form, as Flush writes it before enciphering.
   std::string Serialize() const;

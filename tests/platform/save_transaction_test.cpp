@@ -51,9 +51,9 @@ class ScriptedFs : public FileSystem {
     After();
     return r;
   }
-  bool WriteAllText(const std::string& path, std::string_view text) override {
+  bool WriteAllText(const std::string& path, std::string_view text, Durability durability) override {
     if (!Before("Write", path, true) || readOnly) return false;
-    const bool r = FileSystem::WriteAllText(path, text);
+    const bool r = FileSystem::WriteAllText(path, text, durability);
     After();
     return r;
   }
@@ -66,6 +66,12 @@ class ScriptedFs : public FileSystem {
   bool Move(const std::string& from, const std::string& to) override {
     if (!Before("Move", from, true) || readOnly) return false;
     const bool r = FileSystem::Move(from, to);
+    After();
+    return r;
+  }
+  bool SyncFile(const std::string& path) override {
+    if (!Before("SyncFile", path, true)) return false;
+    const bool r = FileSystem::SyncFile(path);
     After();
     return r;
   }

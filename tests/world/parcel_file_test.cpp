@@ -23,8 +23,8 @@ class FlakyFiles : public FileSystem {
   using FileSystem::FileSystem;
   bool failWrites = false;
   bool failMoves = false;
-  bool WriteAllText(const std::string& path, std::string_view text) override {
-    return !failWrites && FileSystem::WriteAllText(path, text);
+  bool WriteAllText(const std::string& path, std::string_view text, Durability durability) override {
+    return !failWrites && FileSystem::WriteAllText(path, text, durability);
   }
   bool Move(const std::string& from, const std::string& to) override {
     return !failMoves && FileSystem::Move(from, to);
@@ -48,7 +48,7 @@ class ParcelFileTest : public ::testing::Test {
 
   std::string Plain(const std::string& name = "p") { return files.PathOf(name + ".txt"); }
   std::string Secure(const std::string& name = "p") { return files.PathOf("Advanced" + name + ".txt"); }
-  void Store(const std::string& path, std::string_view text) { ASSERT_TRUE(files.WriteAllText(path, text)); }
+  void Store(const std::string& path, std::string_view text) { ASSERT_TRUE(files.FileSystem::WriteAllText(path, text)); }
   std::string Read(const std::string& path) { return files.ReadAllText(path).value_or("<missing>"); }
 
   TestDir dir;

@@ -102,6 +102,41 @@ TEST(SavingTest, SaveWithoutChangesRewritesLiveParcelsOnly) {
   }
 }
 
+// Records how each file reached the disk.
+class RecordingFiles : public FileSystem {
+ public:
+  using FileSystem::FileSystem;
+  std::map<std::string, Durability> writes;
+  std::vector<std::string> synced;
+  bool WriteAllText(const std::string& p, std::string_view t, Durability durability) override {
+    writes[FileNameOf(p)] = durability;
+    return FileSystem::WriteAllText(p, t, durability);
+  }
+  bool SyncFile(const std::string& p) override {
+    synced.push_back(FileNameOf(p));
+    return FileSystem::SyncFile(p);
+  }
+};
+
+// Frames only write files whose loss costs nothing saved, without flushing
+// them; the save flushes what it adopts.
+TEST(SavingTest, OnlyTheSaveFlushesToDisk) {
+  using D = FileSystem::Durability;
+  TestDir dir;
+  auto owned = std::make_unique<RecordingFiles>(dir.path);
+  RecordingFiles& files = *owned;
+  World w(dir.path, 1, 9, std::move(owned));
+  w.Prepared().Start();
+  EXPECT_EQ(files.writes.at("parcel_game_1_p0_m5.txt"), D::kCached);  // generated terrain
+  DigBothAndReturn(w);
+  EXPECT_EQ(files.writes.at("parcel_temp_1_m10_m15.txt"), D::kCached);
+  files.writes.clear();
+  ASSERT_TRUE(w.mngr->SaveGame());
+  EXPECT_EQ(files.synced, std::vector<std::string>{"parcel_temp_1_m10_m15.txt"});
+  for (const auto& [name, durability] : files.writes) EXPECT_EQ(durability, D::kOnDisk) << name;
+  EXPECT_FALSE(files.writes.empty());
+}
+
 TEST(SavingTest, OtherGamesTemporaryFilesAreLeftToTheNextStart) {
   TestDir dir;
   World w(dir.path);  // game 1
@@ -184,8 +219,8 @@ class FailingFiles : public FileSystem {
   bool armed = false;
   int failAfter = 0;  // operations that still succeed once armed
   bool Fail() { return armed && failAfter-- <= 0; }
-  bool WriteAllText(const std::string& p, std::string_view t) override {
-    return !Fail() && FileSystem::WriteAllText(p, t);
+  bool WriteAllText(const std::string& p, std::string_view t, Durability durability) override {
+    return !Fail() && FileSystem::WriteAllText(p, t, durability);
   }
   bool Move(const std::string& a, const std::string& b) override { return !Fail() && FileSystem::Move(a, b); }
 };
@@ -258,9 +293,9 @@ class KillingFiles : public FileSystem {
   void Tick() {
     if (killAt > 0 && --killAt == 0) ::raise(SIGKILL);
   }
-  bool WriteAllText(const std::string& p, std::string_view t) override {
+  bool WriteAllText(const std::string& p, std::string_view t, Durability durability) override {
     Tick();
-    return FileSystem::WriteAllText(p, t);
+    return FileSystem::WriteAllText(p, t, durability);
   }
   bool Move(const std::string& a, const std::string& b) override {
     Tick();
@@ -269,6 +304,10 @@ class KillingFiles : public FileSystem {
   bool Delete(const std::string& p) override {
     Tick();
     return FileSystem::Delete(p);
+  }
+  bool SyncFile(const std::string& p) override {
+    Tick();
+    return FileSystem::SyncFile(p);
   }
   bool SyncDirectory() override {
     Tick();
