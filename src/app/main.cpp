@@ -69,6 +69,12 @@ int main(int argc, char** argv) {
 
   const std::string dataDir = options->dataDir.empty() ? DefaultDataDir() : options->dataDir;
   FileSystem files(dataDir);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(files.DataDir(), ec)) {
+    // Playing on would lose every save without the player knowing.
+    std::fprintf(stderr, "underdig: cannot use the data directory %s\n", files.DataDir().c_str());
+    return 1;
+  }
   Log::SetFile(std::filesystem::path(files.DataDir()) / "underdig.log");
   Log::Info("underdig: data in " + files.DataDir());
   SettingsStore settings(files.PathOf("settings.sqlite3"));
