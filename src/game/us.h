@@ -44,6 +44,11 @@ class US : public engine::Component {
   int iTeleportStoneCount = 0;                        ///< teleport stones held
   bool bWorldBuffered = false;                        ///< parcels around the start are prepared
   bool bTubeSampleCreated = false;                    ///< the sample tube has been laid
+
+ private:
+  int iBombCount = 0;  ///< bombs held, 0..GetBombCapacity(); see GetBombCount, AddBomb
+
+ public:
   int iGoldKeyCount = 0;                              ///< gold keys held
   int iSilverKeyCount = 0;                            ///< silver keys held
   int iMaxDeep = 0;                                   ///< deepest row reached, in rows below the surface
@@ -100,8 +105,6 @@ class US : public engine::Component {
   static int GetSubTypePrice(int iCellY);
 
  private:
-  int iBombCount = 0;  ///< bombs held, 0..GetBombCapacity()
-
   void LoadSlotInfo();
   void SaveSlotInfo();
   void LoadSettings();

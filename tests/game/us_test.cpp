@@ -207,6 +207,14 @@ TEST_F(USTest, NoSlotChosenUsesGameZeroAndLogs) {
             (std::vector<std::string>{"US:GetGameId : invalid slot no", "US:NewGameID : invalid slot no"}));
   EXPECT_EQ(us.iLastGameId, 0);
   EXPECT_EQ(store->GetInt("iLastGameId", -9), 0);
+
+  // A slot number set past the table is held to its last slot, not read beyond it.
+  us.iSlotNo = 5;
+  EXPECT_EQ(us.GetGameId(), 0);
+  EXPECT_EQ(us.NewGameId(), 1);
+  EXPECT_EQ(us.listSlotGameIds, (std::array<int, 3>{-1, -1, 1}));
+  EXPECT_EQ(store->GetInt("listSlotGameIds_2", -9), 1);
+  EXPECT_EQ(store->GetInt("iSlotNo", -9), 2);
 }
 
 TEST_F(USTest, NewGameLoadsTheValuesAtCreationWithEveryMineralLocked) {
