@@ -57,6 +57,9 @@ void Cell::UpdateCellSprites() {
 
 int Cell::CrackIndex(float ratio) {
   if (ratio > 0.8f) return -1;
+  // Below zero, or no ratio at all (0 of 0): the heaviest stage, and no
+  // conversion of an infinite or NaN quotient to int.
+  if (!(ratio >= 0.0f)) return 3;
   return std::clamp(3 - static_cast<int>(std::trunc(ratio / 0.26f)), 0, 3);
 }
 

@@ -314,12 +314,16 @@ bool ParcelMngr::IsLive(const Cell* c) const {
   return c && c->gameObject && c->gameObject->ActiveInHierarchy() && c->cellInfo;
 }
 
-bool ParcelMngr::IsListed(const Cell* c) const {
-  return std::find(listCellFalling.begin(), listCellFalling.end(), c) != listCellFalling.end();
-}
-
 void ParcelMngr::AddFalling(Cell* c) {
-  if (IsListed(c)) return;
+  const auto at = std::find(listCellFalling.begin(), listCellFalling.end(), c);
+  if (at != listCellFalling.end()) {
+    const auto k = at - listCellFalling.begin();
+    if (IsStillListedLive(static_cast<size_t>(k))) return;
+    // Left over from an earlier binding of the same object: it no longer
+    // counts, and keeping it would hold this stone off the list for good.
+    listCellFalling.erase(at);
+    listFallingBinding_.erase(listFallingBinding_.begin() + k);
+  }
   Parcel* p = c->cellInfo ? c->cellInfo->GetParcel() : nullptr;
   listCellFalling.push_back(c);
   listFallingBinding_.push_back({p, p ? p->BindSerial() : 0});

@@ -118,7 +118,6 @@ class ParcelMngr : public engine::Behaviour {
   void DisableParcel(Parcel*& p);
   void Bind(Parcel*& slot, int x, int y);
   void NameParcels();
-  bool IsListed(const Cell* c) const;
   void AddFalling(Cell* c);
   bool IsLive(const Cell* c) const;
   bool IsStillListedLive(size_t index) const;

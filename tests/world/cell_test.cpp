@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/sprite.h"
@@ -25,6 +27,11 @@ TEST(CellTest, CrackStageFollowsTheHealthRatio) {
   } cases[] = {{1.0f, -1}, {0.81f, -1}, {0.8f, 0},  {0.79f, 0}, {0.77f, 1}, {0.53f, 1},
                {0.51f, 2}, {0.27f, 2},  {0.25f, 3}, {0.0f, 3},  {-0.5f, 3}};
   for (const Case& c : cases) EXPECT_EQ(Cell::CrackIndex(c.ratio), c.index) << c.ratio;
+  // A stored cell without its full health reads 0 of 0 (or less than 0 of 0).
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(Cell::CrackIndex(std::numeric_limits<float>::quiet_NaN()), 3);
+  EXPECT_EQ(Cell::CrackIndex(-inf), 3);
+  EXPECT_EQ(Cell::CrackIndex(inf), -1);
 }
 
 // One cell object of a parcel template, with pictures to tell apart.

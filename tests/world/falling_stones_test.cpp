@@ -152,6 +152,23 @@ TEST_F(FallingStonesTest, AStoneWhoseParcelLeavesIsDroppedAndListedAgainOnReload
   EXPECT_EQ(log.Count(kWarning), 0);
 }
 
+// A jump that binds the same cell object to the same block again (a pool of
+// six hands out its members in the same order) must not leave the stone
+// hanging behind the entry of the earlier binding.
+TEST(FallingStoneRebindTest, AStoneRelistedByTheSameCellObjectStillFalls) {
+  TestDir dir;
+  World w(dir.path, 1, 6);
+  w.Prepared().Start();
+  Column(w, {Types::Dirt_0, Types::Stone_0, Types::Dirt_Bg, Types::Dirt_0});
+  w.mngr->CheckCellForFalling(w.At(kX, -3), false);
+  Cell* stone = w.At(kX, -2);
+  w.mngr->MoveTo(0, -5);
+  ASSERT_EQ(w.At(kX, -2), stone) << "the fixture needs the same object back";
+  w.Step(0.25f, 10);
+  EXPECT_EQ(w.Info(kX, -3).GetCellType(), Types::Stone_0);
+  EXPECT_EQ(w.Info(kX, -2).GetCellType(), Types::Dirt_Bg);
+}
+
 TEST_F(FallingStonesTest, RemovingTheLastListedStoneClearsTheFlag) {
   Column(w, {Types::Dirt_0, Types::Stone_0, Types::Dirt_Bg, Types::Dirt_0});
   w.mngr->CheckCellForFalling(w.At(kX, -3), false);
