@@ -5,7 +5,9 @@
 namespace underdig {
 
 // Pans the camera over the world with the arrow keys (the input axes), so the
-// terrain can be looked at while nothing else moves the camera.
+// terrain can be looked at while nothing else moves the camera. Holding Space
+// reveals the cells around the view's centre, as opening a cell there would:
+// below the start row everything is unknown until something opens it.
 class MineCameraPan : public engine::Behaviour {
  public:
   float speed = 12.0f;  ///< world units per second

@@ -71,5 +71,21 @@ TEST_F(MineSceneTest, StartsTheWorldAndPansOverIt) {
   EXPECT_NE(m.GetCell(static_cast<int>(camX), -3), nullptr);
 }
 
+TEST_F(MineSceneTest, SpaceRevealsTheCellsAroundTheView) {
+  HeadlessHost host;
+  host.LoadScene(MineScene::kName);
+  host.Step();
+  host.Find("Main Camera")->localPosition = {40, -30, -10};
+  host.Step();
+  ParcelMngr& m = *ParcelMngr::ins;
+  EXPECT_FALSE(m.GetCell(42, -33)->cellInfo->IsRevealed());
+  host.PressKey(Key::Space);
+  host.Step();
+  host.ReleaseKey(Key::Space);
+  EXPECT_TRUE(m.GetCell(42, -33)->cellInfo->IsRevealed());
+  EXPECT_TRUE(m.GetCell(36, -26)->cellInfo->IsRevealed());
+  EXPECT_FALSE(m.GetCell(35, -30)->cellInfo->IsRevealed());  // five columns away
+}
+
 }  // namespace
 }  // namespace underdig
