@@ -11,6 +11,7 @@
 #include "world/cell.h"
 #include "world/cell_line.h"
 #include "world/parcel_file.h"
+#include "world/parcel_file_type_mismatch.h"
 #include "world/parcel_mngr.h"
 
 namespace underdig {
@@ -84,7 +85,13 @@ void Parcel::StartGame(int x, int y) {
   gameObject->SetWorldPosition(pos);
 
   parcelInfoTemp = std::make_unique<ParcelFile>(GetTempFileName());
-  const bool useTemp = parcelInfoTemp->GetBool(kIsExists, false);
+  bool useTemp = false;
+  try {
+    useTemp = parcelInfoTemp->GetBool(kIsExists, false);
+  } catch (const ParcelFileTypeMismatch& e) {
+    // Not a block this game wrote: the game file stands, as without the flag.
+    Log::Error("Parcel:StartGame -> " + parcelInfoTemp->FileName() + " : " + e.what());
+  }
   parcelInfoGame = std::make_unique<ParcelFile>(GetGameFileName());
   // Temporary files are thrown away at the next start, and a game file that
   // held nothing is only generated terrain: neither is worth a flush to disk
@@ -130,7 +137,7 @@ void Parcel::LoadCellInfo(ParcelFile& file, int i, int j) {
   } catch (const std::exception& e) {
     // A value of the wrong type would otherwise end the game in the middle of
     // a frame; the cell is made anew instead.
-    Log::Error("Parcel:LoadCellInfo -> " + prefix + " in " + GetGameFileName() + " : " + e.what());
+    Log::Error("Parcel:LoadCellInfo -> " + prefix + " in " + file.FileName() + " : " + e.what());
     generate = true;
   }
   if (generate) {

@@ -8,6 +8,7 @@
 namespace underdig {
 namespace {
 
+using testing::LogCapture;
 using testing::World;
 using Types = CellInfo::CellTypes;
 
@@ -68,6 +69,40 @@ TEST(ParcelTest, ACompleteTemporaryFileWinsOverTheGameFile) {
       w.files->WriteAllText(w.files->PathOf("parcel_temp_1_p0_m5.txt"), "1_1_cellType : -3 : System.Int32"));
   w.mngr->MoveTo(0, -5);
   EXPECT_NE(w.Info(-3, -4).GetCellType(), Types::Dirt_Bg);
+}
+
+// Values of the wrong type, as a foreign tool might leave them, cost the cell
+// (made anew) or the temporary file (ignored), never the game.
+TEST(ParcelTest, ValuesOfTheWrongTypeAreNotFatal) {
+  TestDir dir;
+  World w(dir.path);
+  w.Prepared().Start();
+  w.mngr->MoveTo(200, -300);
+  struct Case {
+    const char* file;
+    const char* text;
+  } cases[] = {
+      // Parcel (0,-15), cell 0_0 (world -5,-10): health stored as text.
+      {"parcel_game_1_p0_m15", "0_0_cellType : -3 : System.Int32 ; 0_0_fHealthMax : 42 : System.Single ; "
+                               "0_0_fHealth : x : System.String"},
+      // Parcel (0,-5), cell 0_0 (world -5,0): the material stored as text.
+      {"parcel_temp_1_p0_m5", "IsExists : True : System.Boolean ; 0_0_cellType : x : System.String"},
+      // Parcel (-10,-5): the completeness flag stored as a number.
+      {"parcel_temp_1_m10_m5", "IsExists : 1 : System.Int32 ; 1_1_cellType : -3 : System.Int32"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(w.files->WriteAllText(w.files->PathOf(std::string(c.file) + ".txt"), c.text));
+  }
+  LogCapture log;
+  w.mngr->MoveTo(0, -5);
+  EXPECT_NE(w.Info(-5, -10).GetHealthMax(), 42.0f) << "made anew";
+  EXPECT_EQ(ParcelFile("parcel_game_1_p0_m15").GetFloat("0_0_fHealth"), w.Info(-5, -10).GetHealth());
+  EXPECT_EQ(log.Count("parcel_game_1_p0_m15"), 1);
+  EXPECT_NE(w.Info(-5, 0).GetCellType(), Types::None);
+  EXPECT_EQ(ParcelFile("parcel_temp_1_p0_m5").GetInt("0_0_cellType"), static_cast<int>(w.Info(-5, 0).GetCellType()));
+  EXPECT_EQ(log.Count("parcel_temp_1_p0_m5"), 1) << "the file that was read is named";
+  EXPECT_NE(w.Info(-14, -1).GetCellType(), Types::Dirt_Bg) << "loaded from the game file";
+  EXPECT_EQ(log.Count("parcel_temp_1_m10_m5"), 1);
 }
 
 TEST(ParcelTest, SaveToGameFileStoresTheBlockAndDropsTheTemporaryFile) {
