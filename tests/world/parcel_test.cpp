@@ -83,8 +83,9 @@ TEST(ParcelTest, ValuesOfTheWrongTypeAreNotFatal) {
     const char* text;
   } cases[] = {
       // Parcel (0,-15), cell 0_0 (world -5,-10): health stored as text.
-      {"parcel_game_1_p0_m15", "0_0_cellType : -3 : System.Int32 ; 0_0_fHealthMax : 42 : System.Single ; "
-                               "0_0_fHealth : x : System.String"},
+      {"parcel_game_1_p0_m15",
+       "0_0_cellType : -3 : System.Int32 ; 0_0_fHealthMax : 42 : System.Single ; "
+       "0_0_fHealth : x : System.String"},
       // Parcel (0,-5), cell 0_0 (world -5,0): the material stored as text.
       {"parcel_temp_1_p0_m5", "IsExists : True : System.Boolean ; 0_0_cellType : x : System.String"},
       // Parcel (-10,-5): the completeness flag stored as a number.
@@ -99,7 +100,8 @@ TEST(ParcelTest, ValuesOfTheWrongTypeAreNotFatal) {
   EXPECT_EQ(ParcelFile("parcel_game_1_p0_m15").GetFloat("0_0_fHealth"), w.Info(-5, -10).GetHealth());
   EXPECT_EQ(log.Count("parcel_game_1_p0_m15"), 1);
   EXPECT_NE(w.Info(-5, 0).GetCellType(), Types::None);
-  EXPECT_EQ(ParcelFile("parcel_temp_1_p0_m5").GetInt("0_0_cellType"), static_cast<int>(w.Info(-5, 0).GetCellType()));
+  EXPECT_EQ(ParcelFile("parcel_temp_1_p0_m5").GetInt("0_0_cellType"),
+            static_cast<int>(w.Info(-5, 0).GetCellType()));
   EXPECT_EQ(log.Count("parcel_temp_1_p0_m5"), 1) << "the file that was read is named";
   EXPECT_NE(w.Info(-14, -1).GetCellType(), Types::Dirt_Bg) << "loaded from the game file";
   EXPECT_EQ(log.Count("parcel_temp_1_m10_m5"), 1);
