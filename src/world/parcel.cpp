@@ -79,7 +79,7 @@ void Parcel::StartGame(int x, int y) {
     iW_ = std::min(iW_, cols);
     iH_ = std::min(iH_, rows);
   }
-  engine::Vec3 pos = gameObject->localPosition;
+  engine::Vec3 pos = gameObject->WorldPosition();
   pos.x = static_cast<float>(x);
   pos.y = static_cast<float>(y);
   gameObject->SetWorldPosition(pos);

@@ -26,6 +26,25 @@ TEST(ParcelTest, FileNamesCarryGameAndSignedAnchor) {
   EXPECT_EQ(Parcel::FileNameFor("parcel_temp_", 7, 0, -5), "parcel_temp_7_p0_m5");
 }
 
+// Binding places a parcel on its anchor in the world and leaves its depth alone,
+// however often the object is rebound.
+TEST(ParcelTest, BindingKeepsTheDepth) {
+  TestDir dir;
+  World w(dir.path);
+  w.pool->gameObject->localPosition = {3, 4, 2};
+  w.Prepared().Start();
+  for (int k = 0; k < 3; ++k) {
+    w.mngr->MoveTo(0, -5);
+    for (Parcel* p : w.mngr->LiveParcels()) {
+      if (!p) continue;
+      const engine::Vec3 at = p->gameObject->WorldPosition();
+      EXPECT_EQ(at.x, static_cast<float>(p->iWorldX));
+      EXPECT_EQ(at.y, static_cast<float>(p->iWorldY));
+      EXPECT_EQ(at.z, 2.0f);
+    }
+  }
+}
+
 TEST(ParcelTest, MissingCellsAreGeneratedIntoTheGameFile) {
   TestDir dir;
   World w(dir.path);
