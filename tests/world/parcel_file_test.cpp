@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <clocale>
 #include <cmath>
+#include <csignal>
 #include <limits>
+#include <locale>
 
 #include "config.h"
 #include "platform/cipher.h"
@@ -144,6 +149,38 @@ TEST_F(ParcelFileTest, ParsesDecimalFloatsOnly) {
        {"", " ", "abc", "1.5.2", "1,5", "inf", "nan", "--1", "+-1", "1e", "0x10", "1 2", "."}) {
     EXPECT_EQ(ParcelFile::ParseFloat(bad), std::nullopt) << bad;
   }
+}
+
+// A player's machine set to German writes and reads the same files.
+TEST_F(ParcelFileTest, NumbersIgnoreTheLocale) {
+  struct Comma : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+  };
+  const std::locale oldGlobal = std::locale::global(std::locale(std::locale::classic(), new Comma));
+  const std::string oldC = std::setlocale(LC_ALL, nullptr);
+  // The C functions follow only a locale installed on the machine.
+  const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  {
+    ParcelFile f("p");
+    f.SetFloat("f", 37.5f);
+    f.SetFloat("e", 1e-5f);
+    f.SetInt("i", 1234567);
+    f.SetLong("l", -1234567890123LL);
+    f.Flush();
+    EXPECT_EQ(Read(Plain()),
+              "f : 37.5 : System.Single ; e : 1E-05 : System.Single ; i : 1234567 : System.Int32 ; "
+              "l : -1234567890123 : System.Int64");
+    ParcelFile g("p");
+    EXPECT_EQ(g.GetFloat("f"), 37.5f);
+    EXPECT_EQ(g.GetFloat("e"), 1e-5f);
+    EXPECT_EQ(g.GetString("f"), "37.5");
+    EXPECT_EQ(ParcelFile::ParseFloat("37,5"), std::nullopt);
+  }
+  std::setlocale(LC_ALL, oldC.c_str());
+  std::locale::global(oldGlobal);
+  EXPECT_TRUE(errors.empty()) << errors << (german ? "" : " (no de_DE.UTF-8 here)");
 }
 
 TEST_F(ParcelFileTest, EscapingDoublesBackslashesThenMarksSeparators) {
@@ -501,6 +538,27 @@ TEST_F(ParcelFileTest, FailedFlushKeepsTheOldFilesAndTriesAgainLater) {
   f.Flush();
   EXPECT_EQ(Read(Plain()), "k : 2 : System.Int32");
   EXPECT_FALSE(files.Exists(Secure()));
+}
+
+// A disk that fills up in the middle of a write must leave the stored file whole.
+TEST_F(ParcelFileTest, WriteCutShortLeavesTheStoredFileWhole) {
+  Store(Plain(), "k : 1 : System.Int32");
+  ParcelFile f("p");
+  for (int i = 0; i < 100; ++i) f.SetInt("key" + std::to_string(i), i);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 64;  // files stop growing here: the write fails part way
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  f.Flush();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(Read(Plain()), "k : 1 : System.Int32");
+  EXPECT_EQ(warnings, "Tallybook::Flush() opening file for writing failed: " + Plain() + "\n");
+  EXPECT_EQ(files.ListFileNames("", ""), std::vector<std::string>{"p.txt"});  // no piece left behind
+  f.Flush();  // room again: written whole
+  EXPECT_EQ(ParcelFile("p").Count(), 101u);
 }
 
 TEST_F(ParcelFileTest, DeletingKeepsTheOtherKeysReachable) {
