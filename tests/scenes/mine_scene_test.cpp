@@ -71,6 +71,39 @@ TEST_F(MineSceneTest, StartsTheWorldAndPansOverIt) {
   EXPECT_NE(m.GetCell(static_cast<int>(camX), -3), nullptr);
 }
 
+// Started straight into the game scene: the current slot (slot 0 when none
+// was ever chosen) is given a game, as picking it in the slot menu would.
+TEST_F(MineSceneTest, EnteringWithoutAGameGivesTheSlotOne) {
+  struct Case {
+    int slot;  // stored current slot; -1 for none stored
+    int gameIdOfSlot;
+  } cases[] = {{-1, 0}, {2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    TestDir fresh;
+    FileSystem freshFiles(fresh.path);
+    SettingsStore store(fresh.path + "/settings.sqlite3");
+    Services::files = &freshFiles;
+    Services::settings = &store;
+    if (c.slot >= 0) store.SetInt("iSlotNo", c.slot);
+    store.Commit();
+    {
+      HeadlessHost host;
+      host.LoadScene(MineScene::kName);
+      host.Step();
+      ASSERT_NE(ParcelMngr::ins->parcelC, nullptr);
+      engine::SceneManager::Unload();
+    }
+    store.Commit();
+    const std::string slot = std::to_string(c.slot < 0 ? 0 : c.slot);
+    EXPECT_EQ(store.GetInt("listSlotGameIds_" + slot, -1), c.gameIdOfSlot);
+    EXPECT_TRUE(
+        freshFiles.Exists(freshFiles.PathOf("parcel_game_" + std::to_string(c.gameIdOfSlot) + "_p0_m5.txt")));
+    Services::files = &files;
+    Services::settings = &settings;
+  }
+}
+
 TEST_F(MineSceneTest, SpaceRevealsTheCellsAroundTheView) {
   HeadlessHost host;
   host.LoadScene(MineScene::kName);

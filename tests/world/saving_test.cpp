@@ -157,17 +157,21 @@ TEST(SavingTest, OtherGamesTemporaryFilesAreLeftToTheNextStart) {
 }
 
 // An enciphered game file is read in preference to the plain one: promoting
-// a plain temporary file beside it must not leave the old block in charge.
+// a plain temporary file beside it (A), or saving a live parcel over it (B),
+// must not leave the old block in charge.
 TEST(SavingTest, PromotionIsNotHiddenByAnEncipheredGameFile) {
   TestDir dir;
   {
     World w(dir.path);
     w.Prepared().Start();
-    ParcelFile f("parcel_game_1_m10_m15");  // complete, as generated
-    f.EnableEncryption(true);
-    f.SetBool("IsExists", true);
-    f.Flush();
-    ASSERT_TRUE(w.files->Exists(f.SecureFileName()));
+    w.mngr->MoveTo(30, -5);  // B's parcel is generated too
+    for (const char* name : {"parcel_game_1_m10_m15", "parcel_game_1_p30_m5"}) {
+      ParcelFile f(name);  // complete, as generated
+      f.EnableEncryption(true);
+      f.SetBool("IsExists", true);
+      f.Flush();
+      ASSERT_TRUE(w.files->Exists(f.SecureFileName())) << name;
+    }
   }
   {
     World w(dir.path);
@@ -178,6 +182,7 @@ TEST(SavingTest, PromotionIsNotHiddenByAnEncipheredGameFile) {
   World w(dir.path);
   w.Start();
   EXPECT_TRUE(IsDug(w, kAx, kAy));
+  EXPECT_TRUE(IsDug(w, kBx, kBy));
 }
 
 // The rescue restarts the window without dropping what was dug.
