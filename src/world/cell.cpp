@@ -27,6 +27,12 @@ Cell::Cell(engine::SceneObject* bg, engine::SceneObject* env, engine::SceneObjec
 }
 
 void Cell::SetCellInfo(CellInfo* ci, int iWx, int iWy) {
+  // A pooled cell object shows another place now: a countdown left from the
+  // stone it showed there must not drop a stone here early.
+  if (iWx != iCellX || iWy != iCellY) {
+    bStoneFalling = false;
+    fStoneFallingRemTime = 0.0f;
+  }
   iCellX = iWx;
   iCellY = iWy;
   cellInfo = ci;

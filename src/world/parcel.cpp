@@ -179,8 +179,12 @@ void Parcel::SaveToGameFile() {
   parcelInfoTemp = std::make_unique<ParcelFile>(tempName);
 }
 
-void Parcel::StageGameFile(SaveTransaction& tx) {
-  if (!parcelInfoGame) return;
+bool Parcel::StageGameFile(SaveTransaction& tx) {
+  if (!parcelInfoGame) return true;
+  if (parcelInfoGame->IsWriteBlocked()) {
+    Log::Error("Parcel:StageGameFile -> " + GetGameFileName() + " is broken and could not be kept aside");
+    return false;
+  }
   FillParcelInfo(*parcelInfoGame);
   FileSystem& files = *Services::files;
   const std::string gameName = GetGameFileName();
@@ -192,6 +196,7 @@ void Parcel::StageGameFile(SaveTransaction& tx) {
   for (const std::string& name : {tempName + ".txt", "Advanced" + tempName + ".txt"}) {
     if (files.Exists(files.PathOf(name))) tx.StageDelete(name);
   }
+  return true;
 }
 
 void Parcel::GameFileSaved() { parcelInfoTemp = std::make_unique<ParcelFile>(GetTempFileName()); }

@@ -46,7 +46,8 @@ class Parcel : public engine::Component {
 
   // The all-or-nothing form of SaveToGameFile: stages the game file and the
   // removal of the temporary file; GameFileSaved finishes once it committed.
-  void StageGameFile(SaveTransaction& tx);
+  // False, staging nothing, when the game file must not be written over.
+  bool StageGameFile(SaveTransaction& tx);
   void GameFileSaved();
 
   std::string GetTempFileName() const;

@@ -69,6 +69,9 @@ class ParcelFile {
   // cleared), atomically, then removes the file of the other mode. A failed
   // write logs a warning and changes nothing, so a later Flush tries again.
   void Flush(FileSystem::Durability durability = FileSystem::Durability::kOnDisk);
+  // True when a broken stored file could not be kept aside: nothing may be
+  // written over it, by Flush or by anyone else.
+  bool IsWriteBlocked() const { return flushBlocked_; }
 
   // The table in its text form, as Flush writes it before enciphering.
   std::string Serialize() const;

@@ -259,7 +259,11 @@ bool ParcelMngr::SaveGame() {
   std::vector<std::string> liveTemp;
   for (Parcel* p : live) {
     if (!p) continue;
-    p->StageGameFile(tx);
+    // The transaction drops what it staged when it goes out of scope.
+    if (!p->StageGameFile(tx)) {
+      Log::Error("ParcelMngr:SaveGame -> the save failed; the last save stands");
+      return false;
+    }
     liveTemp.push_back(p->GetTempFileName() + ".txt");
     liveTemp.push_back("Advanced" + p->GetTempFileName() + ".txt");
   }

@@ -107,6 +107,17 @@ TEST_F(CellViewTest, DrillingShowsHeavierCracks) {
   }
 }
 
+TEST_F(CellViewTest, ShowingAnotherPlaceDropsALeftoverCountdown) {
+  Show(Types::Stone_0, Subs::None, true);
+  cell->bStoneFalling = true;
+  cell->fStoneFallingRemTime = 0.1f;
+  cell->SetCellInfo(&info, 4, -7);  // redrawn in place: the countdown runs on
+  EXPECT_TRUE(cell->bStoneFalling);
+  cell->SetCellInfo(&info, 14, -7);
+  EXPECT_FALSE(cell->bStoneFalling);
+  EXPECT_EQ(cell->fStoneFallingRemTime, 0.0f);
+}
+
 TEST_F(CellViewTest, EmptyingForTeleportKeepsOrClearsTheItem) {
   Show(Types::Gold, Subs::GoldKey, true);
   cell->iCellY = 0;

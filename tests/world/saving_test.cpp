@@ -252,6 +252,25 @@ void MakeOldSave(const std::string& dir) {
   ASSERT_TRUE(w.mngr->SaveGame());
 }
 
+// Refuses to keep broken files aside, as a directory that took no new names would.
+class NoSetAsideFiles : public FileSystem {
+ public:
+  using FileSystem::FileSystem;
+  bool Move(const std::string& a, const std::string& b) override {
+    return b.find(".corrupt-") == std::string::npos && FileSystem::Move(a, b);
+  }
+};
+
+TEST(SavingTest, ASaveNeverWritesOverABrokenGameFileThatStayedInPlace) {
+  TestDir dir;
+  const std::string broken = dir.path + "/parcel_game_1_p0_m5.txt";
+  std::ofstream(broken) << "k : 5";
+  World w(dir.path, 1, 9, std::make_unique<NoSetAsideFiles>(dir.path));
+  w.Prepared().Start();
+  EXPECT_FALSE(w.mngr->SaveGame());
+  EXPECT_EQ(*w.files->ReadAllText(broken), "k : 5");
+}
+
 TEST(SavingTest, AFailedSaveReportsFailureAndLosesNothing) {
   for (bool retry : {false, true}) {
     for (int failAfter : {0, 3, 6, 9, 13, 17}) {
