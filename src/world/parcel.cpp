@@ -109,9 +109,12 @@ void Parcel::LoadParcelInfo(ParcelFile& file, FileSystem::Durability durability)
     listCellInfo[static_cast<size_t>(i)].reserve(static_cast<size_t>(iH_));
     for (int j = 0; j < iH_; ++j) LoadCellInfo(file, i, j);
   }
+  // The top row's open cells look up as well: a stone just above this block
+  // found nothing below it when its own block came in first.
   for (int i = 0; i < iW_; ++i) {
     for (int j = 0; j < iH_; ++j) {
-      if (listCellInfo[static_cast<size_t>(i)][static_cast<size_t>(j)].IsStone() && ParcelMngr::ins) {
+      const CellInfo& ci = listCellInfo[static_cast<size_t>(i)][static_cast<size_t>(j)];
+      if ((ci.IsStone() || (j == 0 && ci.CanStoneFall())) && ParcelMngr::ins) {
         ParcelMngr::ins->CheckCellForFalling(CellAt(i, j), false);
       }
     }

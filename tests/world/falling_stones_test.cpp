@@ -59,6 +59,15 @@ TEST_F(FallingStonesTest, StackedStonesDropOneAfterAnother) {
   EXPECT_EQ(log.Count(kWarning), 1) << "drops warn nobody";
 }
 
+TEST_F(FallingStonesTest, AStoneOverABlockBorderIsFoundWhicheverBlockLoadsFirst) {
+  // Row -9 is the bottom of the centre block, row -10 the top of the one below.
+  w.Set(kX, -9, Types::Stone_0);
+  w.Set(kX, -10, Types::Dirt_Bg);
+  w.mngr->MoveTo(200, -300);
+  w.mngr->MoveTo(0, -5);  // the centre block binds before the one below it
+  EXPECT_EQ(w.mngr->listCellFalling, std::vector<Cell*>{w.At(kX, -9)});
+}
+
 TEST_F(FallingStonesTest, PausedTimeDoesNotCount) {
   Column(w, {Types::Dirt_0, Types::Stone_0, Types::Dirt_Bg, Types::Dirt_0});
   w.mngr->CheckCellForFalling(w.At(kX, -3), false);
