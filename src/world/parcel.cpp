@@ -1,5 +1,6 @@
 #include "world/parcel.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "game/us.h"
@@ -102,6 +103,7 @@ void Parcel::StartGame(int x, int y) {
 }
 
 void Parcel::LoadParcelInfo(ParcelFile& file, FileSystem::Durability durability) {
+  BuildCellKeys(iW_, iH_);
   listCellInfo.clear();
   listCellInfo.resize(static_cast<size_t>(iW_));
   for (int i = 0; i < iW_; ++i) {
@@ -122,25 +124,41 @@ void Parcel::LoadParcelInfo(ParcelFile& file, FileSystem::Durability durability)
   file.Flush(durability);
 }
 
+void Parcel::BuildCellKeys(int w, int h) {
+  if (w <= cellKeysW_ && h <= cellKeysH_) return;  // a smaller block uses part of the table
+  cellKeys_.clear();
+  cellKeys_.reserve(static_cast<size_t>(w * h));
+  for (int i = 0; i < w; ++i) {
+    for (int j = 0; j < h; ++j) {
+      const std::string prefix = GetCellLineKey(i, j);
+      cellKeys_.push_back({prefix + "cellType", prefix + "fHealthMax", prefix + "fHealth",
+                           prefix + "cellSubType", prefix + "bRevealed"});
+    }
+  }
+  cellKeysW_ = w;
+  cellKeysH_ = h;
+}
+
 void Parcel::LoadCellInfo(ParcelFile& file, int i, int j) {
-  const std::string prefix = GetCellLineKey(i, j);
+  const CellKeys& keys = KeysOf(i, j);
   auto& column = listCellInfo[static_cast<size_t>(i)];
   CellInfo& ci = column.emplace_back(this);
   bool generate = false;
   try {
-    const int type = file.GetInt(prefix + "cellType", static_cast<int>(CellInfo::CellTypes::None));
+    const int type = file.GetInt(keys.cellType, static_cast<int>(CellInfo::CellTypes::None));
     ci.SetCellType(static_cast<CellInfo::CellTypes>(type), false);
     generate = ci.GetCellType() == CellInfo::CellTypes::None;
     if (!generate) {
-      ci.SetHealthMax(file.GetFloat(prefix + "fHealthMax"), false);
-      ci.SetHealth(file.GetFloat(prefix + "fHealth"), false);
-      ci.SetCellSubType(static_cast<CellInfo::CellSubTypes>(file.GetInt(prefix + "cellSubType")), false);
-      ci.SetRevealed(file.GetBool(prefix + "bRevealed", false), false);
+      ci.SetHealthMax(file.GetFloat(keys.fHealthMax), false);
+      ci.SetHealth(file.GetFloat(keys.fHealth), false);
+      ci.SetCellSubType(static_cast<CellInfo::CellSubTypes>(file.GetInt(keys.cellSubType)), false);
+      ci.SetRevealed(file.GetBool(keys.bRevealed, false), false);
     }
   } catch (const std::exception& e) {
     // A value of the wrong type would otherwise end the game in the middle of
     // a frame; the cell is made anew instead.
-    Log::Error("Parcel:LoadCellInfo -> " + prefix + " in " + file.FileName() + " : " + e.what());
+    Log::Error("Parcel:LoadCellInfo -> " + GetCellLineKey(i, j) + " in " + file.FileName() + " : " +
+               e.what());
     generate = true;
   }
   if (generate) {
@@ -150,17 +168,20 @@ void Parcel::LoadCellInfo(ParcelFile& file, int i, int j) {
   if (Cell* cell = CellAt(i, j)) cell->SetCellInfo(&ci, GetWorldX(i), GetWorldY(j));
 }
 
-void Parcel::SaveCellInfo(ParcelFile& file, const CellInfo& ci, int i, int j) {
-  const std::string prefix = GetCellLineKey(i, j);
-  file.SetInt(prefix + "cellType", static_cast<int>(ci.GetCellType()));
-  file.SetFloat(prefix + "fHealthMax", ci.GetHealthMax());
-  file.SetFloat(prefix + "fHealth", ci.GetHealth());
-  file.SetInt(prefix + "cellSubType", static_cast<int>(ci.GetCellSubType()));
-  file.SetBool(prefix + "bRevealed", ci.IsRevealed());
+void Parcel::SaveCellInfo(ParcelFile& file, const CellInfo& ci, int i, int j) const {
+  const CellKeys& keys = KeysOf(i, j);
+  file.SetInt(keys.cellType, static_cast<int>(ci.GetCellType()));
+  file.SetFloat(keys.fHealthMax, ci.GetHealthMax());
+  file.SetFloat(keys.fHealth, ci.GetHealth());
+  file.SetInt(keys.cellSubType, static_cast<int>(ci.GetCellSubType()));
+  file.SetBool(keys.bRevealed, ci.IsRevealed());
 }
 
 void Parcel::FillParcelInfo(ParcelFile& file) {
   file.SetBool(kIsExists, true);
+  size_t rows = 0;
+  for (const auto& column : listCellInfo) rows = std::max(rows, column.size());
+  BuildCellKeys(static_cast<int>(listCellInfo.size()), static_cast<int>(rows));
   for (int i = 0; i < static_cast<int>(listCellInfo.size()); ++i) {
     const auto& column = listCellInfo[static_cast<size_t>(i)];
     for (int j = 0; j < static_cast<int>(column.size()); ++j)

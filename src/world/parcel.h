@@ -72,13 +72,26 @@ class Parcel : public engine::Component {
   void LoadCellInfo(ParcelFile& file, int i, int j);
   void SaveParcelInfo(ParcelFile& file, FileSystem::Durability durability);
   void FillParcelInfo(ParcelFile& file);
-  static void SaveCellInfo(ParcelFile& file, const CellInfo& ci, int i, int j);
+  void SaveCellInfo(ParcelFile& file, const CellInfo& ci, int i, int j) const;
   Cell* CellAt(int i, int j) const;
+
+  // The five value keys of one cell, "<i>_<j>_" + the value's name.
+  struct CellKeys {
+    std::string cellType, fHealthMax, fHealth, cellSubType, bRevealed;
+  };
+  const CellKeys& KeysOf(int i, int j) const { return cellKeys_[static_cast<size_t>(i * cellKeysH_ + j)]; }
+  // Makes KeysOf cover at least w x h cells.
+  void BuildCellKeys(int w, int h);
 
   std::shared_ptr<const void> lifeToken_ = std::make_shared<char>(0);
   int iW_ = 10;
   int iH_ = 10;
   std::uint64_t bindSerial_ = 0;
+  // Formed once per size rather than for every cell of every load and save:
+  // the key text cost more than the table lookups themselves.
+  std::vector<CellKeys> cellKeys_;  ///< [i * cellKeysH_ + j]
+  int cellKeysW_ = 0;
+  int cellKeysH_ = 0;
 };
 
 }  // namespace underdig

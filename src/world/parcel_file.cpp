@@ -161,7 +161,11 @@ void ParcelFile::Load() {
   for (int pass = 0; pass < 2; ++pass) {
     const bool enciphered = pass == 0;
     const std::string& path = enciphered ? secureFileName : fileName;
-    if (!fs.Exists(path)) continue;
+    bool& mayExist = enciphered ? secureMayExist_ : plainMayExist_;
+    if (!fs.Exists(path)) {
+      mayExist = false;
+      continue;
+    }
     std::optional<std::string> raw = fs.ReadAllText(path);
     if (!raw) {
       KeepAside(path, "it cannot be read");
@@ -241,10 +245,13 @@ bool ParcelFile::Deserialize(std::string_view text, std::string& problem) {
     Entry& e = tallybookHashtable.emplace_back();
     if (fields[0].find('\\') == std::string_view::npos) {
       e.key.assign(fields[0]);
+      // Hashed from the text rather than the key just copied: reading back
+      // bytes that were only now written stalls the load.
+      e.hash = HashOf(fields[0]);
     } else {
       e.key = DeEscapeNonSeperators(fields[0], seperators);
+      e.hash = HashOf(e.key);
     }
-    e.hash = HashOf(e.key);
     if (Find(e.key, e.hash)) {
       problem = "the key " + e.key + " occurs twice";
       return false;
@@ -307,6 +314,7 @@ void ParcelFile::KeepAside(const std::string& path, const std::string& problem) 
     aside.clear();
   }
   if (!aside.empty() && fs.Move(path, aside)) {
+    (path == secureFileName ? secureMayExist_ : plainMayExist_) = false;
     Log::Error("ParcelFile:Load : " + path + " is unreadable (" + problem + "); kept as " + aside +
                ", starting empty");
   } else {
@@ -378,7 +386,8 @@ void ParcelFile::Flush(FileSystem::Durability durability) {
   FileSystem& fs = Files();
   bool written;
   if (securityModeEnabled && !serializedOutput.empty()) {
-    written = fs.WriteAllText(target, Cipher(UNDERDIG_PARCEL_KEY).EncryptToBase64(serializedOutput), durability);
+    written =
+        fs.WriteAllText(target, Cipher(UNDERDIG_PARCEL_KEY).EncryptToBase64(serializedOutput), durability);
   } else {
     written = fs.WriteAllText(target, serializedOutput, durability);
   }
@@ -386,9 +395,15 @@ void ParcelFile::Flush(FileSystem::Durability durability) {
     Log::Warning("Tallybook::Flush() opening file for writing failed: " + fileName);
     return;
   }
-  if (!fs.Delete(other)) {
-    // A stale enciphered file would be loaded in place of the one just written.
-    Log::Error("ParcelFile:Flush : cannot delete " + other);
+  (securityModeEnabled ? secureMayExist_ : plainMayExist_) = true;
+  bool& otherMayExist = securityModeEnabled ? plainMayExist_ : secureMayExist_;
+  if (otherMayExist) {
+    if (fs.Delete(other)) {
+      otherMayExist = false;
+    } else {
+      // A stale enciphered file would be loaded in place of the one just written.
+      Log::Error("ParcelFile:Flush : cannot delete " + other);
+    }
   }
   serializedOutput.clear();
 }
@@ -611,6 +626,11 @@ char* ParcelFile::WriteFloat(char* out, float value) {
   if (std::isnan(value)) return WriteRaw(out, "NaN");
   if (std::isinf(value)) return WriteRaw(out, value > 0 ? "Infinity" : "-Infinity");
   if (value == 0) return WriteRaw(out, "0");  // negative zero too
+  // A whole number below 10^7 has at most seven digits and needs no rounding;
+  // most stored values (health, depths) are such.
+  if (std::fabs(value) < 1e7f && value == std::trunc(value)) {
+    return std::to_chars(out, out + 16, static_cast<int32_t>(value)).ptr;
+  }
 
   // Seven significant digits, correctly rounded: [-]d.dddddde[+-]xx
   char sci[24];
@@ -670,6 +690,14 @@ std::optional<float> ParcelFile::ParseFloat(std::string_view text) {
   // from_chars would also take "inf" and "nan"; only digits may start a number here.
   if (s.empty() || !((s.front() >= '0' && s.front() <= '9') || s.front() == '.')) return std::nullopt;
   const char* end = s.data() + s.size();
+  // Up to seven plain digits are a whole number a float holds exactly; the
+  // common case, read without the general parser.
+  if (s.size() <= 7) {
+    int32_t whole = 0;
+    auto [wend, wec] = std::from_chars(s.data(), end, whole);
+    if (wec == std::errc() && wend == end)
+      return negative ? -static_cast<float>(whole) : static_cast<float>(whole);
+  }
   float value = 0;
   auto [ptr, ec] = std::from_chars(s.data(), end, value, std::chars_format::general);
   if (ec == std::errc::result_out_of_range && ptr == end) {

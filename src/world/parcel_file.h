@@ -140,6 +140,10 @@ class ParcelFile {
   bool wasEncrypted = false;
   bool securityModeEnabled = false;
   bool flushBlocked_ = false;  // a broken stored file could not be moved aside
+  // False once this table saw the file absent (or removed it): Flush then
+  // skips deleting what is not there. Only tables write parcel files.
+  bool plainMayExist_ = true;
+  bool secureMayExist_ = true;
 };
 
 }  // namespace underdig

@@ -34,6 +34,11 @@ class FlakyFiles : public FileSystem {
   bool Move(const std::string& from, const std::string& to) override {
     return !failMoves && FileSystem::Move(from, to);
   }
+  int deletes = 0;
+  bool Delete(const std::string& path) override {
+    ++deletes;
+    return FileSystem::Delete(path);
+  }
 };
 
 class ParcelFileTest : public ::testing::Test {
@@ -53,7 +58,9 @@ class ParcelFileTest : public ::testing::Test {
 
   std::string Plain(const std::string& name = "p") { return files.PathOf(name + ".txt"); }
   std::string Secure(const std::string& name = "p") { return files.PathOf("Advanced" + name + ".txt"); }
-  void Store(const std::string& path, std::string_view text) { ASSERT_TRUE(files.FileSystem::WriteAllText(path, text)); }
+  void Store(const std::string& path, std::string_view text) {
+    ASSERT_TRUE(files.FileSystem::WriteAllText(path, text));
+  }
   std::string Read(const std::string& path) { return files.ReadAllText(path).value_or("<missing>"); }
 
   TestDir dir;
@@ -100,6 +107,9 @@ TEST_F(ParcelFileTest, FormatsFloatsAsTheGeneralSevenDigitForm) {
       {1234567.0f, "1234567"},
       {12345678.0f, "1.234568E+07"},
       {9999999.0f, "9999999"},
+      {-9999999.0f, "-9999999"},
+      {10000000.0f, "1E+07"},  // the first whole number past seven digits
+      {-150.0f, "-150"},
       {9999.99951171875f, "10000"},  // rounding carries into a new digit
       {99999992.0f, "9.999999E+07"},
       {-1.5f, "-1.5"},
@@ -129,6 +139,10 @@ TEST_F(ParcelFileTest, ParsesDecimalFloatsOnly) {
     float value;
   } good[] = {
       {"100", 100.0f},
+      {"-250", -250.0f},
+      {"0000123", 123.0f},
+      {"9999999", 9999999.0f},
+      {"16777217", 16777216.0f},  // eight digits: rounded to the nearest float
       {" -1.5 ", -1.5f},
       {"+2.5", 2.5f},
       {"1E-05", 1e-5f},
@@ -145,6 +159,7 @@ TEST_F(ParcelFileTest, ParsesDecimalFloatsOnly) {
   };
   for (const auto& c : good) EXPECT_EQ(ParcelFile::ParseFloat(c.text), c.value) << c.text;
   EXPECT_TRUE(std::isnan(ParcelFile::ParseFloat("NaN").value_or(0)));
+  EXPECT_TRUE(std::signbit(ParcelFile::ParseFloat("-0").value_or(1)));
   for (const char* bad :
        {"", " ", "abc", "1.5.2", "1,5", "inf", "nan", "--1", "+-1", "1e", "0x10", "1 2", "."}) {
     EXPECT_EQ(ParcelFile::ParseFloat(bad), std::nullopt) << bad;
@@ -428,6 +443,21 @@ TEST_F(ParcelFileTest, EncipheredFileWinsOverThePlainOne) {
   EXPECT_EQ(Read(Plain()), "k : 3 : System.Int32");
 }
 
+TEST_F(ParcelFileTest, SwitchingModesRemovesTheFileThisTableWroteBefore) {
+  ParcelFile f("p");
+  f.SetInt("k", 1);
+  f.Flush();
+  f.Flush();
+  EXPECT_EQ(files.deletes, 0);  // the load saw no enciphered file to remove
+  f.EnableEncryption(true);
+  f.Flush();
+  EXPECT_FALSE(files.Exists(Plain()));
+  f.EnableEncryption(false);
+  f.Flush();
+  EXPECT_FALSE(files.Exists(Secure()));
+  EXPECT_EQ(Read(Plain()), "k : 1 : System.Int32");
+}
+
 TEST_F(ParcelFileTest, EmptyEncipheredTableIsAnEmptyFile) {
   {
     ParcelFile f("p");
@@ -557,7 +587,7 @@ TEST_F(ParcelFileTest, WriteCutShortLeavesTheStoredFileWhole) {
   EXPECT_EQ(Read(Plain()), "k : 1 : System.Int32");
   EXPECT_EQ(warnings, "Tallybook::Flush() opening file for writing failed: " + Plain() + "\n");
   EXPECT_EQ(files.ListFileNames("", ""), std::vector<std::string>{"p.txt"});  // no piece left behind
-  f.Flush();  // room again: written whole
+  f.Flush();                                                                  // room again: written whole
   EXPECT_EQ(ParcelFile("p").Count(), 101u);
 }
 

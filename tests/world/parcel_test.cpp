@@ -143,5 +143,34 @@ TEST(ParcelTest, SaveToGameFileStoresTheBlockAndDropsTheTemporaryFile) {
   EXPECT_TRUE(c->bTempFileDirty) << "stays marked until rebound";
 }
 
+// One pooled object bound at one size and then another stores every cell of
+// each under its own column and row.
+TEST(ParcelTest, CellKeysFollowTheParcelSize) {
+  TestDir dir;
+  World w(dir.path);
+  w.Prepared().Start();
+  engine::SceneObject* go = w.pool->GetGo();
+  go->SetActive(true);
+  Parcel* p = go->GetComponent<Parcel>();
+  const struct { int w, h, x; } sizes[] = {{6, 4, 500}, {10, 10, 600}, {10, 3, 700}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.x);
+    w.mngr->fParcelWidth = static_cast<float>(size.w);
+    w.mngr->fParcelHeight = static_cast<float>(size.h);
+    p->StartGame(size.x, -15);
+    p->SaveToGameFile();
+    ParcelFile file(p->GetGameFileName());
+    EXPECT_EQ(file.Count(), static_cast<size_t>(1 + 5 * size.w * size.h));
+    for (int i = 0; i < size.w; ++i) {
+      for (int j = 0; j < size.h; ++j) {
+        const CellInfo& ci = p->listCellInfo[static_cast<size_t>(i)][static_cast<size_t>(j)];
+        const std::string key = Parcel::GetCellLineKey(i, j);
+        ASSERT_EQ(file.GetInt(key + "cellType"), static_cast<int>(ci.GetCellType())) << key;
+        ASSERT_EQ(file.GetFloat(key + "fHealthMax"), ci.GetHealthMax()) << key;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace underdig
