@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,15 +66,29 @@ bool FileSystem::Exists(const std::string& path) const {
 }
 
 std::optional<std::string> FileSystem::ReadAllText(const std::string& path) const {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
+  // Sized from fstat and read straight into the result: a parcel file is
+  // read on every window move, and stdio added a buffer, copies and a read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
   std::string text;
-  char buf[16384];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) text.resize(static_cast<size_t>(st.st_size) + 1);
+  size_t used = 0;
+  bool failed = false;
+  for (;;) {
+    if (used == text.size()) text.resize(text.size() < 4096 ? 4096 : text.size() * 2);  // grew meanwhile
+    const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      failed = true;
+      break;
+    }
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  ::close(fd);
   if (failed) return std::nullopt;
+  text.resize(used);
   return text;
 }
 
