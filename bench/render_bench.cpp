@@ -78,7 +78,8 @@ struct Frame {
 };
 
 void Report(benchmark::State& state, const Frame& f) {
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["commands"] = f.commands;
 }
 
@@ -107,7 +108,8 @@ void BM_PaintFrameAllTextsNew(benchmark::State& state) {
     ++frame;
     int i = 0;
     for (auto& cmd : f.list.commands)
-      if (cmd.kind == engine::DrawCommand::Kind::Text) cmd.text = std::to_string(frame) + " Coins " + std::to_string(i++);
+      if (cmd.kind == engine::DrawCommand::Kind::Text)
+        cmd.text = std::to_string(frame) + " Coins " + std::to_string(i++);
     target.Draw(f.list);
   }
   Report(state, f);

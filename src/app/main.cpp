@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
 
   if (!options->dumpArtDir.empty()) {
     const bool ok = DumpArt(options->dumpArtDir);
-    if (!ok) std::fprintf(stderr, "underdig: could not write every picture into %s\n", options->dumpArtDir.c_str());
+    if (!ok)
+      std::fprintf(stderr, "underdig: could not write every picture into %s\n", options->dumpArtDir.c_str());
     return ok ? 0 : 1;
   }
 
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
   hostOptions.dataDir = files.DataDir();
   sdl::SdlHost host(hostOptions);
   if (!host.Open()) return 1;
-  if (!host.UploadPages(Art::Shared().Pages())) Log::Error("underdig: some atlas pages could not be uploaded");
+  if (!host.UploadPages(Art::Shared().Pages()))
+    Log::Error("underdig: some atlas pages could not be uploaded");
   engine::SceneManager::LoadScene(first);
   host.Run(options->frames);
   settings.Commit();

@@ -33,17 +33,17 @@ class US : public engine::Component {
   US();
   ~US() override;
 
-  int iSlotNo = -1;                                   ///< current slot, 0..2
-  int iLastGameId = -1;                               ///< last game id handed out; -1 when none
-  int iDrillLevel = 0;                                ///< drill upgrade level, 0 or more
-  int iCoinCount = 100;                               ///< coins
-  int iFuelLevel = 0;                                 ///< fuel tank upgrade level
-  int iCargoLevel = 0;                                ///< cargo hold upgrade level
-  int iBombCapacityLevel = 0;                         ///< bomb capacity upgrade level
-  float fFuelRem = 100.0f;                            ///< litres of fuel left
-  int iTeleportStoneCount = 0;                        ///< teleport stones held
-  bool bWorldBuffered = false;                        ///< parcels around the start are prepared
-  bool bTubeSampleCreated = false;                    ///< the sample tube has been laid
+  int iSlotNo = -1;                 ///< current slot, 0..2
+  int iLastGameId = -1;             ///< last game id handed out; -1 when none
+  int iDrillLevel = 0;              ///< drill upgrade level, 0 or more
+  int iCoinCount = 100;             ///< coins
+  int iFuelLevel = 0;               ///< fuel tank upgrade level
+  int iCargoLevel = 0;              ///< cargo hold upgrade level
+  int iBombCapacityLevel = 0;       ///< bomb capacity upgrade level
+  float fFuelRem = 100.0f;          ///< litres of fuel left
+  int iTeleportStoneCount = 0;      ///< teleport stones held
+  bool bWorldBuffered = false;      ///< parcels around the start are prepared
+  bool bTubeSampleCreated = false;  ///< the sample tube has been laid
 
  private:
   int iBombCount = 0;  ///< bombs held, 0..GetBombCapacity(); see GetBombCount, AddBomb

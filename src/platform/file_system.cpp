@@ -45,10 +45,13 @@ FileSystem::FileSystem(fs::path dataDir) : dataDir_(dataDir.string()) {
   while (dataDir_.size() > 1 && dataDir_.back() == '/') dataDir_.pop_back();
   std::error_code ec;
   fs::create_directories(dataDir_, ec);
-  if (ec) Log::Error("FileSystem:FileSystem -> cannot create data directory " + dataDir_ + " : " + ec.message());
+  if (ec)
+    Log::Error("FileSystem:FileSystem -> cannot create data directory " + dataDir_ + " : " + ec.message());
 }
 
-std::string FileSystem::PathOf(std::string_view fileName) const { return dataDir_ + "/" + std::string(fileName); }
+std::string FileSystem::PathOf(std::string_view fileName) const {
+  return dataDir_ + "/" + std::string(fileName);
+}
 
 std::string FileSystem::FileNameOf(std::string_view path) {
   const size_t slash = path.find_last_of('/');

@@ -88,7 +88,9 @@ void Input::BeginFrame() {
   State& s = S();
   for (auto& k : s.keys) k.down = k.up = false;
   for (auto& m : s.mouse) m.down = m.up = false;
-  std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(s.touches, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
   for (auto& t : s.touches) t.phase = TouchPhase::Stationary;
 }
 
@@ -109,7 +111,8 @@ void Input::SetControllerAxes(float horizontal, float vertical) {
 
 void Input::SetTouch(int fingerId, engine::Vec2 pixels, TouchPhase phase) {
   auto& touches = S().touches;
-  auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
+  auto it =
+      std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
   if (it == touches.end()) {
     // A finger first seen moving (its Began was missed) still begins here.
     if (phase == TouchPhase::Moved || phase == TouchPhase::Stationary) phase = TouchPhase::Began;
@@ -118,7 +121,8 @@ void Input::SetTouch(int fingerId, engine::Vec2 pixels, TouchPhase phase) {
   }
   it->position = pixels;
   // A finger that began and moved within one frame is still beginning.
-  if (it->phase == TouchPhase::Began && (phase == TouchPhase::Moved || phase == TouchPhase::Stationary)) return;
+  if (it->phase == TouchPhase::Began && (phase == TouchPhase::Moved || phase == TouchPhase::Stationary))
+    return;
   it->phase = phase;
 }
 

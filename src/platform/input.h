@@ -20,9 +20,33 @@ enum class RuntimePlatform { Desktop, Android, IPhone };
 
 // The keys the game and the tools look at.
 enum class Key {
-  Escape, Space, Enter, F11, F12, M, B, T, P,
-  Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-  Left, Right, Up, Down, W, A, S, D,
+  Escape,
+  Space,
+  Enter,
+  F11,
+  F12,
+  M,
+  B,
+  T,
+  P,
+  Digit0,
+  Digit1,
+  Digit2,
+  Digit3,
+  Digit4,
+  Digit5,
+  Digit6,
+  Digit7,
+  Digit8,
+  Digit9,
+  Left,
+  Right,
+  Up,
+  Down,
+  W,
+  A,
+  S,
+  D,
   Count
 };
 

@@ -18,7 +18,8 @@ constexpr const char* kMemory = ":memory:";
 
 // The value column has no declared type, so SQLite keeps each value's own
 // kind (integer or real) instead of converting it.
-constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
 
 enum class OpenResult { Ok, Corrupt, Failed };
 
@@ -188,7 +189,8 @@ struct SettingsStore::Impl {
   }
 
   bool BindKey(sqlite3_stmt* stmt, std::string_view key) {
-    return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) ==
+           SQLITE_OK;
   }
 
   // Runs fn on the stored value's column, or returns fallback when there is
@@ -222,7 +224,8 @@ SettingsStore::~SettingsStore() {
 int SettingsStore::GetInt(std::string_view key, int defaultValue) {
   return impl_->Read(key, defaultValue, [](sqlite3_stmt* s, int fallback) {
     switch (sqlite3_column_type(s, 0)) {
-      case SQLITE_INTEGER: return ClampToInt(sqlite3_column_int64(s, 0));
+      case SQLITE_INTEGER:
+        return ClampToInt(sqlite3_column_int64(s, 0));
       case SQLITE_FLOAT: {
         const double d = std::trunc(sqlite3_column_double(s, 0));
         if (std::isnan(d)) return fallback;
@@ -230,7 +233,8 @@ int SettingsStore::GetInt(std::string_view key, int defaultValue) {
         if (d >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
         return static_cast<int>(d);
       }
-      default: return fallback;
+      default:
+        return fallback;
     }
   });
 }
@@ -238,9 +242,12 @@ int SettingsStore::GetInt(std::string_view key, int defaultValue) {
 float SettingsStore::GetFloat(std::string_view key, float defaultValue) {
   return impl_->Read(key, defaultValue, [](sqlite3_stmt* s, float fallback) {
     switch (sqlite3_column_type(s, 0)) {
-      case SQLITE_INTEGER: return static_cast<float>(sqlite3_column_int64(s, 0));
-      case SQLITE_FLOAT: return static_cast<float>(sqlite3_column_double(s, 0));
-      default: return fallback;
+      case SQLITE_INTEGER:
+        return static_cast<float>(sqlite3_column_int64(s, 0));
+      case SQLITE_FLOAT:
+        return static_cast<float>(sqlite3_column_double(s, 0));
+      default:
+        return fallback;
     }
   });
 }

@@ -33,8 +33,8 @@ engine::UiText* AddLabel(Scene& scene, SceneObject* parent, const std::string& n
   return text;
 }
 
-engine::UiText* AddButton(Scene& scene, const std::string& name, engine::Vec2 center, const std::string& label,
-                          std::function<void()> onClick) {
+engine::UiText* AddButton(Scene& scene, const std::string& name, engine::Vec2 center,
+                          const std::string& label, std::function<void()> onClick) {
   SceneObject* o = scene.CreateObject(name);
   auto* rect = o->AddComponent<engine::UiRect>();
   rect->center = center;
@@ -42,7 +42,8 @@ engine::UiText* AddButton(Scene& scene, const std::string& name, engine::Vec2 ce
   o->AddComponent<engine::UiImage>()->color = Color{0.85f, 0.55f, 0.15f, 1};
   o->AddComponent<engine::UiButton>()->onClick = std::move(onClick);
   o->AddComponent<HoverPulse>();
-  engine::UiText* text = AddLabel(scene, o, name + "Text", {0, 0}, {220, 60}, 26, Color{0.1f, 0.07f, 0.03f, 1});
+  engine::UiText* text =
+      AddLabel(scene, o, name + "Text", {0, 0}, {220, 60}, 26, Color{0.1f, 0.07f, 0.03f, 1});
   text->text = label;
   return text;
 }

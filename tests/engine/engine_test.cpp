@@ -19,8 +19,12 @@ TEST_F(EngineStepTest, FrameTimeIsCappedAndAccumulates) {
     float frame;
     float expected;
   };
-  const Case cases[] = {{1.0f / 60, 1.0f / 60}, {0.5f, 1.0f / 3}, {10.0f, 1.0f / 3}, {-0.1f, 0},
-                        {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 0}};
+  const Case cases[] = {{1.0f / 60, 1.0f / 60},
+                        {0.5f, 1.0f / 3},
+                        {10.0f, 1.0f / 3},
+                        {-0.1f, 0},
+                        {std::numeric_limits<float>::quiet_NaN(), 0},
+                        {std::numeric_limits<float>::infinity(), 0}};
   float total = 0;
   long frames = Time::frameCount;
   for (const Case& c : cases) {
@@ -39,7 +43,9 @@ TEST_F(EngineStepTest, SettingsWrittenDuringAFrameAreCommittedAtItsEnd) {
   SettingsStore store(path);
   Services::settings = &store;
   struct Writer : Behaviour {
-    void Update() override { Services::settings->SetInt("iFrames", Services::settings->GetInt("iFrames") + 1); }
+    void Update() override {
+      Services::settings->SetInt("iFrames", Services::settings->GetInt("iFrames") + 1);
+    }
   };
   scene().CreateObject("writer")->AddComponent<Writer>();
   host.Step();
@@ -53,7 +59,10 @@ TEST_F(EngineStepTest, SettingsWrittenDuringAFrameAreCommittedAtItsEnd) {
 TEST(EngineAlone, LoadAskedBeforeFirstStepHappensAtItsStart) {
   HeadlessHost host;
   int builds = 0;
-  SceneManager::RegisterScene("First", [&builds](Scene& s) { ++builds; s.CreateObject("first"); });
+  SceneManager::RegisterScene("First", [&builds](Scene& s) {
+    ++builds;
+    s.CreateObject("first");
+  });
   SceneManager::LoadScene("First");
   EXPECT_EQ(SceneManager::Current(), nullptr);
   host.Step();

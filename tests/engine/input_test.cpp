@@ -18,15 +18,11 @@ TEST_F(InputTest, AxesFromKeysCancelAndFallBackToTheController) {
     float h, v;
   };
   const Case cases[] = {
-      {{}, 0, 0, 0, 0},
-      {{Key::Right}, 0, 0, 1, 0},
-      {{Key::A}, 0, 0, -1, 0},
-      {{Key::Left, Key::D}, 0, 0, 0, 0},  // opposite keys cancel
-      {{Key::W}, 0, 0, 0, 1},
-      {{Key::Down, Key::S}, 0, 0, 0, -1},
-      {{}, 0.8f, -0.5f, 1, -1},
-      {{}, 0.2f, -0.29f, 0, 0},  // dead zone
-      {{Key::Left}, 1, 0, -1, 0},   // a held key wins over the stick
+      {{}, 0, 0, 0, 0},           {{Key::Right}, 0, 0, 1, 0},
+      {{Key::A}, 0, 0, -1, 0},    {{Key::Left, Key::D}, 0, 0, 0, 0},  // opposite keys cancel
+      {{Key::W}, 0, 0, 0, 1},     {{Key::Down, Key::S}, 0, 0, 0, -1},
+      {{}, 0.8f, -0.5f, 1, -1},   {{}, 0.2f, -0.29f, 0, 0},  // dead zone
+      {{Key::Left}, 1, 0, -1, 0},                            // a held key wins over the stick
   };
   for (const Case& c : cases) {
     Input::Reset();

@@ -46,7 +46,8 @@ TEST_F(RenderListTest, WorldSpritesSortByLayerThenOrderThenDepthThenCreation) {
   auto* tieSecond = AddSprite("Selection", 0, {});
   auto* def = AddSprite("Default", 0, {});
   host.Step();
-  EXPECT_EQ(Sources(), (std::vector<const void*>{def, sky, farther, nearer, back, front, robot, tieFirst, tieSecond}));
+  EXPECT_EQ(Sources(),
+            (std::vector<const void*>{def, sky, farther, nearer, back, front, robot, tieFirst, tieSecond}));
 }
 
 TEST_F(RenderListTest, UnknownLayerWarnsOnceAndSortsAsDefault) {
@@ -57,7 +58,8 @@ TEST_F(RenderListTest, UnknownLayerWarnsOnceAndSortsAsDefault) {
   host.StepFrames(3);
   Log::SetSink({});
   EXPECT_EQ(Sources(), (std::vector<const void*>{odd, sky}));
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Clouds") != l.npos; }),
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("Clouds") != l.npos; }),
             1);
 }
 

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "platform/engine/scene_manager.h"
 #include "platform/engine/audio_source.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/headless/headless_host.h"

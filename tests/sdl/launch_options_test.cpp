@@ -6,8 +6,8 @@ namespace underdig::sdl {
 
 TEST(LaunchOptionsTest, ReadsEveryFlag) {
   std::string error;
-  auto o = LaunchOptions::Parse({"--data", "/tmp/d", "--scene", "Mine", "--frames", "30", "--dump-art", "art"},
-                                error);
+  auto o = LaunchOptions::Parse(
+      {"--data", "/tmp/d", "--scene", "Mine", "--frames", "30", "--dump-art", "art"}, error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->dataDir, "/tmp/d");
   EXPECT_EQ(o->scene, "Mine");
@@ -24,8 +24,9 @@ TEST(LaunchOptionsTest, ReadsEveryFlag) {
 
 TEST(LaunchOptionsTest, RefusesMalformedArguments) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--data"}, {"--data", ""}, {"--frames", "0"}, {"--frames", "-3"},
-      {"--frames", "12x"}, {"--frames", "99999999999"}, {"--frames"}, {"--bogus"}, {"Mine"},
+      {"--data"},         {"--data", ""},      {"--frames", "0"},
+      {"--frames", "-3"}, {"--frames", "12x"}, {"--frames", "99999999999"},
+      {"--frames"},       {"--bogus"},         {"Mine"},
   };
   for (const auto& args : bad) {
     std::string error;

@@ -100,7 +100,7 @@ TEST_F(RenderTest, SpritesLandWhereTheCameraSeesThemInLayerOrder) {
   EXPECT_EQ(At(img, -0.3f, 0), 0xff0000ffu);  // red only
   EXPECT_EQ(At(img, 0.2f, 0), 0x00ff00ffu);   // both: the front layer wins
   EXPECT_EQ(At(img, 0.8f, 0), 0x00ff00ffu);
-  EXPECT_EQ(At(img, 1.2f, 0), 0x000000ffu);   // past the green cell: background
+  EXPECT_EQ(At(img, 1.2f, 0), 0x000000ffu);  // past the green cell: background
   // The blue cell is one unit square around (3, 2): 18x18 pixels from (205, 45).
   EXPECT_EQ(Rgb(img.At(205, 45)), 0x0000ffffu);
   EXPECT_EQ(Rgb(img.At(222, 62)), 0x0000ffffu);
@@ -170,7 +170,7 @@ TEST_F(RenderTest, InterfaceDrawsOverTheWorldAtItsScaledPlace) {
   text->color = Color{1, 1, 0, 1};
   const Image img = Draw();
 
-  EXPECT_EQ(Rgb(img.At(kW / 2, kH / 2)), 0x0000ffffu);   // over the white world cell
+  EXPECT_EQ(Rgb(img.At(kW / 2, kH / 2)), 0x0000ffffu);  // over the white world cell
   EXPECT_EQ(Rgb(img.At(kW / 2 - 24, kH / 2 - 24)), 0x0000ffffu);
   EXPECT_EQ(Rgb(img.At(kW / 2 - 26, kH / 2)), 0x000000ffu);
   // The label covers x 0..100, y 145..175 (top-left pixels); the text is
@@ -198,7 +198,10 @@ TEST(RenderTextTest, AlignsInsideTheRectangle) {
   OffscreenRenderer target(kW, kH);
   ASSERT_TRUE(target.Ok());
   // The left edge, the middle or the right edge of the ink, by alignment.
-  struct Case { int align; double want; };
+  struct Case {
+    int align;
+    double want;
+  };
   const Case cases[] = {{-1, 42}, {0, 160}, {1, 277}};
   for (const Case& c : cases) {
     engine::RenderList list;

@@ -179,13 +179,17 @@ TEST_F(SdlHostTest, ControllerPluggedInDuringPlayDrivesTheAxesUntilUnplugged) {
   SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
   ASSERT_NE(stick, nullptr);
 
-  struct Step { Sint16 x, y; bool dpadDown; float h, v; };
+  struct Step {
+    Sint16 x, y;
+    bool dpadDown;
+    float h, v;
+  };
   const Step steps[] = {
-      {32767, 0, false, 1, 0},      // stick right
-      {-32768, 0, false, -1, 0},    // stick left
-      {2000, -2000, false, 0, 0},   // resting inside the dead zone
-      {0, -32768, false, 0, 1},     // stick up (SDL's y grows downwards)
-      {0, -32768, true, 0, -1},     // the d-pad wins over the stick
+      {32767, 0, false, 1, 0},     // stick right
+      {-32768, 0, false, -1, 0},   // stick left
+      {2000, -2000, false, 0, 0},  // resting inside the dead zone
+      {0, -32768, false, 0, 1},    // stick up (SDL's y grows downwards)
+      {0, -32768, true, 0, -1},    // the d-pad wins over the stick
   };
   for (const Step& s : steps) {
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, s.x);

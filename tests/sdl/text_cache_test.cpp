@@ -60,7 +60,10 @@ TEST(TextCacheTest, OneCacheGoingLeavesTheOthersWorking) {
   SoftwareTarget t;
   TextCache kept(t.renderer, UNDERDIG_FONT_PATH);
   ASSERT_NE(kept.Get("a", 20, 0xffffffffu), nullptr);
-  { TextCache gone(t.renderer, UNDERDIG_FONT_PATH); gone.Get("b", 20, 0xffffffffu); }
+  {
+    TextCache gone(t.renderer, UNDERDIG_FONT_PATH);
+    gone.Get("b", 20, 0xffffffffu);
+  }
   EXPECT_NE(kept.Get("new text", 22, 0xffffffffu), nullptr);
 }
 

@@ -11,7 +11,9 @@ struct AudioClip {
   int sampleRate = 44100;
   std::vector<float> samples;
 
-  float LengthSeconds() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
+  float LengthSeconds() const {
+    return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f;
+  }
 };
 
 }  // namespace underdig::engine

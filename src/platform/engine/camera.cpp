@@ -53,11 +53,13 @@ Vec2 Camera::WorldToScreen(Vec2 world, float w, float h) const {
 }
 
 Vec2 Camera::ScreenToWorld(Vec2 p) const {
-  return ScreenToWorld(p, static_cast<float>(Input::screenWidth()), static_cast<float>(Input::screenHeight()));
+  return ScreenToWorld(p, static_cast<float>(Input::screenWidth()),
+                       static_cast<float>(Input::screenHeight()));
 }
 
 Vec2 Camera::WorldToScreen(Vec2 world) const {
-  return WorldToScreen(world, static_cast<float>(Input::screenWidth()), static_cast<float>(Input::screenHeight()));
+  return WorldToScreen(world, static_cast<float>(Input::screenWidth()),
+                       static_cast<float>(Input::screenHeight()));
 }
 
 }  // namespace underdig::engine

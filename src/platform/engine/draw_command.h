@@ -23,10 +23,10 @@ struct DrawCommand {
   const Sprite* sprite = nullptr;
   bool flipX = false;
   bool flipY = false;
-  bool ui = false;       ///< part of the user interface (drawn after the world)
+  bool ui = false;  ///< part of the user interface (drawn after the world)
   std::string text;
-  float fontSize = 0;    ///< screen pixels
-  int align = 0;         ///< -1 left, 0 centre, 1 right
+  float fontSize = 0;            ///< screen pixels
+  int align = 0;                 ///< -1 left, 0 centre, 1 right
   const void* source = nullptr;  ///< the component it came from (tests)
 };
 

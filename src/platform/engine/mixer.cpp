@@ -15,7 +15,7 @@ std::vector<AudioSource*> Mixer::SourcesOf(const Scene& scene) {
   for (const auto& o : scene.Objects())
     if (o->Has(SceneObject::kAudio))
       for (const auto& c : o->Components())
-      if (auto* s = dynamic_cast<AudioSource*>(c.get())) sources.push_back(s);
+        if (auto* s = dynamic_cast<AudioSource*>(c.get())) sources.push_back(s);
   return sources;
 }
 
@@ -30,7 +30,8 @@ void Mixer::Sync(const std::vector<AudioSource*>& sources) {
       src->Stop();
       continue;
     }
-    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.source == src->Id(); });
+    auto it =
+        std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.source == src->Id(); });
     Voice v;
     if (it != voices_.end() && it->serial == src->PlaySerial() && it->clip == src->clip) {
       if (it->ended) {
@@ -45,7 +46,9 @@ void Mixer::Sync(const std::vector<AudioSource*>& sources) {
       v.position = 0;
     }
     const float pitch = std::max(0.0f, src->pitch);
-    v.step = v.clip->sampleRate > 0 ? pitch * static_cast<float>(v.clip->sampleRate) / static_cast<float>(outputRate_) : 0;
+    v.step = v.clip->sampleRate > 0
+                 ? pitch * static_cast<float>(v.clip->sampleRate) / static_cast<float>(outputRate_)
+                 : 0;
     v.volume = std::clamp(src->volume, 0.0f, 1.0f);
     v.loop = src->loop;
     next.push_back(v);
@@ -90,7 +93,8 @@ void Mixer::Mix(float* out, int frames, int channels) {
 
 int Mixer::VoiceCount() {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.ended; }));
+  return static_cast<int>(
+      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.ended; }));
 }
 
 }  // namespace underdig::engine

@@ -22,16 +22,16 @@ constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
 using WorldItem = RenderList::SortKey;
 
 struct Eye {
-  float x, y;   ///< camera position, world units
-  float k;      ///< screen pixels per world unit
-  float w, h;   ///< screen pixels
+  float x, y;  ///< camera position, world units
+  float k;     ///< screen pixels per world unit
+  float w, h;  ///< screen pixels
 };
 
 void CollectWorld(const SceneObject& o, Vec3 parentPos, Vec2 parentScale, const Eye& eye,
                   std::vector<WorldItem>& items, std::vector<DrawCommand>& cmds) {
   if (!o.ActiveSelf() || o.IsDestroyPending()) return;
-  const Vec3 pos{parentPos.x + parentScale.x * o.localPosition.x, parentPos.y + parentScale.y * o.localPosition.y,
-                 parentPos.z + o.localPosition.z};
+  const Vec3 pos{parentPos.x + parentScale.x * o.localPosition.x,
+                 parentPos.y + parentScale.y * o.localPosition.y, parentPos.z + o.localPosition.z};
   const Vec2 scale{parentScale.x * o.localScale.x, parentScale.y * o.localScale.y};
   for (const auto& c : o.Components()) {
     if (!o.Has(SceneObject::kSprite)) break;
@@ -45,7 +45,8 @@ void CollectWorld(const SceneObject& o, Vec3 parentPos, Vec2 parentScale, const 
     const float py = scale.y < 0 ? 1 - sp.pivotY : sp.pivotY;
     const float left = pos.x - px * ww;
     const float top = pos.y + (1 - py) * wh;
-    const Rect dst{eye.w / 2 + (left - eye.x) * eye.k, eye.h / 2 - (top - eye.y) * eye.k, ww * eye.k, wh * eye.k};
+    const Rect dst{eye.w / 2 + (left - eye.x) * eye.k, eye.h / 2 - (top - eye.y) * eye.k, ww * eye.k,
+                   wh * eye.k};
     if (dst.x >= eye.w || dst.y >= eye.h || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) continue;
     items.push_back({sr->Layer(), sr->sortingOrder, pos.z, static_cast<std::uint32_t>(cmds.size())});
     DrawCommand& cmd = cmds.emplace_back();
@@ -102,7 +103,8 @@ void RenderList::Build(const Scene& scene, int width, int height) {
   const float h = static_cast<float>(height);
 
   const Camera* cam = Camera::main;
-  if (cam && cam->enabled && cam->gameObject && cam->gameObject->ActiveInHierarchy() && cam->orthographicSize > 0) {
+  if (cam && cam->enabled && cam->gameObject && cam->gameObject->ActiveInHierarchy() &&
+      cam->orthographicSize > 0) {
     clearColor = cam->background;
     const Vec3 p = cam->gameObject->WorldPosition();
     const Eye eye{p.x, p.y, cam->PixelsPerUnit(h), w, h};

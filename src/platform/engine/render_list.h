@@ -31,7 +31,7 @@ class RenderList {
   };
 
  private:
-  std::vector<SortKey> keys_;        ///< kept between frames to save allocations
+  std::vector<SortKey> keys_;  ///< kept between frames to save allocations
   std::vector<DrawCommand> world_;
 };
 

@@ -17,9 +17,9 @@ namespace underdig::engine {
 class Routine {
  public:
   struct promise_type {
-    float waitLeft = 0;    ///< seconds still to wait
-    long waitFrame = -1;   ///< frame the wait began in; that frame does not count
-    bool failed = false;   ///< ended by an exception (logged)
+    float waitLeft = 0;   ///< seconds still to wait
+    long waitFrame = -1;  ///< frame the wait began in; that frame does not count
+    bool failed = false;  ///< ended by an exception (logged)
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

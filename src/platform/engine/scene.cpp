@@ -125,7 +125,8 @@ void Scene::RunRoutines(long frame, float deltaTime) {
   const std::size_t count = behaviours_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Behaviour* b = behaviours_[i];
-    if (!b->gameObject->IsDestroyPending() && b->gameObject->ActiveInHierarchy()) b->TickRoutines(frame, deltaTime);
+    if (!b->gameObject->IsDestroyPending() && b->gameObject->ActiveInHierarchy())
+      b->TickRoutines(frame, deltaTime);
   }
 }
 
@@ -163,7 +164,8 @@ void Scene::MoveKeptInto(Scene& next) {
   }
   objects_ = std::move(stay);
   std::vector<Behaviour*> stayBehaviours;
-  for (Behaviour* b : behaviours_) (b->gameObject->scene_ == &next ? next.behaviours_ : stayBehaviours).push_back(b);
+  for (Behaviour* b : behaviours_)
+    (b->gameObject->scene_ == &next ? next.behaviours_ : stayBehaviours).push_back(b);
   behaviours_ = std::move(stayBehaviours);
 }
 

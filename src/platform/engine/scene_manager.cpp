@@ -22,7 +22,9 @@ State& S() {
 }
 }  // namespace
 
-void SceneManager::RegisterScene(std::string name, Builder build) { S().builders[std::move(name)] = std::move(build); }
+void SceneManager::RegisterScene(std::string name, Builder build) {
+  S().builders[std::move(name)] = std::move(build);
+}
 
 bool SceneManager::HasScene(std::string_view name) { return S().builders.find(name) != S().builders.end(); }
 

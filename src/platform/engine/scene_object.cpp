@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <deque>
 
-#include "platform/engine/behaviour.h"
 #include "platform/engine/audio_source.h"
+#include "platform/engine/behaviour.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/ui.h"

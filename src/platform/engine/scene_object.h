@@ -26,8 +26,8 @@ class SceneObject {
   SceneObject& operator=(const SceneObject&) = delete;
 
   std::string name;
-  Vec3 localPosition;        ///< world units, relative to the parent
-  Vec2 localScale{1, 1};     ///< factor; negative mirrors
+  Vec3 localPosition;     ///< world units, relative to the parent
+  Vec2 localScale{1, 1};  ///< factor; negative mirrors
 
   bool ActiveSelf() const { return activeSelf_; }
   bool ActiveInHierarchy() const;
@@ -87,7 +87,15 @@ class SceneObject {
 
   // What kinds of drawn components the object holds, so that a frame's walk
   // does not have to look at every component of every cell.
-  enum Kind : unsigned { kSprite = 1, kUiRect = 2, kUiImage = 4, kUiText = 8, kUiButton = 16, kUi = 30, kAudio = 32 };
+  enum Kind : unsigned {
+    kSprite = 1,
+    kUiRect = 2,
+    kUiImage = 4,
+    kUiText = 8,
+    kUiButton = 16,
+    kUi = 30,
+    kAudio = 32
+  };
   bool Has(unsigned kinds) const { return (kinds_ & kinds) != 0; }
   // UI components on this object and all below it; zero lets a walk skip the tree.
   int UiInTree() const { return uiInTree_; }

@@ -15,7 +15,8 @@ int SpriteRenderer::LayerIndex(std::string_view layerName) {
   }
   static std::set<std::string, std::less<>> warned;
   if (warned.insert(std::string(layerName)).second)
-    Log::Warning("SpriteRenderer:LayerIndex : unknown sorting layer " + std::string(layerName) + ", drawn as Default");
+    Log::Warning("SpriteRenderer:LayerIndex : unknown sorting layer " + std::string(layerName) +
+                 ", drawn as Default");
   return 0;
 }
 

@@ -17,14 +17,14 @@ class SpriteRenderer : public Component {
  public:
   // Back to front. "Default" sorts first; an unknown name is warned about
   // once and sorts as "Default".
-  static constexpr const char* kLayers[] = {"Default", "Sky",     "Surface", "CellBg",   "CellEnv",
+  static constexpr const char* kLayers[] = {"Default",  "Sky",    "Surface", "CellBg",  "CellEnv",
                                             "CellTube", "CellFr", "Robot",   "Effects", "Selection"};
   static int LayerIndex(std::string_view layerName);
 
-  const Sprite* sprite = nullptr;           ///< nothing is drawn while null
+  const Sprite* sprite = nullptr;  ///< nothing is drawn while null
   std::string sortingLayerName = "Default";
-  int sortingOrder = 0;                     ///< within the layer, higher is nearer
-  Color color;                              ///< tint multiplied into the pixels
+  int sortingOrder = 0;  ///< within the layer, higher is nearer
+  Color color;           ///< tint multiplied into the pixels
   bool flipX = false;
   bool flipY = false;
 

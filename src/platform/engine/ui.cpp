@@ -26,7 +26,8 @@ void Walk(const SceneObject& o, Placed parent, float w, float h, float s, float 
   const Vec2 own{std::fabs(o.localScale.x), std::fabs(o.localScale.y)};
   mine.scale = {parent.scale.x * own.x, parent.scale.y * own.y};
   if (rect) {
-    mine.center = {parent.center.x + rect->center.x * parent.scale.x, parent.center.y + rect->center.y * parent.scale.y};
+    mine.center = {parent.center.x + rect->center.x * parent.scale.x,
+                   parent.center.y + rect->center.y * parent.scale.y};
     const float sw = rect->size.x * mine.scale.x * s;
     const float sh = rect->size.y * mine.scale.y * s;
     const float cx = offsetX + mine.center.x * s;
@@ -61,7 +62,8 @@ SceneObject* UiTargetAt(const Scene& scene, Vec2 p) {
     if (!n.ownRect || !n.screen.Contains(p.x, yDown)) return;
     const auto* img = n.object->GetComponent<UiImage>();
     const auto* btn = n.object->GetComponent<UiButton>();
-    if ((img && img->enabled && img->raycastTarget) || (btn && btn->enabled && btn->raycastTarget)) top = n.object;
+    if ((img && img->enabled && img->raycastTarget) || (btn && btn->enabled && btn->raycastTarget))
+      top = n.object;
   });
   return const_cast<SceneObject*>(top);
 }

@@ -10,8 +10,8 @@ namespace underdig::engine {
 
 namespace {
 struct Placement {
-  Vec2 center;          ///< reference pixels, y up, absolute
-  Vec2 scale{1, 1};     ///< scale of the contents of this object
+  Vec2 center;       ///< reference pixels, y up, absolute
+  Vec2 scale{1, 1};  ///< scale of the contents of this object
   Vec2 parentScale{1, 1};
   Vec2 parentCenter;
 };

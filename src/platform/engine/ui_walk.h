@@ -20,6 +20,7 @@ struct UiNode {
 
 // Visits the active objects of a scene depth first, roots in creation order,
 // children in order: the order the UI is drawn in (later is on top).
-void WalkUi(const Scene& scene, float screenWidth, float screenHeight, const std::function<void(const UiNode&)>& visit);
+void WalkUi(const Scene& scene, float screenWidth, float screenHeight,
+            const std::function<void(const UiNode&)>& visit);
 
 }  // namespace underdig::engine

@@ -55,7 +55,9 @@ void HeadlessHost::StepSeconds(float seconds, float frameSeconds) {
   StepFrames(count, frameSeconds);
 }
 
-void HeadlessHost::SetAxes(float horizontal, float vertical) { Input::SetControllerAxes(horizontal, vertical); }
+void HeadlessHost::SetAxes(float horizontal, float vertical) {
+  Input::SetControllerAxes(horizontal, vertical);
+}
 
 void HeadlessHost::PressKey(Key key) { Input::SetKey(key, true); }
 void HeadlessHost::ReleaseKey(Key key) { Input::SetKey(key, false); }

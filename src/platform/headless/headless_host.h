@@ -28,8 +28,7 @@ class HeadlessHost {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  explicit HeadlessHost(int width = 1280, int height = 720,
-                        RuntimePlatform kind = RuntimePlatform::Desktop);
+  explicit HeadlessHost(int width = 1280, int height = 720, RuntimePlatform kind = RuntimePlatform::Desktop);
   ~HeadlessHost();
   HeadlessHost(const HeadlessHost&) = delete;
   HeadlessHost& operator=(const HeadlessHost&) = delete;

@@ -30,8 +30,7 @@ bool AudioDevice::Open(Fill fill) {
   want.userdata = this;
   SDL_AudioSpec have{};
   // The mixer works at kRate: SDL resamples when the card wants another rate.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (device_ == 0) {
     Log::Warning(std::string("AudioDevice:Open : no audio, playing silent : ") + SDL_GetError());
     fill_ = nullptr;

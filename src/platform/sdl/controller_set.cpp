@@ -26,7 +26,8 @@ void ControllerSet::Open(int deviceIndex) {
     return;
   }
   pads_[id] = pad;
-  Log::Info(std::string("ControllerSet:Open : ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+  Log::Info(std::string("ControllerSet:Open : ") +
+            (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
 }
 
 bool ControllerSet::HandleEvent(const SDL_Event& e) {

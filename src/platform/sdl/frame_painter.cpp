@@ -53,10 +53,13 @@ void FramePainter::Paint(const engine::RenderList& list) {
         const Uint8 alpha = Channel(cmd.color.a);
         if (alpha == 0) break;
         if (scaled_) {
-          if (const ScaledSpriteCache::Entry* e = scaled_->Get(*cmd.sprite, dst.w, dst.h, cmd.flipX, cmd.flipY)) {
-            SDL_SetTextureColorMod(e->texture, Channel(cmd.color.r), Channel(cmd.color.g), Channel(cmd.color.b));
+          if (const ScaledSpriteCache::Entry* e =
+                  scaled_->Get(*cmd.sprite, dst.w, dst.h, cmd.flipX, cmd.flipY)) {
+            SDL_SetTextureColorMod(e->texture, Channel(cmd.color.r), Channel(cmd.color.g),
+                                   Channel(cmd.color.b));
             SDL_SetTextureAlphaMod(e->texture, alpha);
-            SDL_SetTextureBlendMode(e->texture, e->opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureBlendMode(e->texture,
+                                    e->opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
             break;
           }
@@ -91,7 +94,8 @@ void FramePainter::Paint(const engine::RenderList& list) {
         if (cmd.align < 0) x = cmd.dst.x;
         if (cmd.align > 0) x = cmd.dst.x + cmd.dst.w - e->width;
         const float y = cmd.dst.y + (cmd.dst.h - e->height) / 2;
-        const SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), e->width, e->height};
+        const SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), e->width,
+                           e->height};
         SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
         break;
       }

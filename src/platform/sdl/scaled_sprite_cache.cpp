@@ -16,7 +16,8 @@ ScaledSpriteCache::~ScaledSpriteCache() {
     if (e.texture) SDL_DestroyTexture(e.texture);
 }
 
-const ScaledSpriteCache::Entry* ScaledSpriteCache::Get(const engine::Sprite& s, int w, int h, bool flipX, bool flipY) {
+const ScaledSpriteCache::Entry* ScaledSpriteCache::Get(const engine::Sprite& s, int w, int h, bool flipX,
+                                                       bool flipY) {
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || s.w <= 0 || s.h <= 0) return nullptr;
   const Key key{s.texture, s.x, s.y, s.w, s.h, w, h, (flipX ? 1 : 0) | (flipY ? 2 : 0)};
   auto it = entries_.find(key);
@@ -36,7 +37,8 @@ const ScaledSpriteCache::Entry* ScaledSpriteCache::Get(const engine::Sprite& s, 
         break;
       }
 
-  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  SDL_Texture* tex =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
   if (!tex) return nullptr;
   void* pixels = nullptr;
   int pitch = 0;
@@ -55,7 +57,8 @@ const ScaledSpriteCache::Entry* ScaledSpriteCache::Get(const engine::Sprite& s, 
   for (int y = 0; y < h; ++y) {
     const int sy0 = std::min(s.h - 1, static_cast<int>((y + 0.5) * s.h / h));
     const int sy = s.y + (flipY ? s.h - 1 - sy0 : sy0);
-    auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(pixels) + static_cast<size_t>(y) * pitch);
+    auto* dst =
+        reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(pixels) + static_cast<size_t>(y) * pitch);
     if (sy == lastRow) {
       std::memcpy(dst, reinterpret_cast<const Uint8*>(dst) - pitch, static_cast<size_t>(w) * 4);
       continue;

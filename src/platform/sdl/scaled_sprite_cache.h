@@ -26,7 +26,7 @@ class ScaledSpriteCache {
   // uses all of its sizes every frame.
   static constexpr std::uint64_t kIdleFrames = 4;
   static constexpr std::size_t kMaxEntries = 2048;  ///< checked at the end of each frame
-  static constexpr int kMaxSide = 2048;  ///< pixels; bigger copies are drawn scaled instead
+  static constexpr int kMaxSide = 2048;             ///< pixels; bigger copies are drawn scaled instead
 
   ScaledSpriteCache(SDL_Renderer* renderer, const TextureSet& pages) : renderer_(renderer), pages_(pages) {}
   ~ScaledSpriteCache();

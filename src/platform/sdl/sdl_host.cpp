@@ -22,26 +22,45 @@ namespace {
 // Physical key positions, so WASD sits under the left hand on any layout.
 std::optional<Key> KeyOf(SDL_Scancode code) {
   switch (code) {
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_ESCAPE:
+      return Key::Escape;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return Key::Enter;
-    case SDL_SCANCODE_F11: return Key::F11;
-    case SDL_SCANCODE_F12: return Key::F12;
-    case SDL_SCANCODE_M: return Key::M;
-    case SDL_SCANCODE_B: return Key::B;
-    case SDL_SCANCODE_T: return Key::T;
-    case SDL_SCANCODE_P: return Key::P;
-    case SDL_SCANCODE_0: return Key::Digit0;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_W: return Key::W;
-    case SDL_SCANCODE_A: return Key::A;
-    case SDL_SCANCODE_S: return Key::S;
-    case SDL_SCANCODE_D: return Key::D;
-    default: break;
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Enter;
+    case SDL_SCANCODE_F11:
+      return Key::F11;
+    case SDL_SCANCODE_F12:
+      return Key::F12;
+    case SDL_SCANCODE_M:
+      return Key::M;
+    case SDL_SCANCODE_B:
+      return Key::B;
+    case SDL_SCANCODE_T:
+      return Key::T;
+    case SDL_SCANCODE_P:
+      return Key::P;
+    case SDL_SCANCODE_0:
+      return Key::Digit0;
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
+    case SDL_SCANCODE_UP:
+      return Key::Up;
+    case SDL_SCANCODE_DOWN:
+      return Key::Down;
+    case SDL_SCANCODE_W:
+      return Key::W;
+    case SDL_SCANCODE_A:
+      return Key::A;
+    case SDL_SCANCODE_S:
+      return Key::S;
+    case SDL_SCANCODE_D:
+      return Key::D;
+    default:
+      break;
   }
   if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)  // SDL orders 1..9 then 0
     return static_cast<Key>(static_cast<int>(Key::Digit1) + (code - SDL_SCANCODE_1));
@@ -50,10 +69,14 @@ std::optional<Key> KeyOf(SDL_Scancode code) {
 
 std::optional<int> MouseButtonOf(Uint8 sdlButton) {
   switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return std::nullopt;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -98,7 +121,8 @@ bool SdlHost::Open() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // crisp pixel art
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) {
-    Log::Warning(std::string("SdlHost:Open : no accelerated renderer, drawing in software : ") + SDL_GetError());
+    Log::Warning(std::string("SdlHost:Open : no accelerated renderer, drawing in software : ") +
+                 SDL_GetError());
     // The window surface must be plain memory for the software renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -117,7 +141,8 @@ bool SdlHost::Open() {
   }
 
   textures_ = std::make_unique<TextureSet>(renderer_);
-  texts_ = std::make_unique<TextCache>(renderer_, options_.fontPath.empty() ? UNDERDIG_FONT_PATH : options_.fontPath);
+  texts_ = std::make_unique<TextCache>(renderer_,
+                                       options_.fontPath.empty() ? UNDERDIG_FONT_PATH : options_.fontPath);
   texts_->HasFont();  // logs a missing font once at start
   painter_ = std::make_unique<FramePainter>(renderer_, *textures_, *texts_);
   pads_ = std::make_unique<ControllerSet>();
@@ -176,7 +201,9 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
     return engine::Vec2{(x + 0.5f) * pointScaleX_, drawHeight_ - (y + 0.5f) * pointScaleY_};
   };
   switch (e.type) {
-    case SDL_QUIT: quit_ = true; break;
+    case SDL_QUIT:
+      quit_ = true;
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
@@ -193,7 +220,9 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
       if (auto key = KeyOf(e.key.keysym.scancode)) Input::SetKey(*key, down);
       break;
     }
-    case SDL_MOUSEMOTION: Input::SetMousePosition(pointer(e.motion.x, e.motion.y)); break;
+    case SDL_MOUSEMOTION:
+      Input::SetMousePosition(pointer(e.motion.x, e.motion.y));
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       Input::SetMousePosition(pointer(e.button.x, e.button.y));
@@ -204,13 +233,14 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERUP: {
       // Finger positions are 0..1 of the window, y down.
       const engine::Vec2 p{e.tfinger.x * drawWidth_, drawHeight_ - e.tfinger.y * drawHeight_};
-      const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
-                               : e.type == SDL_FINGERUP   ? TouchPhase::Ended
-                                                          : TouchPhase::Moved;
+      const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
       Input::SetTouch(static_cast<int>(e.tfinger.fingerId & 0x7fffffff), p, phase);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -221,7 +251,8 @@ bool SdlHost::Frame(float frameSeconds) {
   while (SDL_PollEvent(&e)) HandleEvent(e);
   if (quit_) return false;
   UpdateScreenSize();
-  if (pads_) Input::SetControllerAxes(static_cast<float>(pads_->Horizontal()), static_cast<float>(pads_->Vertical()));
+  if (pads_)
+    Input::SetControllerAxes(static_cast<float>(pads_->Horizontal()), static_cast<float>(pads_->Vertical()));
 
   engine_.Step(frameSeconds);
 
@@ -274,9 +305,11 @@ std::string SdlHost::NextScreenshotPath(const std::string& dir) {
 std::string SdlHost::SaveScreenshot() {
   if (!renderer_ || drawWidth_ <= 0 || drawHeight_ <= 0) return {};
   const std::string path = NextScreenshotPath(options_.dataDir.empty() ? "." : options_.dataDir);
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, drawWidth_, drawHeight_, 32, SDL_PIXELFORMAT_ABGR8888);
-  bool ok = shot && !path.empty() &&
-            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0;
+  SDL_Surface* shot =
+      SDL_CreateRGBSurfaceWithFormat(0, drawWidth_, drawHeight_, 32, SDL_PIXELFORMAT_ABGR8888);
+  bool ok =
+      shot && !path.empty() &&
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0;
   if (ok) {
     // The frame's alpha is meaningless on screen; keep the picture opaque.
     for (int y = 0; y < shot->h; ++y) {

@@ -26,9 +26,9 @@ class TextureSet;
 class SdlHost {
  public:
   struct Options {
-    std::string dataDir;     ///< where screenshots go
-    std::string fontPath;    ///< empty: the build's font
-    int width = 1280;        ///< window size in screen points
+    std::string dataDir;   ///< where screenshots go
+    std::string fontPath;  ///< empty: the build's font
+    int width = 1280;      ///< window size in screen points
     int height = 720;
   };
 
@@ -73,9 +73,9 @@ class SdlHost {
   bool vsync_ = false;
   bool quit_ = false;
   bool screenshotWanted_ = false;
-  int drawWidth_ = 0;     ///< renderer output, pixels
+  int drawWidth_ = 0;  ///< renderer output, pixels
   int drawHeight_ = 0;
-  float pointScaleX_ = 1; ///< pixels per window point (high-DPI screens have 2)
+  float pointScaleX_ = 1;  ///< pixels per window point (high-DPI screens have 2)
   float pointScaleY_ = 1;
   std::unique_ptr<TextureSet> textures_;
   std::unique_ptr<TextCache> texts_;

@@ -59,7 +59,7 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, std
   const std::string str(text);
   SDL_Surface* surface = nullptr;
   if (str.find('\n') != std::string::npos) {
-    TTF_SetFontWrappedAlign(font, align < 0 ? TTF_WRAPPED_ALIGN_LEFT
+    TTF_SetFontWrappedAlign(font, align < 0   ? TTF_WRAPPED_ALIGN_LEFT
                                   : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
                                               : TTF_WRAPPED_ALIGN_CENTER);
     surface = TTF_RenderUTF8_Blended_Wrapped(font, str.c_str(), color, 0);  // 0: break at newlines only

@@ -26,8 +26,8 @@ bool TextureSet::Upload(int index, const engine::Image& image) {
     const std::uint32_t p = image.pixels[i];
     argb[i] = (p >> 8) | (p << 24);
   }
-  SDL_Texture* tex =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                       image.width, image.height);
   if (!tex || SDL_UpdateTexture(tex, nullptr, argb.data(), image.width * 4) != 0) {
     Log::Warning("TextureSet:Upload : cannot make texture " + std::to_string(index) + " : " + SDL_GetError());
     if (tex) SDL_DestroyTexture(tex);
