@@ -1,0 +1,221 @@
+#include "scenes/art_interface.h"
+
+#include <cmath>
+
+#include "scenes/art_draw.h"
+
+namespace underdig::art {
+
+Image Explosion() {
+  Image img(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const float dx = x + 0.5f - 8, dy = y + 0.5f - 8;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      const float ang = std::atan2(dy, dx);
+      const float edge = 6.0f + 1.6f * std::sin(ang * 7) + Noise01(x, y, 131) * 0.8f;  // spiky rim
+      if (d > edge) continue;
+      Px c = Rgb(230, 70, 20);
+      if (d < edge * 0.35f)
+        c = Rgb(255, 250, 200);
+      else if (d < edge * 0.6f)
+        c = Rgb(255, 220, 60);
+      else if (d < edge * 0.82f)
+        c = Rgb(255, 140, 30);
+      img.At(x, y) = c;
+    }
+  Outline(img, Rgb(60, 30, 20, 220));
+  return img;
+}
+
+Image CellSelected() {
+  Image img(16, 16);
+  const Px c = Rgb(255, 240, 90), dark = Rgb(40, 30, 10);
+  // Corner brackets, dark backed so they read on any ground.
+  for (int k = 0; k < 5; ++k) {
+    Set(img, k, 0, c), Set(img, 0, k, c), Set(img, 15 - k, 0, c), Set(img, 15, k, c);
+    Set(img, k, 15, c), Set(img, 0, 15 - k, c), Set(img, 15 - k, 15, c), Set(img, 15, 15 - k, c);
+    Set(img, k + 1, 1, dark), Set(img, 1, k + 1, dark), Set(img, 14 - k, 1, dark), Set(img, 14, k + 1, dark);
+    Set(img, k + 1, 14, dark), Set(img, 1, 14 - k, dark), Set(img, 14 - k, 14, dark),
+        Set(img, 14, 14 - k, dark);
+  }
+  // A faint full frame between the corners.
+  for (int k = 5; k < 11; ++k) {
+    Set(img, k, 0, WithAlpha(c, 110)), Set(img, 0, k, WithAlpha(c, 110));
+    Set(img, k, 15, WithAlpha(c, 110)), Set(img, 15, k, WithAlpha(c, 110));
+  }
+  return img;
+}
+
+Image IconCoin() {
+  Image img(16, 16);
+  FillCircle(img, 8, 8, 6.5f, Shade(kGoldMid, 0.75f));
+  FillCircle(img, 7.6f, 7.6f, 5.6f, kGoldMid);
+  FillCircle(img, 7.6f, 7.6f, 4.0f, Shade(kGoldMid, 0.9f));
+  const Mask dollar = MaskOf({".#.", "###", "#..", "###", "..#", "###", ".#."});
+  for (int y = 0; y < dollar.h; ++y)
+    for (int x = 0; x < dollar.w; ++x)
+      if (dollar.At(x, y)) Set(img, 6 + x, 4 + y, Shade(kGoldMid, 1.5f));
+  Set(img, 4, 4, Rgb(255, 255, 230));
+  Outline(img, kInk);
+  return img;
+}
+
+Image IconFuel() {
+  Image img(16, 16);
+  const Px red = Rgb(214, 54, 44);
+  // Jerry can with a handle and a spout.
+  FillRect(img, 3, 4, 10, 11, red);
+  FillRect(img, 5, 2, 5, 2, red);
+  FillRect(img, 6, 2, 3, 1, 0);
+  FillRect(img, 11, 1, 2, 3, Rgb(150, 150, 160));
+  Line(img, 4, 13, 11, 6, Shade(red, 0.7f));
+  Line(img, 4, 6, 11, 13, Shade(red, 0.7f));
+  VLine(img, 3, 4, 14, Shade(red, 1.35f));
+  HLine(img, 3, 12, 4, Shade(red, 1.35f));
+  Outline(img, kInk);
+  return img;
+}
+
+Image IconCargo() {
+  Image img(16, 16);
+  // A wooden crate.
+  FillRect(img, 2, 3, 12, 11, kWood);
+  HLine(img, 2, 13, 3, Shade(kWood, 1.35f));
+  HLine(img, 2, 13, 8, Shade(kWood, 0.7f));
+  Line(img, 3, 4, 12, 12, Shade(kWood, 0.7f));
+  VLine(img, 2, 3, 13, Shade(kWood, 1.2f));
+  VLine(img, 13, 3, 13, Shade(kWood, 0.6f));
+  Outline(img, kInk);
+  return img;
+}
+
+Image IconDrill(bool on) {
+  Image img(16, 16);
+  // A drill bit pointing down on a round badge: green when on, grey and struck through when off.
+  const Px badge = on ? Rgb(60, 170, 80) : Rgb(110, 110, 118);
+  FillCircle(img, 8, 8, 7.4f, Shade(badge, 0.7f));
+  FillCircle(img, 7.6f, 7.6f, 6.6f, badge);
+  const Px steel = Rgb(206, 212, 222), dark = Rgb(96, 104, 118), chuck = Rgb(70, 74, 84);
+  FillRect(img, 5, 2, 6, 2, chuck);
+  HLine(img, 5, 10, 2, Rgb(120, 124, 134));
+  for (int y = 4; y <= 13; ++y) {
+    const int half = (13 - y) * 3 / 9;  // 3 at the chuck down to 0 at the tip
+    for (int x = 8 - half - 1; x <= 7 + half + 1; ++x) {
+      if (y == 13 && x != 7 && x != 8) continue;
+      const bool thread = (x + 2 * y) % 6 < 2;  // diagonal flutes of the spiral
+      Set(img, x, y, thread ? dark : steel);
+    }
+  }
+  Outline(img, kInk);
+  if (!on) {
+    for (int k = 0; k < 12; ++k) {
+      Set(img, 2 + k, 13 - k, Rgb(230, 40, 40));
+      Set(img, 3 + k, 13 - k, Rgb(230, 40, 40));
+      Set(img, 2 + k, 14 - k, Rgb(120, 16, 16));
+    }
+  } else {
+    Set(img, 4, 4, Shade(badge, 1.6f));
+  }
+  return img;
+}
+
+Image IconBomb() {
+  Image img(16, 16);
+  FillCircle(img, 7, 9.5f, 5.5f, Rgb(50, 50, 62));
+  FillRect(img, 9, 3, 3, 3, Rgb(90, 90, 100));
+  Set(img, 4, 7, Rgb(150, 150, 170));
+  Set(img, 5, 6, Rgb(120, 120, 140));
+  Outline(img, kInk);
+  Set(img, 12, 2, Rgb(160, 110, 60));
+  Set(img, 13, 1, Rgb(255, 220, 80));
+  Set(img, 14, 0, Rgb(255, 140, 40));
+  Set(img, 14, 2, Rgb(255, 140, 40));
+  Set(img, 12, 0, Rgb(255, 200, 60));
+  return img;
+}
+
+Image IconTeleport() {
+  Image img(16, 16);
+  const Px p = Rgb(150, 90, 255);
+  FillCircle(img, 8, 8, 6.8f, p);
+  FillCircle(img, 8, 8, 4.6f, Rgb(90, 200, 255));
+  FillCircle(img, 8, 8, 2.4f, Rgb(240, 250, 255));
+  for (int k = 0; k < 16; k += 3) Set(img, k, (k * 5) % 16, WithAlpha(Rgb(255, 255, 255), 0));
+  Outline(img, kInk);
+  Set(img, 4, 3, Rgb(230, 210, 255));
+  return img;
+}
+
+Image IconMap() {
+  Image img(16, 16);
+  const Px paper = Rgb(232, 214, 170);
+  // Three folded panels.
+  for (int p = 0; p < 3; ++p) {
+    const int x = 1 + p * 5;
+    const int y = p % 2 ? 3 : 2;
+    FillRect(img, x, y, 5, 11, p % 2 ? Shade(paper, 0.85f) : paper);
+  }
+  Line(img, 2, 10, 6, 6, Rgb(90, 140, 200));
+  Line(img, 6, 6, 10, 9, Rgb(90, 140, 200));
+  Line(img, 11, 5, 13, 7, Rgb(200, 40, 40));
+  Line(img, 13, 5, 11, 7, Rgb(200, 40, 40));
+  Outline(img, kInk);
+  return img;
+}
+
+Image IconPause() {
+  Image img(16, 16);
+  FillRect(img, 3, 2, 4, 12, Rgb(240, 240, 240));
+  FillRect(img, 9, 2, 4, 12, Rgb(240, 240, 240));
+  VLine(img, 6, 2, 13, Rgb(180, 180, 190));
+  VLine(img, 12, 2, 13, Rgb(180, 180, 190));
+  Outline(img, kInk);
+  return img;
+}
+
+Image IconCargoButton() {
+  Image img(16, 16);
+  // A mine cart heaped with ore.
+  const Px cart = Rgb(120, 130, 150);
+  FillCircle(img, 7, 7.5f, 3.5f, kMineralColors[5]);
+  FillCircle(img, 10, 8, 2.5f, kMineralColors[8]);
+  FillCircle(img, 4.5f, 8.5f, 2.2f, kMineralColors[12]);
+  for (int y = 8; y < 13; ++y) HLine(img, 1 + (y - 8) / 2, 14 - (y - 8) / 2, y, cart);
+  HLine(img, 1, 14, 8, Shade(cart, 1.35f));
+  FillCircle(img, 5, 13.5f, 1.6f, Rgb(50, 50, 56));
+  FillCircle(img, 11, 13.5f, 1.6f, Rgb(50, 50, 56));
+  Outline(img, kInk);
+  return img;
+}
+
+Image IconArrow(int dir) {
+  // Drawn pointing right, then turned.
+  Image img(16, 16);
+  const Px c = Rgb(240, 240, 240), shade = Rgb(190, 196, 206);
+  FillRect(img, 2, 6, 6, 4, c);
+  for (int x = 8; x < 15; ++x) {
+    const int half = 14 - x;
+    VLine(img, x, 8 - half - 1, 7 + half + 1, c);
+  }
+  HLine(img, 2, 7, 9, shade);
+  for (int x = 8; x < 15; ++x) Set(img, x, 7 + (14 - x) + 1, shade);
+  Outline(img, kInk);
+  for (int k = 0; k < dir; ++k) img = RotateCw(img);
+  return img;
+}
+
+Image MineralUnknown() {
+  Image img(16, 16);
+  // A grey rough stone with a question mark: a mineral not found yet.
+  const Mask stone = MaskOf({"....####....", "..########..", ".##########.", "############", "############",
+                             "############", "############", ".##########.", "..########..", "....####...."});
+  DrawGem(img, stone, 2, 3, Rgb(112, 112, 122));
+  const Mask q = MaskOf({".###.", "#...#", "...#.", "..#..", ".....", "..#.."});
+  for (int y = 0; y < q.h; ++y)
+    for (int x = 0; x < q.w; ++x)
+      if (q.At(x, y)) Set(img, 6 + x, 5 + y, Rgb(245, 245, 245));
+  return img;
+}
+
+}  // namespace underdig::art
