@@ -11,6 +11,8 @@ struct AudioClip;
 // active in the hierarchy is heard; disabling it (or its object) stops it.
 class AudioSource : public Component {
  public:
+  unsigned Kinds() const override { return kAudio; }
+
   AudioSource();
 
   const AudioClip* clip = nullptr;  ///< must outlive the source (clips live for the whole run)

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
+
 namespace underdig::engine {
 
 Behaviour::~Behaviour() = default;
+
+void Behaviour::OnAttach() { gameObject->GetScene().AddBehaviour(this); }
 
 namespace {
 struct Depth {

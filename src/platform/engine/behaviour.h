@@ -44,6 +44,7 @@ class Behaviour : public Component {
     bool stopped = false;
   };
 
+  void OnAttach() override;  ///< joins the scene's behaviours
   void Compact();
 
   std::vector<Slot> routines_;

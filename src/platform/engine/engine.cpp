@@ -39,6 +39,8 @@ void Engine::Step(float frameSeconds) {
     scene->FlushDestroyed();
   }
   SceneManager::ApplyPendingLoad();
+  // The engine needs no store of its own (tools and engine tests run without
+  // one): it only commits what the game wrote this frame.
   if (Services::settings) Services::settings->Commit();
 
   Scene* scene = SceneManager::Current();

@@ -58,7 +58,7 @@ class Scene {
   void MoveKeptInto(Scene& next);
 
  private:
-  friend class SceneObject;
+  friend class Behaviour;
   void AddBehaviour(Behaviour* behaviour);
   void MarkDestroy(SceneObject* object);
   void FlushAwakes();

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <deque>
 
-#include "platform/engine/audio_source.h"
-#include "platform/engine/behaviour.h"
 #include "platform/engine/scene.h"
-#include "platform/engine/sprite_renderer.h"
-#include "platform/engine/ui.h"
 #include "platform/log.h"
 
 namespace underdig::engine {
@@ -102,16 +98,10 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   component->gameObject = this;
   Component* raw = component.get();
   components_.push_back(std::move(component));
-  unsigned kind = 0;
-  if (dynamic_cast<SpriteRenderer*>(raw)) kind = kSprite;
-  if (dynamic_cast<UiRect*>(raw)) kind = kUiRect;
-  if (dynamic_cast<UiImage*>(raw)) kind = kUiImage;
-  if (dynamic_cast<UiText*>(raw)) kind = kUiText;
-  if (dynamic_cast<UiButton*>(raw)) kind = kUiButton;
-  if (dynamic_cast<AudioSource*>(raw)) kind = kAudio;
-  kinds_ |= kind;
-  if (kind & kUi) AddUiCount(1);
-  if (auto* b = dynamic_cast<Behaviour*>(raw)) scene_->AddBehaviour(b);
+  const unsigned kinds = raw->Kinds();
+  kinds_ |= kinds;
+  if (kinds & kUi) AddUiCount(1);
+  raw->OnAttach();
 }
 
 void SceneObject::AddUiCount(int delta) {

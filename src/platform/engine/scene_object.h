@@ -85,17 +85,9 @@ class SceneObject {
   Scene& GetScene() const { return *scene_; }
   bool IsDestroyPending() const { return destroyPending_; }
 
-  // What kinds of drawn components the object holds, so that a frame's walk
-  // does not have to look at every component of every cell.
-  enum Kind : unsigned {
-    kSprite = 1,
-    kUiRect = 2,
-    kUiImage = 4,
-    kUiText = 8,
-    kUiButton = 16,
-    kUi = 30,
-    kAudio = 32
-  };
+  // The kinds of the components the object holds (Component::Kind bits).
+  using Kind = Component::Kind;
+  using enum Component::Kind;
   bool Has(unsigned kinds) const { return (kinds_ & kinds) != 0; }
   // UI components on this object and all below it; zero lets a walk skip the tree.
   int UiInTree() const { return uiInTree_; }

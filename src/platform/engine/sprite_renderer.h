@@ -15,6 +15,8 @@ struct Sprite;
 // larger z first, then creation order.
 class SpriteRenderer : public Component {
  public:
+  unsigned Kinds() const override { return kSprite; }
+
   // Back to front. "Default" sorts first; an unknown name is warned about
   // once and sorts as "Default".
   static constexpr const char* kLayers[] = {"Default",  "Sky",    "Surface", "CellBg",  "CellEnv",

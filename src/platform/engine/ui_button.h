@@ -12,6 +12,8 @@ namespace underdig::engine {
 // lies below) but gives no events; an image on its object is drawn dimmed.
 class UiButton : public Component {
  public:
+  unsigned Kinds() const override { return kUiButton; }
+
   ~UiButton() override;
 
   bool interactable = true;

@@ -12,6 +12,8 @@ struct Sprite;
 // null. Only an image with a UiRect of its own takes the pointer.
 class UiImage : public Component {
  public:
+  unsigned Kinds() const override { return kUiImage; }
+
   const Sprite* sprite = nullptr;
   Color color;
   bool raycastTarget = true;  ///< the pointer over it counts as over the UI and is blocked

@@ -24,6 +24,8 @@ namespace underdig::engine {
 // localPosition plays no part in the UI.
 class UiRect : public Component {
  public:
+  unsigned Kinds() const override { return kUiRect; }
+
   static constexpr float kRefWidth = 1280;
   static constexpr float kRefHeight = 720;
 

@@ -11,6 +11,8 @@ namespace underdig::engine {
 // pointer target: labels never block the pointer.
 class UiText : public Component {
  public:
+  unsigned Kinds() const override { return kUiText; }
+
   enum class Align { Left = -1, Center = 0, Right = 1 };
 
   std::string text;
