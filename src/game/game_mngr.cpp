@@ -29,7 +29,7 @@ void GameMngr::Start() {
 void GameMngr::RunStartOrder() {
   // A save cut short by a crash is finished or dropped before anything reads
   // the world or the profile.
-  if (Services::files && Services::settings) SaveTransaction::Recover(*Services::files, *Services::settings);
+  SaveTransaction::Recover(Services::Files(), Services::Settings());
   bPaused = false;
   if (US::ins) US::ins->LoadGame();
   if (ParcelMngr::ins) ParcelMngr::ins->StartGame(true);

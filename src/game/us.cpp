@@ -28,20 +28,11 @@ int ClampSlot(int iSlotNo) { return std::clamp(iSlotNo, 0, 2); }
 
 std::string SlotKey(int i) { return "listSlotGameIds_" + std::to_string(i); }
 
-// Without a store the profile still plays, it just forgets.
-SettingsStore* Store(std::string_view op) {
-  if (!Services::settings) Log::Error("US:" + std::string(op) + " : no settings store");
-  return Services::settings;
-}
-
 int ReadInt(const std::string& key, int defaultValue) {
-  SettingsStore* store = Store("GetInt");
-  return store ? store->GetInt(key, defaultValue) : defaultValue;
+  return Services::Settings().GetInt(key, defaultValue);
 }
 
-void WriteInt(const std::string& key, int value) {
-  if (SettingsStore* store = Store("SaveInt")) store->SetInt(key, value);
-}
+void WriteInt(const std::string& key, int value) { Services::Settings().SetInt(key, value); }
 
 // Flags are stored as 1 and 0; anything but 1 reads as false.
 struct FlagKey {
@@ -137,29 +128,27 @@ int US::GetGameId() {
 }
 
 void US::LoadGame() {
-  SettingsStore* store = Store("LoadGame");
+  SettingsStore& store = Services::Settings();
   const std::string prefix = "g_" + std::to_string(GetGameId()) + "_";
   listMineralLock.fill(false);
   struct Reader {
-    SettingsStore* store;
+    SettingsStore& store;
     const std::string& prefix;
     void operator()(const std::string& name, int& field, int def) const {
-      field = store ? store->GetInt(prefix + name, def) : def;
+      field = store.GetInt(prefix + name, def);
     }
     void operator()(const std::string& name, float& field, float def) const {
-      field = store ? store->GetFloat(prefix + name, def) : def;
+      field = store.GetFloat(prefix + name, def);
     }
     void operator()(const std::string& name, FlagKey flag, int) const {
-      const int def = flag.defaultValue ? 1 : 0;
-      flag.field = (store ? store->GetInt(prefix + name, def) : def) == 1;
+      flag.field = store.GetInt(prefix + name, flag.defaultValue ? 1 : 0) == 1;
     }
   };
   ForEachGameKey(Reader{store, prefix});
 }
 
 void US::SaveGame() {
-  SettingsStore* store = Store("SaveGame");
-  if (!store) return;
+  SettingsStore& store = Services::Settings();
   const std::string prefix = "g_" + std::to_string(GetGameId()) + "_";
   struct Writer {
     SettingsStore& store;
@@ -172,7 +161,7 @@ void US::SaveGame() {
       store.SetInt(prefix + name, flag.field ? 1 : 0);
     }
   };
-  ForEachGameKey(Writer{*store, prefix});
+  ForEachGameKey(Writer{store, prefix});
 }
 
 bool US::SaveGame(SaveTransaction& save) {

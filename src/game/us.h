@@ -29,7 +29,7 @@ class US : public engine::Component {
   static constexpr int iMapFavCount = 5;                  ///< favourite map places
   static constexpr int iMineralCount = 18;                ///< minerals with a lock flag
 
-  // Reads the slot table and the current slot from Services::settings.
+  // Reads the slot table and the current slot from Services::Settings().
   US();
   ~US() override;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <source_location>
 
 namespace underdig {
 
@@ -7,11 +8,21 @@ class FileSystem;
 class Random;
 
 // The platform services the game classes stand on. The host (or a test
-// fixture) sets them before it builds a scene and clears them after.
+// fixture) sets the pointers before it builds a scene and clears them after.
+//
+// Code that needs a service asks its accessor. A missing service is a fault of
+// the host or the fixture, never of the player's data, and no stand-in could
+// keep the promise the caller relies on (a save that lands on disk, a world
+// that repeats under its seed), so the accessor logs which service was missing
+// and where it was asked for, and stops the program.
 struct Services {
   static SettingsStore* settings;
   static FileSystem* files;
   static Random* random;
+
+  static SettingsStore& Settings(std::source_location where = std::source_location::current());
+  static FileSystem& Files(std::source_location where = std::source_location::current());
+  static Random& Draws(std::source_location where = std::source_location::current());
 };
 
 }  // namespace underdig

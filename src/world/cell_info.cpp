@@ -45,19 +45,6 @@ void LogMissingSprite(CellTypes t) {
   Log::Info("CellInfo:GetSprite/GetMineralSprite -> missing sprite for : " + CellInfo::ToString(t));
 }
 
-Random& Draws() {
-  if (Services::random) return *Services::random;
-  // Only reached when a host forgot to set the source; keeps generation alive
-  // instead of dereferencing null.
-  static Random fallback;
-  static bool warned = false;
-  if (!warned) {
-    warned = true;
-    Log::Warning("CellInfo:GetRandomCell -> no random source set, using a default one");
-  }
-  return fallback;
-}
-
 }  // namespace
 
 CellInfo::CellInfo(Parcel* parcelOwner) : parcel(parcelOwner) {
@@ -264,7 +251,7 @@ CellInfo CellInfo::GetRandomCell(int iX, int iY, Parcel* parcelNew) {
     }
   }
 
-  Random& rnd = Draws();
+  Random& rnd = Services::Draws();
 
   const int c = rnd.Range(0, 100);
   std::int64_t stoneThreshold;

@@ -111,7 +111,7 @@ class CellInfo {
   // The background picture: the unknown picture until the cell has been seen.
   const engine::Sprite* GetSprite() const;
 
-  // A new cell at world cell (iX, iY), drawn from Services::random. Depends on
+  // A new cell at world cell (iX, iY), drawn from Services::Draws(). Depends on
   // the coordinates and the draws only, so a seeded source repeats a world.
   // Marks nothing; the caller stores the record.
   static CellInfo GetRandomCell(int iX, int iY, Parcel* parcelNew);

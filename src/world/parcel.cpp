@@ -30,7 +30,7 @@ std::string SignedPart(int v) {
 
 // A plain and an enciphered file may both exist under one name.
 void DeleteBothForms(const std::string& name) {
-  FileSystem& files = *Services::files;
+  FileSystem& files = Services::Files();
   files.Delete(files.PathOf(name + ".txt"));
   files.Delete(files.PathOf("Advanced" + name + ".txt"));
 }
@@ -210,7 +210,7 @@ bool Parcel::StageGameFile(SaveTransaction& tx) {
     return false;
   }
   FillParcelInfo(*parcelInfoGame);
-  FileSystem& files = *Services::files;
+  FileSystem& files = Services::Files();
   const std::string gameName = GetGameFileName();
   tx.Stage(gameName + ".txt", parcelInfoGame->Serialize());
   // An enciphered game file would be read in preference to the new plain one.

@@ -1,6 +1,5 @@
 #include "world/parcel_file.h"
 
-#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -109,11 +108,6 @@ char* WriteEscaped(char* out, std::string_view s) {
   return out;
 }
 
-FileSystem& Files() {
-  assert(Services::files && "ParcelFile needs Services::files");
-  return *Services::files;
-}
-
 // to_chars rounds an exact halfway case to even; the game's files were
 // written by a formatter that rounds it away from zero (12345665 ->
 // 1.234567E+07). Fixes up digits/exponent of a positive value in that case.
@@ -147,15 +141,15 @@ void RoundHalfAwayFromZero(float magnitude, char (&digits)[7], int& exponent) {
 ParcelFile::ParcelFile(std::string_view sParcelName) {
   seperators = {std::string(PARAMETERS_SEPERATOR), std::string(KEY_VALUE_SEPERATOR)};
   std::string name(sParcelName);
-  fileName = Files().PathOf(name + ".txt");
-  secureFileName = Files().PathOf("Advanced" + name + ".txt");
+  fileName = Services::Files().PathOf(name + ".txt");
+  secureFileName = Services::Files().PathOf("Advanced" + name + ".txt");
   Load();
 }
 
 // ---- loading -------------------------------------------------------------
 
 void ParcelFile::Load() {
-  FileSystem& fs = Files();
+  FileSystem& fs = Services::Files();
   // The enciphered file wins when both are there; when it cannot be read it
   // is moved aside and the plain one, if any, is used instead.
   for (int pass = 0; pass < 2; ++pass) {
@@ -306,7 +300,7 @@ bool ParcelFile::Deserialize(std::string_view text, std::string& problem) {
 }
 
 void ParcelFile::KeepAside(const std::string& path, const std::string& problem) {
-  FileSystem& fs = Files();
+  FileSystem& fs = Services::Files();
   std::string aside;
   for (int n = 1; n <= 100000; ++n) {
     aside = path + ".corrupt-" + std::to_string(n);
@@ -383,7 +377,7 @@ void ParcelFile::Flush(FileSystem::Durability durability) {
   serializedOutput = Serialize();
   const std::string& target = securityModeEnabled ? secureFileName : fileName;
   const std::string& other = securityModeEnabled ? fileName : secureFileName;
-  FileSystem& fs = Files();
+  FileSystem& fs = Services::Files();
   bool written;
   if (securityModeEnabled && !serializedOutput.empty()) {
     written =

@@ -13,7 +13,7 @@ namespace underdig {
 // A small persistent dictionary of typed values under text keys, kept in one
 // text file of the data directory ("<name>.txt", or "Advanced<name>.txt" when
 // enciphered). The table is read whole at construction and written whole by
-// Flush. Files go through Services::files, which must be set.
+// Flush. Files go through Services::Files().
 //
 // Text form: entries "key : value : type" joined by " ; ", keys and values
 // escaped, type one of "System.String", "System.Int32", "System.Boolean",

@@ -237,7 +237,7 @@ Cell* ParcelMngr::GetCell(int iCellWorldX, int iCellWorldY) const {
 // ---------------------------------------------------------------- saving
 
 void ParcelMngr::RemoveTempFiles() {
-  FileSystem& files = *Services::files;
+  FileSystem& files = Services::Files();
   // Matched on the file name only: a data directory whose path happens to
   // hold the tag must not make every file in it a temporary parcel file.
   for (const std::string& name : files.ListFileNames("", ".txt")) {
@@ -248,8 +248,8 @@ void ParcelMngr::RemoveTempFiles() {
 }
 
 bool ParcelMngr::SaveGame() {
-  FileSystem& files = *Services::files;
-  SettingsStore& settings = *Services::settings;
+  FileSystem& files = Services::Files();
+  SettingsStore& settings = Services::Settings();
   // A save that failed after its journal was complete is finished first, so
   // a retry in the same run is not refused.
   if (files.Exists(files.PathOf(SaveTransaction::kJournalName))) SaveTransaction::Recover(files, settings);

@@ -371,14 +371,12 @@ TEST_F(USTest, PlainKeysAndMissingStore) {
   EXPECT_EQ(us.GetInt("bag_0_iContentCount", 7), 3);
   EXPECT_EQ(store->GetInt("bag_0_iContentCount"), 3);
 
-  // Without a store the profile plays on with the values of a new game.
+  // Without a store a save could only pretend: the program stops and says why.
   Services::settings = nullptr;
-  us.SetSlot(0);
-  us.SaveGame();
-  us.LoadGame();
-  ExpectNewGame(us);
-  EXPECT_EQ(us.GetInt("x", 5), 5);
-  EXPECT_FALSE(lines.empty());
+  Log::SetSink({});
+  EXPECT_DEATH(us.SaveGame(), "Services:Settings : not set .*SaveGame");
+  EXPECT_DEATH(us.LoadGame(), "Services:Settings : not set .*LoadGame");
+  EXPECT_DEATH(us.GetInt("x", 5), "Services:Settings : not set");
 }
 
 TEST_F(USTest, LevelFormulas) {
