@@ -26,7 +26,7 @@ void Change(Button& b, bool pressed) {
 struct State {
   std::array<Button, static_cast<std::size_t>(Key::Count)> keys;
   std::array<Button, 3> mouse;
-  engine::Vec2 mousePos;
+  Vec2 mousePos;
   float stickX = 0;
   float stickY = 0;
   std::vector<Touch> touches;
@@ -67,7 +67,7 @@ float Input::GetAxisRaw(std::string_view axis) {
 bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && S().mouse[b].down; }
 bool Input::GetMouseButton(int b) { return ValidButton(b) && S().mouse[b].held; }
 bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && S().mouse[b].up; }
-engine::Vec2 Input::mousePosition() { return S().mousePos; }
+Vec2 Input::mousePosition() { return S().mousePos; }
 
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 
@@ -102,14 +102,14 @@ void Input::SetMouseButton(int b, bool down) {
   if (ValidButton(b)) Change(S().mouse[b], down);
 }
 
-void Input::SetMousePosition(engine::Vec2 pixels) { S().mousePos = pixels; }
+void Input::SetMousePosition(Vec2 pixels) { S().mousePos = pixels; }
 
 void Input::SetControllerAxes(float horizontal, float vertical) {
   S().stickX = horizontal;
   S().stickY = vertical;
 }
 
-void Input::SetTouch(int fingerId, engine::Vec2 pixels, TouchPhase phase) {
+void Input::SetTouch(int fingerId, Vec2 pixels, TouchPhase phase) {
   auto& touches = S().touches;
   auto it =
       std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == fingerId; });

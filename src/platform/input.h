@@ -2,7 +2,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/vec2.h"
+#include "platform/vec2.h"
 
 namespace underdig {
 
@@ -11,7 +11,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 // One finger on the screen this frame; position in pixels, y up from the lower left.
 struct Touch {
   int fingerId = 0;
-  engine::Vec2 position;
+  Vec2 position;
   TouchPhase phase = TouchPhase::Began;
 };
 
@@ -64,7 +64,7 @@ class Input {
   static bool GetMouseButtonDown(int button);  ///< button 0 left, 1 right, 2 middle
   static bool GetMouseButton(int button);
   static bool GetMouseButtonUp(int button);
-  static engine::Vec2 mousePosition();
+  static Vec2 mousePosition();
 
   static int touchCount();
   static Touch GetTouch(int index);  ///< index 0..touchCount()-1; out of range gives a default Touch
@@ -84,11 +84,11 @@ class Input {
   static void BeginFrame();
   static void SetKey(Key key, bool down);
   static void SetMouseButton(int button, bool down);
-  static void SetMousePosition(engine::Vec2 pixels);
+  static void SetMousePosition(Vec2 pixels);
   // Stick or d-pad, each axis -1..1; values within the dead zone count as 0.
   static void SetControllerAxes(float horizontal, float vertical);
   // Touches: the host reports each finger's change; Began, Moved, Ended or Canceled.
-  static void SetTouch(int fingerId, engine::Vec2 pixels, TouchPhase phase);
+  static void SetTouch(int fingerId, Vec2 pixels, TouchPhase phase);
   static void SetScreenSize(int width, int height);
   static void SetPlatform(RuntimePlatform kind);
   // Back to nothing pressed, no touches, 1280x720 desktop.

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/engine/sprite.h"
+#include "platform/image.h"
 #include "platform/log.h"
 
 namespace underdig {
@@ -59,7 +59,7 @@ std::uint32_t PngWriter::Adler32(const std::uint8_t* data, size_t size) {
   return (b << 16) | a;
 }
 
-std::vector<std::uint8_t> PngWriter::Encode(const engine::Image& image) {
+std::vector<std::uint8_t> PngWriter::Encode(const Image& image) {
   // Raw scanlines: filter byte 0, then R G B A per pixel.
   std::vector<std::uint8_t> raw;
   raw.reserve(static_cast<size_t>(image.height) * (1 + 4 * static_cast<size_t>(image.width)));
@@ -101,7 +101,7 @@ std::vector<std::uint8_t> PngWriter::Encode(const engine::Image& image) {
   return out;
 }
 
-bool PngWriter::Write(const engine::Image& image, const std::string& path) {
+bool PngWriter::Write(const Image& image, const std::string& path) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
     Log::Error("PngWriter:Write -> empty or inconsistent image for : " + path);

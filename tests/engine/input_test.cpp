@@ -65,7 +65,7 @@ TEST_F(InputTest, TouchesCarryTheirPhasesAcrossFrames) {
   Input::SetTouch(3, {12, 20}, TouchPhase::Moved);  // same frame: still beginning
   ASSERT_EQ(Input::touchCount(), 1);
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
-  EXPECT_EQ(Input::GetTouch(0).position, (engine::Vec2{12, 20}));
+  EXPECT_EQ(Input::GetTouch(0).position, (Vec2{12, 20}));
   Input::BeginFrame();
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
   Input::SetTouch(3, {30, 20}, TouchPhase::Moved);

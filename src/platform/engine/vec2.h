@@ -1,15 +1,11 @@
 #pragma once
 
+#include "platform/vec2.h"
+
 namespace underdig::engine {
 
-struct Vec2 {
-  float x = 0;
-  float y = 0;
-};
-
-inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
-inline bool operator==(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
+// The services below the engine (input) use the same vector, so it lives
+// with them; the engine and its users keep calling it engine::Vec2.
+using underdig::Vec2;
 
 }  // namespace underdig::engine

@@ -198,7 +198,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
   // Mouse positions come in window points with y down; Input wants pixel
   // centres with y up.
   auto pointer = [this](float x, float y) {
-    return engine::Vec2{(x + 0.5f) * pointScaleX_, drawHeight_ - (y + 0.5f) * pointScaleY_};
+    return Vec2{(x + 0.5f) * pointScaleX_, drawHeight_ - (y + 0.5f) * pointScaleY_};
   };
   switch (e.type) {
     case SDL_QUIT:
@@ -232,7 +232,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       // Finger positions are 0..1 of the window, y down.
-      const engine::Vec2 p{e.tfinger.x * drawWidth_, drawHeight_ - e.tfinger.y * drawHeight_};
+      const Vec2 p{e.tfinger.x * drawWidth_, drawHeight_ - e.tfinger.y * drawHeight_};
       const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                         : TouchPhase::Moved;

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/sprite.h"
+#include "platform/image.h"
 #include "platform/log.h"
 
 namespace underdig::sdl {
 
 TextureSet::~TextureSet() { Clear(); }
 
-bool TextureSet::Upload(int index, const engine::Image& image) {
+bool TextureSet::Upload(int index, const Image& image) {
   if (index < 0 || image.width <= 0 || image.height <= 0 ||
       image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
     Log::Warning("TextureSet:Upload : bad page " + std::to_string(index));

@@ -5,7 +5,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 
-namespace underdig::engine {
+namespace underdig {
 struct Image;
 }
 
@@ -21,7 +21,7 @@ class TextureSet {
   TextureSet& operator=(const TextureSet&) = delete;
 
   // Uploads (or replaces) page index; false when the texture cannot be made.
-  bool Upload(int index, const engine::Image& image);
+  bool Upload(int index, const Image& image);
   // Nullptr for a page never uploaded.
   SDL_Texture* Get(int index) const;
   // The page's pixels as uploaded (ARGB8888, row by row); nullptr when none.
