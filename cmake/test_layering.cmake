@@ -1,0 +1,64 @@
+# Shows that the layer check refuses what the table forbids and lets through
+# what it allows: each case is a one-file source tree checked on its own.
+#   cmake -DCHECK=<check_layering.cmake> -DTABLE=<CODINGSTYLE.md> -DWORK=<scratch dir> -P test_layering.cmake
+# Case: file | include | ok or the words the refusal must contain
+cmake_policy(VERSION 3.25)
+
+set(cases
+  "world/a.cpp|\"platform/sdl/sdl_host.h\"|world may not include platform/sdl"
+  "world/a.cpp|\"platform/headless/headless_host.h\"|world may not include platform/headless"
+  "world/a.cpp|\"scenes/art.h\"|world may not include scenes"
+  "game/a.h|\"app/main.h\"|game may not include app"
+  "robot/a.cpp|<SDL.h>|SDL2 (SDL.h) is not for robot"
+  "ui/a.cpp|<sqlite3.h>|SQLite (sqlite3.h) is not for ui"
+  "view/a.cpp|<nettle/des.h>|nettle (nettle/des.h) is not for view"
+  "platform/a.cpp|\"platform/engine/sprite.h\"|platform may not include platform/engine"
+  "platform/engine/a.cpp|\"scenes/sounds.h\"|platform/engine may not include scenes"
+  "platform/engine/a.cpp|<SDL.h>|SDL2 (SDL.h) is not for platform/engine"
+  "scenes/a.cpp|\"platform/sdl/sdl_host.h\"|scenes may not include platform/sdl"
+  "platform/sdl/a.cpp|\"scenes/scenes.h\"|platform/sdl may not include scenes"
+  "tools/a.cpp|<vector>|its folder is not in the layer table"
+  "world/sub/a.cpp|\"scenes/art.h\"|world may not include scenes"
+  "world/a.cpp|\"game/us.h\"|ok"
+  "robot/a.cpp|\"world/parcel_mngr.h\"|ok"
+  "scenes/a.cpp|\"world/cell.h\"|ok"
+  "platform/a.cpp|\"platform/vec2.h\"|ok"
+  "platform/a.cpp|<sqlite3.h>|ok"
+  "platform/sdl/a.cpp|<SDL_ttf.h>|ok"
+  "app/a.cpp|\"platform/sdl/sdl_host.h\"|ok"
+  "world/a.cpp|\"config.h\"|ok"
+  "world/a.cpp|<sys/stat.h>|ok")
+
+set(failures "")
+set(n 0)
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 file)
+  list(GET parts 1 include)
+  list(GET parts 2 expect)
+  math(EXPR n "${n} + 1")
+  set(tree ${WORK}/case${n})
+  file(REMOVE_RECURSE ${tree})
+  file(WRITE ${tree}/${file} "#include ${include}\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${tree} -DTABLE=${TABLE} -P ${CHECK}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(expect STREQUAL "ok")
+    if(NOT rc EQUAL 0)
+      list(APPEND failures "${file} including ${include} was refused:\n${out}")
+    endif()
+  elseif(rc EQUAL 0)
+    list(APPEND failures "${file} including ${include} was let through")
+  else()
+    string(FIND "${out}" "${expect}" at)
+    if(at LESS 0)
+      list(APPEND failures "${file} including ${include}: refused without \"${expect}\":\n${out}")
+    endif()
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
+
+if(failures)
+  string(REPLACE ";" "\n" failures "${failures}")
+  message(FATAL_ERROR "${failures}")
+endif()
+message(STATUS "layer check: ${n} cases as expected")
