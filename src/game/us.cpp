@@ -112,7 +112,18 @@ int US::NewGameId() {
     Log::Info("US:NewGameID : invalid slot no");
     return 0;
   }
-  ++iLastGameId;
+  // The counter comes from the store and may have been tampered with: a
+  // new id stays above every id in use and never overflows. At the very top
+  // the last id is handed out again rather than a negative one, which would
+  // read as an empty slot and start a new game at every start.
+  int last = std::max(iLastGameId, -1);
+  for (int id : listSlotGameIds) last = std::max(last, id);
+  if (last == std::numeric_limits<int>::max()) {
+    Log::Error("US:NewGameID : no game id left above " + std::to_string(last));
+    iLastGameId = last;
+  } else {
+    iLastGameId = last + 1;
+  }
   listSlotGameIds[ClampSlot(iSlotNo)] = iLastGameId;
   SaveSlotInfo();
   SaveSettings();

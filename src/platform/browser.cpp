@@ -50,6 +50,9 @@ bool Browser::IsAcceptedUrl(std::string_view url) {
   for (char c : url) {
     const auto u = static_cast<unsigned char>(c);
     if (u <= 0x20 || u == 0x7f) return false;
+    // Debian's xdg-open passes the address through a shell echo, which
+    // turns "\\n" and its kin into control characters.
+    if (c == '\\') return false;
   }
   return true;
 }

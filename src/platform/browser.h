@@ -13,7 +13,7 @@ class Browser {
   // refused or the opener cannot be started. Does not wait for the opener.
   static bool OpenUrl(std::string_view url);
   // True for an http:// or https:// address with something after the scheme
-  // and no spaces or control characters.
+  // and no spaces, control characters or backslashes.
   static bool IsAcceptedUrl(std::string_view url);
 
   // The program started for an address, looked up on PATH; tests put a

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,7 +40,47 @@ bool WriteFd(int fd, std::string_view text) {
   return true;
 }
 
+// Creates "<path>.<n>.tmp" exclusively; -1 with errno set when it cannot.
+int CreateTemp(const std::string& path, std::string& tmp) {
+  static std::atomic<unsigned> serial{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tmp = path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1)) + ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 }  // namespace
+
+bool FileSystem::WriteReplacing(const std::string& path, std::string_view text, Durability durability) {
+  const bool onDisk = durability == Durability::kOnDisk;
+  std::string tmp;
+  const int fd = CreateTemp(path, tmp);
+  if (fd < 0) return false;
+  bool ok = WriteFd(fd, text) && (!onDisk || ::fsync(fd) == 0);
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    errno = error;
+    return false;
+  }
+  if (onDisk) SyncPath(DirectoryOf(path), O_RDONLY | O_DIRECTORY);
+  return true;
+}
+
+bool FileSystem::Failed() const {
+  lastError_ = errno;
+  return false;
+}
 
 FileSystem::FileSystem(fs::path dataDir) : dataDir_(dataDir.string()) {
   while (dataDir_.size() > 1 && dataDir_.back() == '/') dataDir_.pop_back();
@@ -68,11 +109,20 @@ bool FileSystem::Exists(const std::string& path) const {
   return fs::is_regular_file(path, ec);
 }
 
+std::optional<std::uintmax_t> FileSystem::FileSize(const std::string& path) const {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uintmax_t>(st.st_size);
+}
+
 std::optional<std::string> FileSystem::ReadAllText(const std::string& path) const {
   // Sized from fstat and read straight into the result: a parcel file is
   // read on every window move, and stdio added a buffer, copies and a read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    Failed();
+    return std::nullopt;
+  }
   struct stat st {};
   std::string text;
   if (::fstat(fd, &st) == 0 && st.st_size > 0) text.resize(static_cast<size_t>(st.st_size) + 1);
@@ -89,6 +139,7 @@ std::optional<std::string> FileSystem::ReadAllText(const std::string& path) cons
     if (n == 0) break;
     used += static_cast<size_t>(n);
   }
+  if (failed) Failed();
   ::close(fd);
   if (failed) return std::nullopt;
   text.resize(used);
@@ -96,34 +147,23 @@ std::optional<std::string> FileSystem::ReadAllText(const std::string& path) cons
 }
 
 bool FileSystem::WriteAllText(const std::string& path, std::string_view text, Durability durability) {
-  const bool onDisk = durability == Durability::kOnDisk;
-  const std::string tmp = path + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool written = WriteFd(fd, text) && (!onDisk || ::fsync(fd) == 0);
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (onDisk) SyncPath(DirectoryOf(path), O_RDONLY | O_DIRECTORY);
-  return true;
+  return WriteReplacing(path, text, durability) || Failed();
 }
 
-bool FileSystem::SyncFile(const std::string& path) { return SyncPath(path, O_RDONLY); }
+bool FileSystem::SyncFile(const std::string& path) { return SyncPath(path, O_RDONLY) || Failed(); }
 
 bool FileSystem::Delete(const std::string& path) {
-  if (::unlink(path.c_str()) == 0) return true;
-  return errno == ENOENT;
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  return Failed();
 }
 
 bool FileSystem::Move(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+  if (std::rename(from.c_str(), to.c_str()) != 0) return Failed();
   SyncPath(DirectoryOf(to), O_RDONLY | O_DIRECTORY);
   return true;
 }
 
-bool FileSystem::SyncDirectory() { return SyncPath(dataDir_, O_RDONLY | O_DIRECTORY); }
+bool FileSystem::SyncDirectory() { return SyncPath(dataDir_, O_RDONLY | O_DIRECTORY) || Failed(); }
 
 std::vector<std::string> FileSystem::ListFileNames(std::string_view prefix, std::string_view suffix) const {
   std::vector<std::string> names;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,14 +25,19 @@ class FileSystem {
   std::string PathOf(std::string_view fileName) const;
 
   virtual bool Exists(const std::string& path) const;
+  // Size in bytes of a regular file; no value when there is none.
+  virtual std::optional<std::uintmax_t> FileSize(const std::string& path) const;
   // Whole file as bytes; no value when it cannot be read.
   virtual std::optional<std::string> ReadAllText(const std::string& path) const;
   enum class Durability {
     kOnDisk,  ///< flushed to disk before and after the rename: survives a power cut
     kCached,  ///< renamed into place unflushed: survives a crash of the game, not a power cut
   };
-  // Writes to path + ".tmp" and renames it over the target, so a crash leaves
-  // the old file or the new one, never a torn one. kCached is for files whose
+  // Writes to a fresh temporary name beside the target ("<path>.<n>.tmp",
+  // created exclusively, never through a symlink) and renames it over the
+  // target, so a crash leaves the old file or the new one, never a torn one,
+  // and a link planted at either name is replaced, not written through.
+  // kCached is for files whose
   // loss costs nothing saved (they are remade or thrown away), because the
   // flushes cost milliseconds in the middle of a frame.
   virtual bool WriteAllText(const std::string& path, std::string_view text,
@@ -52,8 +58,22 @@ class FileSystem {
   static std::string FileNameOf(std::string_view path);
   static std::string DirectoryOf(std::string_view path);
 
+  // The write WriteAllText does, for writers outside the data directory's
+  // own files (screenshots). Sets errno on failure.
+  static bool WriteReplacing(const std::string& path, std::string_view bytes, Durability durability);
+
+  // errno of the last operation that failed (0 when unknown), so a failed
+  // save can tell a full disk from a read-only one.
+  int LastError() const { return lastError_; }
+
+ protected:
+  // Test doubles that fail an operation say how.
+  void SetLastError(int error) const { lastError_ = error; }
+
  private:
+  bool Failed() const;  // records errno; returns false
   std::string dataDir_;
+  mutable int lastError_ = 0;
 };
 
 }  // namespace underdig

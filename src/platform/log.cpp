@@ -1,15 +1,19 @@
 #include "platform/log.h"
 
-#include <cstdio>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <iostream>
+#include <string>
 
 namespace underdig {
 namespace {
 
 struct LogState {
   Log::Sink sink;
-  std::ofstream file;
+  int fd = -1;
 };
 
 LogState& State() {
@@ -28,6 +32,18 @@ const char* Prefix(Log::Level level) {
   }
 }
 
+void WriteLine(int fd, const std::string& line) {
+  const char* p = line.data();
+  size_t left = line.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
 void Write(Log::Level level, std::string_view line) {
   LogState& s = State();
   if (s.sink) {
@@ -35,10 +51,8 @@ void Write(Log::Level level, std::string_view line) {
   } else {
     std::cerr << Prefix(level) << line << '\n';
   }
-  if (s.file.is_open()) {
-    s.file << Prefix(level) << line << '\n';
-    s.file.flush();
-  }
+  // One write per line with O_APPEND: nothing to flush, and a crash loses no line.
+  if (s.fd >= 0) WriteLine(s.fd, std::string(Prefix(level)) + std::string(line) + "\n");
 }
 
 }  // namespace
@@ -47,10 +61,23 @@ void Log::Info(std::string_view line) { Write(Level::Info, line); }
 void Log::Warning(std::string_view line) { Write(Level::Warning, line); }
 void Log::Error(std::string_view line) { Write(Level::Error, line); }
 
-void Log::SetFile(const std::filesystem::path& path) {
+bool Log::SetFile(const std::filesystem::path& path) {
   LogState& s = State();
-  if (s.file.is_open()) s.file.close();
-  if (!path.empty()) s.file.open(path, std::ios::app);
+  if (s.fd >= 0) ::close(s.fd);
+  s.fd = -1;
+  if (path.empty()) return true;
+  // A link planted at the log's name must not make the game append to
+  // whatever it points at, nor may a pipe or device there hold it up.
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  s.fd = fd;
+  return true;
 }
 
 void Log::SetSink(Sink sink) { State().sink = std::move(sink); }

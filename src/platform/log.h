@@ -16,7 +16,10 @@ class Log {
   static void Warning(std::string_view line);
   static void Error(std::string_view line);
 
-  static void SetFile(const std::filesystem::path& path);
+  // Appends to this file from now on (empty: none). False when it cannot be
+  // opened, is a symbolic link or is not a plain file; lines then go to
+  // standard error only.
+  static bool SetFile(const std::filesystem::path& path);
   // Replaces the standard-error output (tests capture lines with it); empty restores it.
   static void SetSink(Sink sink);
 };

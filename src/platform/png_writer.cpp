@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
+#include "platform/file_system.h"
 #include "platform/image.h"
 #include "platform/log.h"
 
@@ -107,26 +105,13 @@ bool PngWriter::Write(const Image& image, const std::string& path) {
     Log::Error("PngWriter:Write -> empty or inconsistent image for : " + path);
     return false;
   }
-  // Written beside the target and renamed over it, so a failed write never
-  // leaves a torn picture under the real name.
+  // Written under a fresh name beside the target and renamed over it, so a
+  // failed write never leaves a torn picture and a planted link is replaced,
+  // not written through.
   const std::vector<std::uint8_t> bytes = Encode(image);
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    if (f) f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (f) f.flush();
-    if (!f) {
-      Log::Error("PngWriter:Write -> cannot write : " + path);
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    Log::Error("PngWriter:Write -> cannot rename into place : " + path);
-    std::filesystem::remove(temp, ec);
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!FileSystem::WriteReplacing(path, text, FileSystem::Durability::kCached)) {
+    Log::Error("PngWriter:Write -> cannot write : " + path);
     return false;
   }
   return true;

@@ -314,10 +314,9 @@ bool ApplyPlan(FileSystem& files, SettingsStore& settings, const Plan& plan, boo
 bool RemoveStrays(FileSystem& files) {
   bool ok = true;
   std::vector<std::string> names = files.ListFileNames("", SaveTransaction::kStagedSuffix);
-  for (std::string& n : files.ListFileNames("", std::string(SaveTransaction::kStagedSuffix) + ".tmp")) {
-    names.push_back(std::move(n));
-  }
-  names.push_back(std::string(SaveTransaction::kJournalName) + ".tmp");
+  // Every whole-file write goes through a temporary name ending in ".tmp";
+  // one that is left over is from a write a crash cut short.
+  for (std::string& n : files.ListFileNames("", kTmpSuffix)) names.push_back(std::move(n));
   for (const std::string& n : names) {
     const std::string path = files.PathOf(n);
     if (!files.Exists(path)) continue;

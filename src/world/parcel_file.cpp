@@ -82,6 +82,44 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
   return out;
 }
 
+// The decimal exponent of a number's leading digit ("123.4" 2, "0.05e3" 1),
+// for a text of the general form that the float parser took whole. Exponents
+// too large to count saturate; the sign is all that matters to the caller.
+long long DecimalOrder(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == '0') ++i;
+  long long order = 0;
+  size_t whole = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    ++whole;
+    ++i;
+  }
+  if (whole > 0) {
+    order = static_cast<long long>(whole) - 1;
+    while (i < s.size() && s[i] != 'e' && s[i] != 'E') ++i;
+  } else {
+    if (i < s.size() && s[i] == '.') ++i;
+    long long zeros = 0;
+    while (i < s.size() && s[i] == '0') {
+      ++zeros;
+      ++i;
+    }
+    order = -(zeros + 1);
+    while (i < s.size() && s[i] != 'e' && s[i] != 'E') ++i;
+  }
+  if (i < s.size()) {
+    ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    long long exponent = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+      exponent = std::min<long long>(exponent * 10 + (s[i] - '0'), 1'000'000'000'000LL);
+    }
+    order += negative ? -exponent : exponent;
+  }
+  return order;
+}
+
 // Where " <sep> " next starts at or after from. A bare separator character
 // in a field is always escaped, so only the blank-separator-blank form counts.
 size_t FindSeparator(std::string_view s, size_t from, char sep) {
@@ -158,6 +196,12 @@ void ParcelFile::Load() {
     bool& mayExist = enciphered ? secureMayExist_ : plainMayExist_;
     if (!fs.Exists(path)) {
       mayExist = false;
+      continue;
+    }
+    // The game writes a few dozen KiB; a huge file is not one of ours, and
+    // reading it whole would cost memory many times its size.
+    if (const std::optional<std::uintmax_t> size = fs.FileSize(path); size && *size > kMaxFileBytes) {
+      KeepAside(path, "it is " + std::to_string(*size) + " bytes, larger than any parcel file");
       continue;
     }
     std::optional<std::string> raw = fs.ReadAllText(path);
@@ -281,11 +325,16 @@ bool ParcelFile::Deserialize(std::string_view text, std::string& problem) {
       ok = v.has_value();
       e.integer = v.value_or(0);
     } else {
-      // Kept without a value; its text is written back as it was read.
+      // Kept without a value and written back as it was read; the name is
+      // escaped like keys, so a separator in it cannot split the next entry.
       Log::Error("Unsupported type: " + std::string(type));
       e.hasValue = false;
       e.text.assign(value);
-      e.rawType.assign(type);
+      if (type.find('\\') == std::string_view::npos) {
+        e.rawType.assign(type);
+      } else {
+        e.rawType = DeEscapeNonSeperators(type, seperators);
+      }
     }
     if (!ok) {
       problem = "the value of " + e.key + " is not a " + std::string(type);
@@ -350,7 +399,7 @@ void ParcelFile::AppendValueText(std::string& out, const Entry& e) {
 std::string ParcelFile::Serialize() const {
   size_t bound = 0;
   for (const Entry& e : tallybookHashtable) {
-    bound += 2 * e.key.size() + ValueTextBound(e) + e.rawType.size() + 16 + 3 * kEntrySep.size();
+    bound += 2 * e.key.size() + ValueTextBound(e) + 2 * e.rawType.size() + 16 + 3 * kEntrySep.size();
   }
   std::string out(bound, '\0');
   char* p = out.data();
@@ -362,7 +411,7 @@ std::string ParcelFile::Serialize() const {
     p = WriteRaw(p, kFieldSep);
     p = WriteValueText(p, e);
     p = WriteRaw(p, kFieldSep);
-    p = WriteRaw(p, e.hasValue ? TypeName(e.type) : std::string_view(e.rawType));
+    p = e.hasValue ? WriteRaw(p, TypeName(e.type)) : WriteEscaped(p, e.rawType);
   }
   out.resize(static_cast<size_t>(p - out.data()));
   return out;
@@ -698,9 +747,15 @@ std::optional<float> ParcelFile::ParseFloat(std::string_view text) {
     // Beyond the float range: saturate to infinity, or round a tiny one to zero.
     double wide = 0;
     auto [wptr, wec] = std::from_chars(s.data(), end, wide, std::chars_format::general);
-    if (wec != std::errc() || wptr != end) return std::nullopt;
-    value = std::fabs(wide) > std::numeric_limits<float>::max() ? std::numeric_limits<float>::infinity()
-                                                                : static_cast<float>(wide);
+    if (wec == std::errc::result_out_of_range && wptr == end) {
+      // Beyond the double range as well ("1e400", "1e-400"): only the side matters.
+      value = DecimalOrder(s) > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
+    } else if (wec != std::errc() || wptr != end) {
+      return std::nullopt;
+    } else {
+      value = std::fabs(wide) > std::numeric_limits<float>::max() ? std::numeric_limits<float>::infinity()
+                                                                  : static_cast<float>(wide);
+    }
   } else if (ec != std::errc() || ptr != end) {
     return std::nullopt;
   }

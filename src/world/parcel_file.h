@@ -21,7 +21,8 @@ namespace underdig {
 // were added.
 //
 // A file that cannot be read back whole (a short entry, a number that does
-// not parse, a key twice, bad Base64, cipher text that does not decipher) is
+// not parse, a key twice, bad Base64, cipher text that does not decipher, a
+// file far larger than the game writes) is
 // moved aside to "<file>.corrupt-<n>" and the table starts empty, so nothing
 // partly loaded ever replaces a stored file.
 class ParcelFile {
@@ -92,6 +93,9 @@ class ParcelFile {
   // Decimal number with optional sign, fraction and exponent, blanks around
   // allowed; also "Infinity", "-Infinity" and "NaN". No value otherwise.
   static std::optional<float> ParseFloat(std::string_view text);
+
+  // A stored file above this size is kept aside unread.
+  static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 
   static constexpr std::string_view PARAMETERS_SEPERATOR = ";";
   static constexpr std::string_view KEY_VALUE_SEPERATOR = ":";

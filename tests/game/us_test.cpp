@@ -217,6 +217,35 @@ TEST_F(USTest, NoSlotChosenUsesGameZeroAndLogs) {
   EXPECT_EQ(store->GetInt("iSlotNo", -9), 2);
 }
 
+// A tampered counter: no overflow, no negative id (an empty slot at every
+// start), and no id below one a slot already holds.
+TEST_F(USTest, TamperedGameIdCounterNeitherOverflowsNorHandsOutAnIdInUse) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  const struct {
+    int counter;
+    int otherSlot;
+    int expected;
+  } cases[] = {{kMax, -1, kMax}, {kMax - 1, -1, kMax}, {std::numeric_limits<int>::min(), -1, 0},
+               {-7, 4, 5},       {2, 9, 10},           {kMax, kMax, kMax}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.counter) + " / " + std::to_string(c.otherSlot));
+    store = std::make_unique<SettingsStore>(":memory:");
+    Services::settings = store.get();
+    store->SetInt("iLastGameId", c.counter);
+    store->SetInt("listSlotGameIds_1", c.otherSlot);
+    {
+      US us;
+      us.SetSlot(0);
+      EXPECT_EQ(us.GetGameId(), c.expected);
+    }
+    // The next start finds the same game in the slot.
+    US again;
+    again.SetSlot(0);
+    EXPECT_EQ(again.GetGameId(), c.expected);
+    EXPECT_EQ(store->GetInt("iLastGameId", -9), c.expected);
+  }
+}
+
 TEST_F(USTest, NewGameLoadsTheValuesAtCreationWithEveryMineralLocked) {
   US us;
   us.SetSlot(0);

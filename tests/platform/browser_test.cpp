@@ -45,6 +45,8 @@ TEST_F(BrowserTest, RefusesAnythingButPlainWebAddresses) {
       "https://example.com/\t",
       std::string("https://example.com/\0x", 21),
       "https://example.com/\x7f",
+      "https://example.com/a\\nb",
+      "https://example.com/\\",
   };
   for (const std::string& url : refused) {
     SCOPED_TRACE(url);

@@ -1,7 +1,14 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/image.h"
+#include "platform/log.h"
+#include "platform/png_writer.h"
 #include "test_dir.h"
 
 namespace underdig {
@@ -35,6 +42,72 @@ TEST(FileSystemTest, ListMatchesFileNamesOnly) {
   EXPECT_EQ(files.ListFileNames("parcel_temp_", ".txt"), std::vector<std::string>{"parcel_temp_0_p0_p0.txt"});
   EXPECT_EQ(files.ListFileNames("", ".txt").size(), 2u);
   EXPECT_EQ(FileSystem::FileNameOf("/a/parcel_temp_b/c.txt"), "c.txt");
+}
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// Links planted in the data directory (at a target, at the temporary name
+// the old writer used, at the log) never make a write land outside it.
+TEST(FileSystemTest, PlantedLinksAreReplacedNotWrittenThrough) {
+  TestDir outside;
+  TestDir dir;
+  namespace fs = std::filesystem;
+  const std::string victim = outside.path + "/victim";
+  std::ofstream(victim) << "precious";
+  FileSystem files(dir.path);
+  const std::string target = files.PathOf("parcel_temp_0_p0_p0.txt");
+  fs::create_symlink(victim, target + ".tmp");
+  fs::create_symlink(victim, target);
+  ASSERT_TRUE(files.WriteAllText(target, "parcel", FileSystem::Durability::kCached));
+  EXPECT_FALSE(fs::is_symlink(target));
+  EXPECT_EQ(Slurp(target), "parcel");
+  EXPECT_EQ(Slurp(victim), "precious");
+
+  const std::string log = files.PathOf("underdig.log");
+  fs::create_symlink(victim, log);
+  EXPECT_FALSE(Log::SetFile(log));
+  Log::Info("a line that must not reach the victim");
+  EXPECT_EQ(Slurp(victim), "precious");
+  fs::remove(log);
+  EXPECT_TRUE(Log::SetFile(log));
+  Log::Info("logged");
+  Log::SetFile({});
+  EXPECT_EQ(Slurp(log), "logged\n");
+
+  // A dangling link at a screenshot's name: the picture replaces the link.
+  const std::string dangling = outside.path + "/created-by-the-game.png";
+  const std::string shot = files.PathOf("screenshot-1.png");
+  fs::create_symlink(dangling, shot);
+  Image image(2, 2);
+  ASSERT_TRUE(PngWriter::Write(image, shot));
+  EXPECT_FALSE(fs::exists(dangling));
+  EXPECT_FALSE(fs::is_symlink(shot));
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside.path), fs::directory_iterator()), 1);
+  // No temporary file of the writers is left behind either.
+  for (const auto& e : fs::directory_iterator(dir.path)) {
+    EXPECT_TRUE(!e.path().string().ends_with(".tmp") || e.is_symlink()) << e.path();
+  }
+}
+
+// Every write makes its temporary file anew, so a file already sitting at
+// one name (a leftover, or one planted) never receives the text.
+TEST(FileSystemTest, TemporaryNamesAreFreshForEveryWrite) {
+  TestDir dir;
+  FileSystem files(dir.path);
+  const std::string target = files.PathOf("a.txt");
+  std::ofstream(target + ".tmp") << "leftover";
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(files.WriteAllText(target, "v" + std::to_string(i)));
+  EXPECT_EQ(Slurp(target), "v2");
+  EXPECT_EQ(Slurp(target + ".tmp"), "leftover");
+  EXPECT_EQ(files.FileSize(target), 2u);
+  EXPECT_EQ(files.FileSize(files.PathOf("missing")), std::nullopt);
 }
 
 }  // namespace underdig

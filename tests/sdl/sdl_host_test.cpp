@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/engine/camera.h"
@@ -112,6 +113,10 @@ TEST_F(SdlHostTest, EventsReachInputInTheGamesConvention) {
 TEST_F(SdlHostTest, RunStepsTheEngineAndF12SavesTheFrameUnderTheFirstFreeNumber) {
   std::ofstream(dir.path + "/screenshot-1.png") << "taken";
   EXPECT_EQ(SdlHost::NextScreenshotPath(dir.path), dir.path + "/screenshot-2.png");
+  // A dangling link takes its number too: the picture is never written through it.
+  std::filesystem::create_symlink(dir.path + "/nowhere/x.png", dir.path + "/screenshot-2.png");
+  EXPECT_EQ(SdlHost::NextScreenshotPath(dir.path), dir.path + "/screenshot-3.png");
+  std::filesystem::remove(dir.path + "/screenshot-2.png");
 
   SdlHost host(SdlHost::Options{dir.path, "", 1280, 720});
   ASSERT_TRUE(host.Open());

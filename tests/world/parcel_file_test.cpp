@@ -154,6 +154,13 @@ TEST_F(ParcelFileTest, ParsesDecimalFloatsOnly) {
       {"1e39", std::numeric_limits<float>::infinity()},
       {"-1e39", -std::numeric_limits<float>::infinity()},
       {"1e-50", 0.0f},
+      // Past the double range too: the same saturation and rounding.
+      {"1e400", std::numeric_limits<float>::infinity()},
+      {"-1e400", -std::numeric_limits<float>::infinity()},
+      {"0.00001e400", std::numeric_limits<float>::infinity()},
+      {"1e-400", 0.0f},
+      {"12345e-404", 0.0f},
+      {"1e99999999999999999999", std::numeric_limits<float>::infinity()},
       {"Infinity", std::numeric_limits<float>::infinity()},
       {"-Infinity", -std::numeric_limits<float>::infinity()},
   };
@@ -293,6 +300,60 @@ TEST_F(ParcelFileTest, UnsupportedTypeIsWrittenBackAsRead) {
   f.SetInt("n", 2);
   f.Flush();
   EXPECT_EQ(Read(Plain()), "k : 4\\:2 : System.Decimal ; n : 2 : System.Int32");
+}
+
+// An unknown type name holding separators must not split the entries
+// around it when it is written back, and reads back the same.
+TEST_F(ParcelFileTest, UnknownTypeNamesSurviveRoundTripsWithSeparatorsInThem) {
+  const struct {
+    const char* stored;
+    const char* written;
+  } cases[] = {
+      {"a : v : T ;", "a : v : T \\; ; b : 1 : System.Int32"},
+      {"a : v : T\\; x:y", "a : v : T\\; x\\:y ; b : 1 : System.Int32"},
+      {"a : v : Odd\\\\Name", "a : v : Odd\\\\Name ; b : 1 : System.Int32"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Store(Plain(), c.stored);
+    {
+      ParcelFile f("p");
+      f.SetInt("b", 1);
+      f.Flush();
+    }
+    EXPECT_EQ(Read(Plain()), c.written);
+    // Read again: the same two keys, and the same bytes when written again.
+    ParcelFile again("p");
+    EXPECT_EQ(again.Count(), 2u);
+    EXPECT_TRUE(again.HasKey("a"));
+    EXPECT_EQ(again.GetInt("b"), 1);
+    again.SetInt("b", 1);
+    again.Flush();
+    EXPECT_EQ(Read(Plain()), c.written);
+  }
+}
+
+// A file far larger than the game ever writes is kept aside unread.
+TEST_F(ParcelFileTest, HugeFileIsKeptAsideWithoutBeingRead) {
+  std::string huge;
+  while (huge.size() <= ParcelFile::kMaxFileBytes)
+    huge += "k" + std::to_string(huge.size()) + " : 1 : System.Int32 ; ";
+  huge += "end : 1 : System.Int32";
+  Store(Plain(), huge);
+  ParcelFile f("p");
+  EXPECT_EQ(f.Count(), 0u);
+  EXPECT_FALSE(files.Exists(Plain()));
+  EXPECT_EQ(files.FileSize(Plain() + ".corrupt-1"), huge.size());
+  EXPECT_NE(errors.find("larger than any parcel file"), std::string::npos) << errors;
+
+  // Just under the limit is still read.
+  std::string big;
+  while (big.size() + 40 < ParcelFile::kMaxFileBytes)
+    big += "k" + std::to_string(big.size()) + " : 1 : System.Int32 ; ";
+  big += "end : 1 : System.Int32";
+  Store(Plain(), big);
+  ParcelFile g("p");
+  EXPECT_EQ(g.GetInt("end"), 1);
 }
 
 TEST_F(ParcelFileTest, ExtraFieldsAreWarnedAboutAndIgnored) {

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <optional>
@@ -294,11 +297,12 @@ void SdlHost::ToggleFullscreen() {
 
 std::string SdlHost::NextScreenshotPath(const std::string& dir) {
   namespace fs = std::filesystem;
-  std::error_code ec;
   for (int n = 1;; ++n) {
     fs::path p = fs::path(dir) / ("screenshot-" + std::to_string(n) + ".png");
-    if (!fs::exists(p, ec) && !ec) return p.string();
-    if (ec) return {};
+    // Any entry counts as taken, a dangling link too.
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0) continue;
+    return errno == ENOENT ? p.string() : std::string();
   }
 }
 
