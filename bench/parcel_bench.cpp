@@ -21,6 +21,7 @@
 #include "platform/services.h"
 #include "platform/settings_store.h"
 #include "world/parcel.h"
+#include "world/parcel_file_name.h"
 #include "world/parcel_mngr.h"
 #include "world/parcel_prefab.h"
 #include "world/pooler.h"
@@ -197,7 +198,8 @@ void BM_SaveGame(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     for (int k = 0; k < 50; ++k) {  // changed parcels that left the window
-      const std::string name = Parcel::FileNameFor("parcel_temp_", 1, 1000 + 10 * k, -15) + ".txt";
+      const std::string name =
+          ParcelFileName::Plain(ParcelFileName::For(ParcelFileName::Kind::Temp, 1, 1000 + 10 * k, -15));
       bed.files.WriteAllText(bed.files.PathOf(name), text);
     }
     state.ResumeTiming();

@@ -1,7 +1,6 @@
 #include "world/parcel.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "game/us.h"
 #include "platform/engine/scene_object.h"
@@ -12,6 +11,7 @@
 #include "world/cell.h"
 #include "world/cell_line.h"
 #include "world/parcel_file.h"
+#include "world/parcel_file_name.h"
 #include "world/parcel_file_type_mismatch.h"
 #include "world/parcel_mngr.h"
 
@@ -23,16 +23,11 @@ constexpr const char* kIsExists = "IsExists";
 
 int CurrentGameId() { return US::ins ? US::ins->GetGameId() : 0; }
 
-std::string SignedPart(int v) {
-  const long long magnitude = std::llabs(static_cast<long long>(v));
-  return (v < 0 ? "m" : "p") + std::to_string(magnitude);
-}
-
 // A plain and an enciphered file may both exist under one name.
 void DeleteBothForms(const std::string& name) {
   FileSystem& files = Services::Files();
-  files.Delete(files.PathOf(name + ".txt"));
-  files.Delete(files.PathOf("Advanced" + name + ".txt"));
+  files.Delete(files.PathOf(ParcelFileName::Plain(name)));
+  files.Delete(files.PathOf(ParcelFileName::Enciphered(name)));
 }
 
 }  // namespace
@@ -42,15 +37,11 @@ Parcel::~Parcel() = default;
 
 void Parcel::SetTempFileDirty() { bTempFileDirty = true; }
 
-std::string Parcel::FileNameFor(const char* kind, int gameId, int x, int y) {
-  return std::string(kind) + std::to_string(gameId) + "_" + SignedPart(x) + "_" + SignedPart(y);
-}
-
 std::string Parcel::GetTempFileName() const {
-  return FileNameFor("parcel_temp_", CurrentGameId(), iWorldX, iWorldY);
+  return ParcelFileName::For(ParcelFileName::Kind::Temp, CurrentGameId(), iWorldX, iWorldY);
 }
 std::string Parcel::GetGameFileName() const {
-  return FileNameFor("parcel_game_", CurrentGameId(), iWorldX, iWorldY);
+  return ParcelFileName::For(ParcelFileName::Kind::Game, CurrentGameId(), iWorldX, iWorldY);
 }
 
 std::string Parcel::GetCellLineKey(int i, int j) { return std::to_string(i) + "_" + std::to_string(j) + "_"; }
@@ -212,12 +203,12 @@ bool Parcel::StageGameFile(SaveTransaction& tx) {
   FillParcelInfo(*parcelInfoGame);
   FileSystem& files = Services::Files();
   const std::string gameName = GetGameFileName();
-  tx.Stage(gameName + ".txt", parcelInfoGame->Serialize());
+  tx.Stage(ParcelFileName::Plain(gameName), parcelInfoGame->Serialize());
   // An enciphered game file would be read in preference to the new plain one.
-  if (files.Exists(files.PathOf("Advanced" + gameName + ".txt")))
-    tx.StageDelete("Advanced" + gameName + ".txt");
+  const std::string secureGame = ParcelFileName::Enciphered(gameName);
+  if (files.Exists(files.PathOf(secureGame))) tx.StageDelete(secureGame);
   const std::string tempName = GetTempFileName();
-  for (const std::string& name : {tempName + ".txt", "Advanced" + tempName + ".txt"}) {
+  for (const std::string& name : {ParcelFileName::Plain(tempName), ParcelFileName::Enciphered(tempName)}) {
     if (files.Exists(files.PathOf(name))) tx.StageDelete(name);
   }
   return true;

@@ -64,8 +64,6 @@ class Parcel : public engine::Component {
   int GetArrayY(int y) const { return iWorldY + iH_ - y - iH_ / 2; }
 
   static std::string GetCellLineKey(int i, int j);
-  // "parcel_game_" / "parcel_temp_" + id + "_" + m|p + |x| + "_" + m|p + |y|.
-  static std::string FileNameFor(const char* kind, int gameId, int x, int y);
 
  private:
   void LoadParcelInfo(ParcelFile& file, FileSystem::Durability durability);

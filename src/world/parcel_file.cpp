@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/log.h"
 #include "platform/services.h"
+#include "world/parcel_file_name.h"
 #include "world/parcel_file_type_mismatch.h"
 
 namespace underdig {
@@ -179,8 +180,8 @@ void RoundHalfAwayFromZero(float magnitude, char (&digits)[7], int& exponent) {
 ParcelFile::ParcelFile(std::string_view sParcelName) {
   seperators = {std::string(PARAMETERS_SEPERATOR), std::string(KEY_VALUE_SEPERATOR)};
   std::string name(sParcelName);
-  fileName = Services::Files().PathOf(name + ".txt");
-  secureFileName = Services::Files().PathOf("Advanced" + name + ".txt");
+  fileName = Services::Files().PathOf(ParcelFileName::Plain(name));
+  secureFileName = Services::Files().PathOf(ParcelFileName::Enciphered(name));
   Load();
 }
 

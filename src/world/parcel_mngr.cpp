@@ -17,25 +17,14 @@
 #include "world/cell.h"
 #include "world/cell_info.h"
 #include "world/parcel.h"
+#include "world/parcel_file_name.h"
 #include "world/pooler.h"
 
 namespace underdig {
 
 ParcelMngr* ParcelMngr::ins = nullptr;
 
-namespace {
-
-constexpr std::string_view kTempTag = "parcel_temp_";
-constexpr std::string_view kGameTag = "parcel_game_";
-
-std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
-    s.replace(at, from.size(), to);
-  }
-  return s;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ParcelMngr::ParcelMngr() {
   assert(!ins);
@@ -240,8 +229,8 @@ void ParcelMngr::RemoveTempFiles() {
   FileSystem& files = Services::Files();
   // Matched on the file name only: a data directory whose path happens to
   // hold the tag must not make every file in it a temporary parcel file.
-  for (const std::string& name : files.ListFileNames("", ".txt")) {
-    if (name.find(kTempTag) == std::string::npos) continue;
+  for (const std::string& name : files.ListFileNames("", ParcelFileName::kFileSuffix)) {
+    if (!ParcelFileName::IsTemp(name)) continue;
     if (!files.Delete(files.PathOf(name)))
       Log::Warning("ParcelMngr:RemoveTempFiles -> cannot delete " + name);
   }
@@ -264,25 +253,23 @@ bool ParcelMngr::SaveGame() {
       Log::Error("ParcelMngr:SaveGame -> the save failed; the last save stands");
       return false;
     }
-    liveTemp.push_back(p->GetTempFileName() + ".txt");
-    liveTemp.push_back("Advanced" + p->GetTempFileName() + ".txt");
+    liveTemp.push_back(ParcelFileName::Plain(p->GetTempFileName()));
+    liveTemp.push_back(ParcelFileName::Enciphered(p->GetTempFileName()));
   }
-  // Matched in the file name, and the "_" after the id keeps game 1 from
-  // taking the files of game 12.
-  const std::string tag = std::string(kTempTag) + std::to_string(US::ins ? US::ins->GetGameId() : 0) + "_";
-  const std::vector<std::string> names = files.ListFileNames("", ".txt");
+  const int gameId = US::ins ? US::ins->GetGameId() : 0;
+  const std::vector<std::string> names = files.ListFileNames("", ParcelFileName::kFileSuffix);
   auto listed = [&](const std::string& n) { return std::binary_search(names.begin(), names.end(), n); };
   for (const std::string& name : names) {
-    if (name.find(tag) == std::string::npos) continue;
+    if (!ParcelFileName::IsTempOfGame(name, gameId)) continue;
     if (std::find(liveTemp.begin(), liveTemp.end(), name) != liveTemp.end()) continue;
-    const std::string dest = ReplaceAll(name, kTempTag, kGameTag);
+    const std::string dest = ParcelFileName::GameFileOf(name);
     tx.StageMove(name, dest);
     // An enciphered game file is read in preference to the plain one and
     // would hide what was promoted, unless it is promoted itself.
-    const std::string secure = "Advanced" + dest;
-    if (!name.starts_with("Advanced") && !listed("Advanced" + name) && files.Exists(files.PathOf(secure))) {
+    if (ParcelFileName::IsEnciphered(name)) continue;
+    const std::string secure = ParcelFileName::EncipheredTwin(dest);
+    if (!listed(ParcelFileName::EncipheredTwin(name)) && files.Exists(files.PathOf(secure)))
       tx.StageDelete(secure);
-    }
   }
   if (US::ins) US::ins->SaveGame(tx);
   if (!tx.Commit()) {

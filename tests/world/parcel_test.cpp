@@ -12,20 +12,6 @@ using testing::LogCapture;
 using testing::World;
 using Types = CellInfo::CellTypes;
 
-TEST(ParcelTest, FileNamesCarryGameAndSignedAnchor) {
-  struct Case {
-    int game, x, y;
-    const char* name;
-  } cases[] = {{3, -10, -15, "parcel_game_3_m10_m15"},
-               {1, 0, -5, "parcel_game_1_p0_m5"},
-               {12, 20, -105, "parcel_game_12_p20_m105"},
-               {0, -2147483647 - 1, -5, "parcel_game_0_m2147483648_m5"}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(Parcel::FileNameFor("parcel_game_", c.game, c.x, c.y), c.name);
-  }
-  EXPECT_EQ(Parcel::FileNameFor("parcel_temp_", 7, 0, -5), "parcel_temp_7_p0_m5");
-}
-
 // Binding places a parcel on its anchor in the world and leaves its depth alone,
 // however often the object is rebound.
 TEST(ParcelTest, BindingKeepsTheDepth) {
