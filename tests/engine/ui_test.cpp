@@ -52,6 +52,110 @@ TEST_F(UiTest, LayoutScalesWithHeightAndStaysCentred) {
   }
 }
 
+// The default anchor keeps the placement the layout had before anchors: the
+// reference screen scaled by height and centred across.
+TEST_F(UiTest, DefaultAnchorIsTheCentredHeightScale) {
+  const Vec2 centers[] = {{0, 0}, {640, 360}, {1220, 680}, {37.5f, 702}};
+  for (auto [w, h] : {std::pair{1280.0f, 720.0f}, std::pair{1920.0f, 1080.0f}}) {
+    for (Vec2 c : centers) {
+      SceneObject* o = AddRect("r", c, {90, 30});
+      const float s = h / 720;
+      const float left = (w - 1280 * s) / 2 + (c.x - 45) * s;
+      const float top = h - (c.y + 15) * s;
+      const Rect got = o->GetComponent<UiRect>()->ScreenRect(w, h);
+      EXPECT_FLOAT_EQ(got.x, left) << w << " " << c.x;
+      EXPECT_FLOAT_EQ(got.y, top) << w << " " << c.y;
+      EXPECT_FLOAT_EQ(got.w, 90 * s);
+      EXPECT_FLOAT_EQ(got.h, 30 * s);
+    }
+  }
+}
+
+// Anchors glue the reference screen to a point of the window; the scale
+// follows the width once the window is narrower than 800 x 720 in shape.
+TEST_F(UiTest, AnchorsPlaceRootRectanglesOnEveryWindow) {
+  struct Case {
+    Vec2 anchor, center, size;
+    int w, h;
+    Rect want;  // top-left pixels
+  };
+  const Case cases[] = {
+      // Top-right HUD label: 60 x 40 reference pixels from the corner.
+      {{1, 1}, {1220, 680}, {100, 40}, 1280, 720, {1170, 20, 100, 40}},
+      {{1, 1}, {1220, 680}, {100, 40}, 1920, 1080, {1755, 30, 150, 60}},
+      {{1, 1}, {1220, 680}, {100, 40}, 2560, 1080, {2395, 30, 150, 60}},
+      {{1, 1}, {1220, 680}, {100, 40}, 720, 1280, {621, 18, 90, 36}},    // s = 0.9
+      {{1, 1}, {1220, 680}, {100, 40}, 600, 800, {517.5f, 15, 75, 30}},  // s = 0.75
+      // Lower left corner.
+      {{0, 0}, {60, 40}, {100, 40}, 1280, 720, {10, 660, 100, 40}},
+      {{0, 0}, {60, 40}, {100, 40}, 2560, 1080, {15, 990, 150, 60}},
+      {{0, 0}, {60, 40}, {100, 40}, 720, 1280, {9, 1226, 90, 36}},
+      // Bottom centre.
+      {{0.5f, 0}, {640, 50}, {200, 60}, 720, 1280, {270, 1208, 180, 54}},
+      {{0.5f, 0}, {640, 50}, {200, 60}, 2560, 1080, {1130, 960, 300, 90}},
+      // An 800 wide centred panel fills a portrait window's width, centred up and down.
+      {{0.5f, 0.5f}, {640, 360}, {800, 200}, 1280, 720, {240, 260, 800, 200}},
+      {{0.5f, 0.5f}, {640, 360}, {800, 200}, 720, 1280, {0, 550, 720, 180}},
+      {{0.5f, 0.5f}, {640, 360}, {800, 200}, 600, 800, {0, 325, 600, 150}},
+      {{0.5f, 0.5f},
+       {640, 360},
+       {800, 200},
+       800,
+       600,
+       {400 - 1000.f / 3, 300 - 250.f / 3, 2000.f / 3, 500.f / 3}},  // s = 5/6
+      {{0.5f, 0.5f}, {640, 360}, {800, 200}, 2560, 1080, {680, 390, 1200, 300}},
+  };
+  for (const Case& c : cases) {
+    SceneObject* o = AddRect("r", c.center, c.size);
+    o->GetComponent<UiRect>()->anchor = c.anchor;
+    const float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
+    const Rect got = o->GetComponent<UiRect>()->ScreenRect(w, h);
+    const std::string at = std::to_string(c.w) + "x" + std::to_string(c.h) + " anchor " +
+                           std::to_string(c.anchor.x) + "," + std::to_string(c.anchor.y);
+    EXPECT_NEAR(got.x, c.want.x, 1e-3) << at;
+    EXPECT_NEAR(got.y, c.want.y, 1e-3) << at;
+    EXPECT_NEAR(got.w, c.want.w, 1e-3) << at;
+    EXPECT_NEAR(got.h, c.want.h, 1e-3) << at;
+    o->SetActive(false);
+  }
+}
+
+// Below a root, placement follows the root's anchor; a child's own anchor is
+// ignored. Drawing, pointer tests and SetScreenPosition all agree.
+TEST_F(UiTest, ChildrenFollowTheRootAnchorEverywhere) {
+  Input::SetScreenSize(720, 1280);
+  SceneObject* label = AddRect("label", {1220, 680}, {100, 40});
+  label->GetComponent<UiRect>()->anchor = {1, 1};
+  UiButton* btn = AddButton("btn", {-40, 0}, label);  // 100 x 50
+  btn->gameObject->GetComponent<UiRect>()->anchor = {0, 0};
+  auto* rect = btn->gameObject->GetComponent<UiRect>();
+  // Label centre (666, 1244) y up; the button 36 px left of it, 90 x 45.
+  const Rect want{630 - 45, 1280 - (1244 + 22.5f), 90, 45};
+  const Rect got = rect->ScreenRect();
+  EXPECT_FLOAT_EQ(got.x, want.x);
+  EXPECT_FLOAT_EQ(got.y, want.y);
+  EXPECT_FLOAT_EQ(got.w, want.w);
+  EXPECT_EQ(rect->ContentScale(), (Vec2{0.9f, 0.9f}));
+  host.Step();
+  const Rect* drawn = nullptr;
+  for (const DrawCommand& cmd : host.Frame().commands)
+    if (cmd.source == btn->gameObject->GetComponent<UiImage>()) drawn = &cmd.dst;
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_FLOAT_EQ(drawn->x, want.x);
+  EXPECT_FLOAT_EQ(drawn->y, want.y);
+  EXPECT_EQ(UiButtonAt(scene(), {630, 1244}), btn);
+  EXPECT_EQ(UiButtonAt(scene(), {630, 1244 - 25}), nullptr);
+  ASSERT_TRUE(host.ClickButton("btn"));
+  EXPECT_EQ(clicks, 1);
+
+  rect->SetScreenPosition({100, 1000});
+  EXPECT_NEAR(rect->ScreenPosition().x, 100, 1e-3);
+  EXPECT_NEAR(rect->ScreenPosition().y, 1000, 1e-3);
+  label->GetComponent<UiRect>()->SetScreenPosition({360, 640});
+  EXPECT_NEAR(label->GetComponent<UiRect>()->ScreenPosition().x, 360, 1e-3);
+  EXPECT_NEAR(label->GetComponent<UiRect>()->ScreenPosition().y, 640, 1e-3);
+}
+
 TEST_F(UiTest, ScreenPositionRoundTripsAndMovesChildren) {
   Input::SetScreenSize(2560, 1080);
   SceneObject* panel = AddRect("panel", {640, 360}, {1280, 720});

@@ -16,9 +16,10 @@ struct Placed {
   Vec2 scale{1, 1};
   bool hasRect = false;
   Rect screen;
+  UiFrame frame;  ///< set by the root rectangle of this branch
 };
 
-void Walk(const SceneObject& o, Placed parent, float w, float h, float s, float offsetX,
+void Walk(const SceneObject& o, Placed parent, float w, float h,
           const std::function<void(const UiNode&)>& visit) {
   if (!o.ActiveSelf() || o.IsDestroyPending() || o.UiInTree() == 0) return;
   Placed mine = parent;
@@ -26,13 +27,14 @@ void Walk(const SceneObject& o, Placed parent, float w, float h, float s, float 
   const Vec2 own{std::fabs(o.localScale.x), std::fabs(o.localScale.y)};
   mine.scale = {parent.scale.x * own.x, parent.scale.y * own.y};
   if (rect) {
+    if (!parent.hasRect) mine.frame = UiRect::Frame(rect->anchor, w, h);
     mine.center = {parent.center.x + rect->center.x * parent.scale.x,
                    parent.center.y + rect->center.y * parent.scale.y};
+    const float s = mine.frame.scale;
     const float sw = rect->size.x * mine.scale.x * s;
     const float sh = rect->size.y * mine.scale.y * s;
-    const float cx = offsetX + mine.center.x * s;
-    const float cy = mine.center.y * s;
-    mine.screen = {cx - sw / 2, h - (cy + sh / 2), sw, sh};
+    const Vec2 c = mine.frame.ToScreen(mine.center);
+    mine.screen = {c.x - sw / 2, h - (c.y + sh / 2), sw, sh};
     mine.hasRect = true;
   }
   UiNode node;
@@ -40,17 +42,18 @@ void Walk(const SceneObject& o, Placed parent, float w, float h, float s, float 
   node.hasRect = mine.hasRect;
   node.ownRect = rect != nullptr;
   node.screen = mine.screen;
-  node.scale = {mine.scale.x * s, mine.scale.y * s};
+  node.scale = {mine.scale.x * mine.frame.scale, mine.scale.y * mine.frame.scale};
   visit(node);
-  for (const SceneObject* c : o.Children()) Walk(*c, mine, w, h, s, offsetX, visit);
+  for (const SceneObject* c : o.Children()) Walk(*c, mine, w, h, visit);
 }
 
 }  // namespace
 
 void WalkUi(const Scene& scene, float w, float h, const std::function<void(const UiNode&)>& visit) {
-  const float s = UiRect::Scale(h);
-  const float offsetX = UiRect::OffsetX(w, h);
-  for (const SceneObject* root : scene.Roots()) Walk(*root, Placed{}, w, h, s, offsetX, visit);
+  // Objects above any rectangle are not drawn, but their scale is the layout's.
+  Placed top;
+  top.frame = UiRect::Frame({0.5f, 0.5f}, w, h);
+  for (const SceneObject* root : scene.Roots()) Walk(*root, top, w, h, visit);
 }
 
 SceneObject* UiTargetAt(const Scene& scene, Vec2 p) {

@@ -1,5 +1,6 @@
 #include "platform/engine/ui_rect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct Placement {
   Vec2 scale{1, 1};  ///< scale of the contents of this object
   Vec2 parentScale{1, 1};
   Vec2 parentCenter;
+  Vec2 anchor{0.5f, 0.5f};  ///< of the root rectangle above (or this one)
 };
 
 // Walks from the root down to the rectangle's object.
@@ -21,12 +23,16 @@ Placement Place(const UiRect& r) {
   std::vector<const SceneObject*> chain;
   for (const SceneObject* o = r.gameObject; o; o = o->Parent()) chain.push_back(o);
   Placement p;
+  bool rooted = false;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const SceneObject* o = *it;
     p.parentCenter = p.center;
     p.parentScale = p.scale;
-    if (const auto* rect = o->GetComponent<UiRect>())
+    if (const auto* rect = o->GetComponent<UiRect>()) {
+      if (!rooted) p.anchor = rect->anchor;
+      rooted = true;
       p.center = {p.center.x + rect->center.x * p.scale.x, p.center.y + rect->center.y * p.scale.y};
+    }
     p.scale = {p.scale.x * std::fabs(o->localScale.x), p.scale.y * std::fabs(o->localScale.y)};
   }
   return p;
@@ -36,16 +42,24 @@ float ScreenW() { return static_cast<float>(Input::screenWidth()); }
 float ScreenH() { return static_cast<float>(Input::screenHeight()); }
 }  // namespace
 
-float UiRect::Scale() { return Scale(ScreenH()); }
+float UiRect::Scale() { return Scale(ScreenW(), ScreenH()); }
+
+float UiRect::Scale(float w, float h) { return std::min(h / kRefHeight, w / kFitWidth); }
+
+UiFrame UiRect::Frame(Vec2 anchor, float w, float h) {
+  UiFrame f;
+  f.scale = Scale(w, h);
+  f.offset = {anchor.x * (w - kRefWidth * f.scale), anchor.y * (h - kRefHeight * f.scale)};
+  return f;
+}
 
 Rect UiRect::ScreenRectYUp(float w, float h) const {
   const Placement p = Place(*this);
-  const float s = Scale(h);
-  const float cx = OffsetX(w, h) + p.center.x * s;
-  const float cy = p.center.y * s;
-  const float sw = size.x * p.scale.x * s;
-  const float sh = size.y * p.scale.y * s;
-  return {cx - sw / 2, cy - sh / 2, sw, sh};
+  const UiFrame f = Frame(p.anchor, w, h);
+  const Vec2 c = f.ToScreen(p.center);
+  const float sw = size.x * p.scale.x * f.scale;
+  const float sh = size.y * p.scale.y * f.scale;
+  return {c.x - sw / 2, c.y - sh / 2, sw, sh};
 }
 
 Rect UiRect::ScreenRect(float w, float h) const {
@@ -64,16 +78,18 @@ Vec2 UiRect::ScreenPosition() const {
 
 void UiRect::SetScreenPosition(Vec2 screenPixels) {
   const Placement p = Place(*this);
-  const float s = Scale();
-  if (s <= 0) return;
-  const Vec2 ref{(screenPixels.x - OffsetX(ScreenW(), ScreenH())) / s, screenPixels.y / s};
+  const UiFrame f = Frame(p.anchor, ScreenW(), ScreenH());
+  if (f.scale <= 0) return;
+  const Vec2 ref = f.ToReference(screenPixels);
   if (p.parentScale.x != 0) center.x = (ref.x - p.parentCenter.x) / p.parentScale.x;
   if (p.parentScale.y != 0) center.y = (ref.y - p.parentCenter.y) / p.parentScale.y;
 }
 
-Vec2 UiRect::ContentScale(float screenHeight) const {
+Vec2 UiRect::ContentScale() const { return ContentScale(ScreenW(), ScreenH()); }
+
+Vec2 UiRect::ContentScale(float w, float h) const {
   const Placement p = Place(*this);
-  const float s = Scale(screenHeight);
+  const float s = Scale(w, h);
   return {p.scale.x * s, p.scale.y * s};
 }
 

@@ -6,31 +6,55 @@
 
 namespace underdig::engine {
 
+// Where the reference screen lands on a real one, for one anchor:
+// screen = offset + reference * scale, both y up from the lower left corner.
+struct UiFrame {
+  float scale = 1;  ///< screen pixels per reference pixel
+  Vec2 offset;      ///< screen pixels of the reference origin
+
+  Vec2 ToScreen(Vec2 ref) const { return {offset.x + ref.x * scale, offset.y + ref.y * scale}; }
+  Vec2 ToReference(Vec2 screen) const {
+    return {(screen.x - offset.x) / scale, (screen.y - offset.y) / scale};
+  }
+};
+
 // A rectangle of the user interface, placed by its centre.
 //
-// The layout is made for a reference screen of kRefWidth x kRefHeight pixels
-// and scaled with the window height: scale s = screenHeight / 720, and the
-// reference screen is centred horizontally, so a reference point (rx, ry)
-// lands on screen pixel
-//     x = (screenWidth - 1280 * s) / 2 + rx * s,   y = ry * s
-// (both y up from the lower left corner, as Input's pointer). At 1920x1080
-// s = 1.5; at 2560x1080 s = 1.5 and the layout sits 320 pixels in from each side.
+// The layout is made for a reference screen of kRefWidth x kRefHeight
+// (1280 x 720) pixels. The layout scale is
+//     s = min(screenHeight / 720, screenWidth / 800),
+// the window height in landscape, and in portrait (or anything narrower than
+// 800 x 720) the width, so a centred panel up to 800 reference pixels wide
+// still fits. A root rectangle (one without a UiRect ancestor) glues the
+// reference screen to the real one at its `anchor` (0..1 across, 0..1 up): a
+// reference point (rx, ry) of it and of everything below it lands on
+//     x = anchor.x * W + (rx - anchor.x * 1280) * s
+//     y = anchor.y * H + (ry - anchor.y * 720) * s
+// (y up from the lower left corner, as Input's pointer). The default anchor
+// (0.5, 0.5) centres the reference screen: at 1920x1080 s = 1.5 and it fills
+// the window; at 2560x1080 it sits 320 pixels in from each side. A top-right
+// HUD label uses anchor (1, 1) with a centre near (1220, 680), and stays 60
+// reference pixels from that corner on any window.
 //
 // `center` is measured from the centre of the nearest ancestor that has a
 // UiRect, or from the reference screen's lower left corner when none has:
 // moving a panel moves everything on it. Sizes and offsets below an object
 // are multiplied by the scale of the objects above (and the object's own
 // localScale, absolute value), so a button can pulse. The object's
-// localPosition plays no part in the UI.
+// localPosition plays no part in the UI. Every placement (drawing, pointer
+// tests, the functions below) goes through Frame().
 class UiRect : public Component {
  public:
   unsigned Kinds() const override { return kUiRect; }
 
   static constexpr float kRefWidth = 1280;
   static constexpr float kRefHeight = 720;
+  // The widest centred panel that still fits a narrow window, reference pixels.
+  static constexpr float kFitWidth = 800;
 
-  Vec2 center;  ///< reference pixels, y up, from the parent's centre
-  Vec2 size;    ///< reference pixels
+  Vec2 center;              ///< reference pixels, y up, from the parent's centre
+  Vec2 size;                ///< reference pixels
+  Vec2 anchor{0.5f, 0.5f};  ///< root rectangles only: the screen point the reference screen is glued to
 
   // Where the rectangle is on the screen, pixels with y up from the lower left.
   Rect ScreenRectYUp() const;
@@ -43,14 +67,13 @@ class UiRect : public Component {
   void SetScreenPosition(Vec2 screenPixels);
   // Screen pixels per reference pixel of this rectangle's contents (layout
   // scale times the object scales above and on it; x and y apart).
-  Vec2 ContentScale(float screenHeight) const;
+  Vec2 ContentScale() const;
+  Vec2 ContentScale(float screenWidth, float screenHeight) const;
 
-  static float Scale();  ///< screenHeight / 720 for Input's screen
-  static float Scale(float screenHeight) { return screenHeight / kRefHeight; }
-  // Screen x of the reference screen's left edge.
-  static float OffsetX(float screenWidth, float screenHeight) {
-    return (screenWidth - kRefWidth * Scale(screenHeight)) / 2;
-  }
+  static float Scale();  ///< layout scale for Input's screen
+  static float Scale(float screenWidth, float screenHeight);
+  // The placement of a root rectangle's tree with this anchor.
+  static UiFrame Frame(Vec2 anchor, float screenWidth, float screenHeight);
 };
 
 }  // namespace underdig::engine
