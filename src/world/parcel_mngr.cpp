@@ -24,6 +24,15 @@ namespace underdig {
 
 ParcelMngr* ParcelMngr::ins = nullptr;
 
+// The nine places of the window: column and row from the centre (row 1 is
+// the top), in the order cells are looked up and parcels saved.
+const ParcelMngr::WindowSlot ParcelMngr::kWindowSlots[] = {
+    {&ParcelMngr::parcelC, 0, 0, "Parcel_C"},     {&ParcelMngr::parcelB, 0, -1, "Parcel_B"},
+    {&ParcelMngr::parcelR, 1, 0, "Parcel_R"},     {&ParcelMngr::parcelL, -1, 0, "Parcel_L"},
+    {&ParcelMngr::parcelT, 0, 1, "Parcel_T"},     {&ParcelMngr::parcelBR, 1, -1, "Parcel_BR"},
+    {&ParcelMngr::parcelBL, -1, -1, "Parcel_BL"}, {&ParcelMngr::parcelTL, -1, 1, "Parcel_TL"},
+    {&ParcelMngr::parcelTR, 1, 1, "Parcel_TR"}};
+
 namespace {}  // namespace
 
 ParcelMngr::ParcelMngr() {
@@ -36,7 +45,17 @@ ParcelMngr::~ParcelMngr() {
 }
 
 std::vector<Parcel*> ParcelMngr::LiveParcels() const {
-  return {parcelC, parcelB, parcelR, parcelL, parcelT, parcelBR, parcelBL, parcelTL, parcelTR};
+  std::vector<Parcel*> live;
+  for (const WindowSlot& s : kWindowSlots) live.push_back(this->*s.member);
+  return live;
+}
+
+Parcel*& ParcelMngr::SlotAt(int col, int row) {
+  for (const WindowSlot& s : kWindowSlots) {
+    if (s.col == col && s.row == row) return this->*s.member;
+  }
+  assert(false && "the window has three columns and three rows");
+  return parcelC;
 }
 
 // ---------------------------------------------------------------- window
@@ -70,12 +89,8 @@ void ParcelMngr::Update() {
 }
 
 void ParcelMngr::NameParcels() {
-  const std::pair<Parcel*, const char*> names[] = {
-      {parcelC, "Parcel_C"},   {parcelR, "Parcel_R"}, {parcelL, "Parcel_L"},
-      {parcelTL, "Parcel_TL"}, {parcelT, "Parcel_T"}, {parcelTR, "Parcel_TR"},
-      {parcelBL, "Parcel_BL"}, {parcelB, "Parcel_B"}, {parcelBR, "Parcel_BR"}};
-  for (const auto& [p, name] : names) {
-    if (p) p->gameObject->name = name;
+  for (const WindowSlot& s : kWindowSlots) {
+    if (Parcel* p = this->*s.member) p->gameObject->name = s.name;
   }
 }
 
@@ -96,11 +111,13 @@ void ParcelMngr::Bind(Parcel*& slot, int x, int y) {
   slot->StartGame(x, y);
 }
 
+bool ParcelMngr::RoomAbove(int iRowY) const {
+  // Never above the surface parcels, whoever asks.
+  return static_cast<float>(iRowY + H()) - 0.001f < fParcelStartY;
+}
+
 void ParcelMngr::MoveTo(float fTx, float fTy) {
-  for (Parcel** p :
-       {&parcelC, &parcelR, &parcelL, &parcelT, &parcelB, &parcelTL, &parcelTR, &parcelBL, &parcelBR}) {
-    DisableParcel(*p);
-  }
+  for (const WindowSlot& s : kWindowSlots) DisableParcel(this->*s.member);
   const int w = W();
   const int h = H();
   const float x = fParcelStartX + std::trunc(fTx / fParcelWidth) * static_cast<float>(w);
@@ -108,89 +125,46 @@ void ParcelMngr::MoveTo(float fTx, float fTy) {
       std::min(fParcelStartY + std::trunc(fTy / fParcelHeight) * static_cast<float>(h), fParcelStartY);
   const int ix = static_cast<int>(x);
   const int iy = static_cast<int>(y);
-  Bind(parcelC, ix, iy);
-  Bind(parcelL, ix - w, iy);
-  Bind(parcelR, ix + w, iy);
-  Bind(parcelB, ix, iy - h);
-  Bind(parcelBL, ix - w, iy - h);
-  Bind(parcelBR, ix + w, iy - h);
-  if (static_cast<float>(iy + h) - 0.001f < fParcelStartY) {
-    Bind(parcelT, ix, iy + h);
-    Bind(parcelTL, ix - w, iy + h);
-    Bind(parcelTR, ix + w, iy + h);
+  // The middle row first, then the row below, then the one above; each from
+  // the centre out, so the stone checks of a load see their neighbours.
+  for (int row : {0, -1, 1}) {
+    if (row == 1 && !RoomAbove(iy)) break;
+    for (int col : {0, -1, 1}) Bind(SlotAt(col, row), ix + col * w, iy + row * h);
   }
   NameParcels();
 }
 
-void ParcelMngr::MoveRight() {
-  DisableParcel(parcelBL);
-  DisableParcel(parcelL);
-  DisableParcel(parcelTL);
-  parcelBL = parcelB;
-  parcelB = parcelBR;
-  parcelL = parcelC;
-  parcelC = parcelR;
-  parcelTL = parcelT;
-  parcelT = parcelTR;
-  parcelBR = parcelR = parcelTR = nullptr;
-  const int w = W();
-  if (parcelB) Bind(parcelBR, parcelB->iWorldX + w, parcelB->iWorldY);
-  if (parcelC) Bind(parcelR, parcelC->iWorldX + w, parcelC->iWorldY);
-  if (parcelT) Bind(parcelTR, parcelT->iWorldX + w, parcelT->iWorldY);
+void ParcelMngr::Shift(int dx, int dy) {
+  // The places of the edge on side (-1 behind, +1 ahead), k = -1..1 running
+  // bottom to top or left to right.
+  auto edge = [&](int side, int k) { return dx != 0 ? std::pair{side * dx, k} : std::pair{k, side * dy}; };
+  for (int k = -1; k <= 1; ++k) {
+    const auto [col, row] = edge(-1, k);
+    DisableParcel(SlotAt(col, row));
+  }
+  // Every place takes the parcel that stood one place ahead of it.
+  Parcel* before[std::size(kWindowSlots)];
+  for (size_t i = 0; i < std::size(kWindowSlots); ++i) before[i] = this->*kWindowSlots[i].member;
+  for (const WindowSlot& s : kWindowSlots) {
+    Parcel* moved = nullptr;
+    for (size_t i = 0; i < std::size(kWindowSlots); ++i) {
+      if (kWindowSlots[i].col == s.col + dx && kWindowSlots[i].row == s.row + dy) moved = before[i];
+    }
+    this->*s.member = moved;
+  }
+  // The edge ahead comes in next to its neighbours.
+  for (int k = -1; k <= 1; ++k) {
+    const auto [col, row] = edge(1, k);
+    const Parcel* from = SlotAt(col - dx, row - dy);
+    if (!from || (dy > 0 && !RoomAbove(from->iWorldY))) continue;
+    Bind(SlotAt(col, row), from->iWorldX + dx * W(), from->iWorldY + dy * H());
+  }
 }
 
-void ParcelMngr::MoveLeft() {
-  DisableParcel(parcelBR);
-  DisableParcel(parcelR);
-  DisableParcel(parcelTR);
-  parcelBR = parcelB;
-  parcelB = parcelBL;
-  parcelR = parcelC;
-  parcelC = parcelL;
-  parcelTR = parcelT;
-  parcelT = parcelTL;
-  parcelBL = parcelL = parcelTL = nullptr;
-  const int w = W();
-  if (parcelB) Bind(parcelBL, parcelB->iWorldX - w, parcelB->iWorldY);
-  if (parcelC) Bind(parcelL, parcelC->iWorldX - w, parcelC->iWorldY);
-  if (parcelT) Bind(parcelTL, parcelT->iWorldX - w, parcelT->iWorldY);
-}
-
-void ParcelMngr::MoveDown() {
-  DisableParcel(parcelTR);
-  DisableParcel(parcelT);
-  DisableParcel(parcelTL);
-  parcelTL = parcelL;
-  parcelL = parcelBL;
-  parcelT = parcelC;
-  parcelC = parcelB;
-  parcelTR = parcelR;
-  parcelR = parcelBR;
-  parcelBL = parcelB = parcelBR = nullptr;
-  const int h = H();
-  if (parcelL) Bind(parcelBL, parcelL->iWorldX, parcelL->iWorldY - h);
-  if (parcelC) Bind(parcelB, parcelC->iWorldX, parcelC->iWorldY - h);
-  if (parcelR) Bind(parcelBR, parcelR->iWorldX, parcelR->iWorldY - h);
-}
-
-void ParcelMngr::MoveUp() {
-  DisableParcel(parcelBR);
-  DisableParcel(parcelB);
-  DisableParcel(parcelBL);
-  parcelBL = parcelL;
-  parcelL = parcelTL;
-  parcelB = parcelC;
-  parcelC = parcelT;
-  parcelBR = parcelR;
-  parcelR = parcelTR;
-  parcelTL = parcelT = parcelTR = nullptr;
-  const int h = H();
-  // Never above the surface parcels, whoever calls.
-  auto above = [&](Parcel* p) { return p && static_cast<float>(p->iWorldY + h) - 0.001f < fParcelStartY; };
-  if (above(parcelL)) Bind(parcelTL, parcelL->iWorldX, parcelL->iWorldY + h);
-  if (above(parcelC)) Bind(parcelT, parcelC->iWorldX, parcelC->iWorldY + h);
-  if (above(parcelR)) Bind(parcelTR, parcelR->iWorldX, parcelR->iWorldY + h);
-}
+void ParcelMngr::MoveRight() { Shift(1, 0); }
+void ParcelMngr::MoveLeft() { Shift(-1, 0); }
+void ParcelMngr::MoveDown() { Shift(0, -1); }
+void ParcelMngr::MoveUp() { Shift(0, 1); }
 
 void ParcelMngr::StartGame(bool bRemoveTempFiles) {
   if (bRemoveTempFiles) RemoveTempFiles();
@@ -216,7 +190,8 @@ void ParcelMngr::StartGame(bool bRemoveTempFiles) {
 
 Cell* ParcelMngr::GetCell(int iCellWorldX, int iCellWorldY) const {
   if (iCellWorldY > 0) return nullptr;
-  for (Parcel* p : {parcelC, parcelB, parcelR, parcelL, parcelT, parcelBR, parcelBL, parcelTL, parcelTR}) {
+  for (const WindowSlot& s : kWindowSlots) {
+    Parcel* p = this->*s.member;
     if (!p) continue;
     if (Cell* c = p->GetCell(iCellWorldX, iCellWorldY)) return c;
   }

@@ -111,6 +111,17 @@ class ParcelMngr : public engine::Behaviour {
   int H() const { return static_cast<int>(fParcelHeight); }
   void CheckStoneFalling();
   void FallStone(Cell* s);
+  struct WindowSlot {
+    Parcel* ParcelMngr::*member;
+    int col;           ///< -1 left .. 1 right
+    int row;           ///< -1 bottom .. 1 top
+    const char* name;  ///< the object's name while it is there
+  };
+  static const WindowSlot kWindowSlots[9];
+  Parcel*& SlotAt(int col, int row);
+  bool RoomAbove(int iRowY) const;  ///< a parcel row may stand above the row anchored at iRowY
+  // Moves the window one parcel towards (dx, dy), one of them 0.
+  void Shift(int dx, int dy);
   void MoveRight();
   void MoveLeft();
   void MoveDown();
