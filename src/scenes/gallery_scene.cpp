@@ -55,6 +55,7 @@ void GalleryScene::Build(Scene& scene) {
   camObj->localPosition = {0, 0, -10};
   auto* cam = camObj->AddComponent<engine::Camera>();
   cam->orthographicSize = 5;
+  cam->artPixelsPerUnit = Art::kPixelsPerUnit;
   cam->background = Color{0.07f, 0.08f, 0.13f, 1};
 
   SceneObject* viewObj = scene.CreateObject("Gallery");

@@ -65,6 +65,7 @@ void MineScene::Build(engine::Scene& scene) {
   camGo->localPosition = {0.0f, -3.0f, -10.0f};
   engine::Camera* cam = camGo->AddComponent<engine::Camera>();
   cam->orthographicSize = 5.0f;
+  cam->artPixelsPerUnit = Art::kPixelsPerUnit;  // every picture pixel the same size on screen
   cam->background = {0.42f, 0.66f, 0.92f, 1.0f};
   camGo->AddComponent<MineCameraPan>();
 

@@ -1,5 +1,7 @@
 #include "platform/engine/render_list.h"
 
+#include <cmath>
+
 #include "engine_fixture.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/sprite.h"
@@ -118,6 +120,51 @@ TEST_F(RenderListTest, CameraConvertsBetweenScreenAndWorld) {
   }
   Input::SetScreenSize(1920, 1080);
   EXPECT_NEAR(cam->ScreenToWorld({1920, 1080}).x, 10 + 960.0f / 90, 1e-4);
+}
+
+TEST_F(RenderListTest, PixelExactCameraSnapsToWholeScreenPixelsPerPicturePixel) {
+  // Asked zoom against the screen pixels each 16-pixel-per-unit picture pixel gets.
+  struct Case {
+    float h, ortho, perArtPixel;
+  };
+  const Case cases[] = {
+      {720, 5, 4},       // 4.5 asked: a tie takes the smaller scale, showing at least ten cells
+      {1080, 5, 7},      // 6.75
+      {720, 2, 11},      // 11.25
+      {1080, 2, 17},     // 16.875
+      {768, 5, 5},       // 4.8
+      {720, 50, 1},      // far out: never below one pixel
+      {2160, 4.5f, 15},  // exact fit stays
+  };
+  cam->artPixelsPerUnit = 16;
+  for (const Case& c : cases) {
+    cam->orthographicSize = c.ortho;
+    EXPECT_FLOAT_EQ(cam->PixelsPerUnit(c.h), 16 * c.perArtPixel) << c.h << " " << c.ortho;
+    EXPECT_FLOAT_EQ(cam->DrawnOrthographicSize(c.h), c.h / (2 * 16 * c.perArtPixel));
+    // Screen and world still convert through the same scale.
+    const Vec2 back = cam->WorldToScreen(cam->ScreenToWorld({100, 50}, 1280, c.h), 1280, c.h);
+    EXPECT_NEAR(back.x, 100, 1e-3);
+  }
+  cam->artPixelsPerUnit = 0;
+  cam->orthographicSize = 5;
+  EXPECT_FLOAT_EQ(cam->PixelsPerUnit(720), 72);
+}
+
+TEST_F(RenderListTest, PixelExactCameraPutsEveryEdgeOnThePixelGrid) {
+  // An odd screen and a camera between pixels: still every edge whole.
+  cam->artPixelsPerUnit = 16;
+  cam->orthographicSize = 5;
+  cam->gameObject->localPosition = {0.3137f, -2.718f, -10};
+  for (int i = 0; i < 3; ++i) AddSprite("CellBg", 0, {static_cast<float>(i), 0, 0});
+  RenderList list;
+  list.Build(scene(), 1281, 719);
+  ASSERT_EQ(list.commands.size(), 3u);
+  for (const DrawCommand& d : list.commands) {
+    EXPECT_FLOAT_EQ(d.dst.x, std::round(d.dst.x));
+    EXPECT_FLOAT_EQ(d.dst.y, std::round(d.dst.y));
+    EXPECT_FLOAT_EQ(d.dst.w, 64);  // 4 screen pixels for each of the 16
+  }
+  EXPECT_FLOAT_EQ(list.commands[1].dst.x - list.commands[0].dst.x, 64);
 }
 
 TEST_F(RenderListTest, UiComesAfterTheWorldInHierarchyOrder) {

@@ -1,6 +1,7 @@
 #include "platform/engine/camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/engine/scene_object.h"
@@ -28,7 +29,18 @@ Camera::~Camera() {
 }
 
 float Camera::PixelsPerUnit(float screenHeight) const {
-  return orthographicSize > 0 ? screenHeight / (2 * orthographicSize) : 0;
+  if (!(orthographicSize > 0) || !(screenHeight > 0)) return 0;
+  const float asked = screenHeight / (2 * orthographicSize);
+  if (!(artPixelsPerUnit > 0)) return asked;
+  // Never below one screen pixel per picture pixel: a map zoomed out past
+  // that would lose whole picture rows.
+  const float perArtPixel = std::max(1.0f, std::ceil(asked / artPixelsPerUnit - 0.5f));
+  return perArtPixel * artPixelsPerUnit;
+}
+
+float Camera::DrawnOrthographicSize(float screenHeight) const {
+  const float k = PixelsPerUnit(screenHeight);
+  return k > 0 ? screenHeight / (2 * k) : 0;
 }
 
 namespace {

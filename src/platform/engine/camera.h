@@ -17,13 +17,21 @@ class Camera : public Component {
 
   float orthographicSize = 5;  ///< half the visible height, world units
   Color background{0, 0, 0, 1};
+  // Picture pixels per world unit of the art drawn through this camera. When
+  // set, the scale snaps to a whole number of screen pixels per picture pixel,
+  // the nearest to what orthographicSize asks (a tie takes the smaller scale,
+  // which shows at least the asked height), so every picture pixel comes out
+  // the same size. 0 leaves the scale exactly as asked.
+  float artPixelsPerUnit = 0;
 
   Vec2 ScreenToWorld(Vec2 screenPixels) const;
   Vec2 WorldToScreen(Vec2 world) const;
   Vec2 ScreenToWorld(Vec2 screenPixels, float screenWidth, float screenHeight) const;
   Vec2 WorldToScreen(Vec2 world, float screenWidth, float screenHeight) const;
-  // Screen pixels per world unit at this screen height.
+  // Screen pixels per world unit at this screen height, snapped as above.
   float PixelsPerUnit(float screenHeight) const;
+  // The orthographic size the world is actually drawn with at this screen height.
+  float DrawnOrthographicSize(float screenHeight) const;
 
   // The first camera made that still exists; the world is drawn through it.
   static Camera* main;

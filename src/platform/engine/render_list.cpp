@@ -22,9 +22,10 @@ constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
 using WorldItem = RenderList::SortKey;
 
 struct Eye {
-  float x, y;  ///< camera position, world units
-  float k;     ///< screen pixels per world unit
-  float w, h;  ///< screen pixels
+  float x, y;    ///< camera position, world units
+  float k;       ///< screen pixels per world unit
+  float w, h;    ///< screen pixels
+  float cx, cy;  ///< screen pixel the camera position maps to
 };
 
 void CollectWorld(const SceneObject& o, Vec3 parentPos, Vec2 parentScale, const Eye& eye,
@@ -45,8 +46,7 @@ void CollectWorld(const SceneObject& o, Vec3 parentPos, Vec2 parentScale, const 
     const float py = scale.y < 0 ? 1 - sp.pivotY : sp.pivotY;
     const float left = pos.x - px * ww;
     const float top = pos.y + (1 - py) * wh;
-    const Rect dst{eye.w / 2 + (left - eye.x) * eye.k, eye.h / 2 - (top - eye.y) * eye.k, ww * eye.k,
-                   wh * eye.k};
+    const Rect dst{eye.cx + (left - eye.x) * eye.k, eye.cy - (top - eye.y) * eye.k, ww * eye.k, wh * eye.k};
     if (dst.x >= eye.w || dst.y >= eye.h || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) continue;
     items.push_back({sr->Layer(), sr->sortingOrder, pos.z, static_cast<std::uint32_t>(cmds.size())});
     DrawCommand& cmd = cmds.emplace_back();
@@ -107,7 +107,15 @@ void RenderList::Build(const Scene& scene, int width, int height) {
       cam->orthographicSize > 0) {
     clearColor = cam->background;
     const Vec3 p = cam->gameObject->WorldPosition();
-    const Eye eye{p.x, p.y, cam->PixelsPerUnit(h), w, h};
+    Eye eye{p.x, p.y, cam->PixelsPerUnit(h), w, h, w / 2, h / 2};
+    if (cam->artPixelsPerUnit > 0 && eye.k > 0) {
+      // On a pixel-exact camera every picture edge must fall on a screen
+      // pixel edge: the view centre on the pixel grid.
+      eye.x = std::round(eye.x * eye.k) / eye.k;
+      eye.y = std::round(eye.y * eye.k) / eye.k;
+      eye.cx = std::floor(w / 2);
+      eye.cy = std::floor(h / 2);
+    }
     std::vector<WorldItem>& items = keys_;
     std::vector<DrawCommand>& world = world_;
     items.clear();
