@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -21,17 +24,63 @@ constexpr const char* kMemory = ":memory:";
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
 
-enum class OpenResult { Ok, Corrupt, Failed };
+enum class OpenResult { Ok, Corrupt, ReadOnly, Failed };
 
-bool IsCorruptCode(int rc) {
+// Errors that come from the machine (locks, memory, the disk, permissions)
+// say nothing about the file; every other error at open means the file is
+// not a usable store.
+bool IsEnvironmentCode(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_INTERRUPT:
+    case SQLITE_PROTOCOL:
+    case SQLITE_AUTH:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsReadOnlyCode(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+  return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
+// Whether the system would let this process change the file and its
+// directory (where the write-ahead log lives).
+bool OsWritable(const std::string& file) {
+  const std::filesystem::path p(file);
+  const std::string dir = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+  return ::access(dir.c_str(), W_OK) == 0 && (::access(file.c_str(), W_OK) == 0 || errno == ENOENT);
 }
 
 int ClampToInt(sqlite3_int64 v) {
   if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
   if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
   return static_cast<int>(v);
+}
+
+// The path as a URI's path part: '%', '?' and '#' would be read as syntax.
+std::string UriPath(std::string_view path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += '%';
+      out += kHex[static_cast<unsigned char>(c) >> 4];
+      out += kHex[static_cast<unsigned char>(c) & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
@@ -48,6 +97,8 @@ struct SettingsStore::Impl {
   sqlite3_stmt* commit = nullptr;
   sqlite3_stmt* rollback = nullptr;
   bool persistent = false;
+  // Why writes do not reach the file; empty when they do or no file was asked for.
+  std::string notSaved;
   // A write of the open batch failed: the commit must not keep half of it.
   bool batchFailed = false;
 
@@ -64,34 +115,74 @@ struct SettingsStore::Impl {
 
   OpenResult Classify(int rc, const std::string& what) {
     Log::Error("SettingsStore:Open : " + what + " " + Quoted(path) + " : " + Error());
-    return IsCorruptCode(rc) ? OpenResult::Corrupt : OpenResult::Failed;
+    if (IsReadOnlyCode(rc) && !OsWritable(path)) return OpenResult::ReadOnly;
+    return IsEnvironmentCode(rc) ? OpenResult::Failed : OpenResult::Corrupt;
   }
 
-  OpenResult TryOpen(const std::string& file) {
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return Classify(rc, "cannot open");
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
-    // The first statements read the header; a file of garbage fails here.
-    // FULL makes a committed save survive a power cut, not only a crash.
-    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return Classify(rc, "cannot set up");
-    // A truncated or damaged file often opens fine and fails only on the
-    // page that is missing; the file is small, so check all of it now.
+  // Reads the file's verdict without writing anything: the whole check (the
+  // store is small; a quick check misses index damage that loses values
+  // later) and the table's layout. Ok, Corrupt, or the error's class.
+  OpenResult Check() {
     sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
     if (rc != SQLITE_OK) return Classify(rc, "cannot check");
     rc = sqlite3_step(check);
     const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
     const bool healthy = verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok";
     sqlite3_finalize(check);
     if (!healthy) {
-      if (rc != SQLITE_ROW && !IsCorruptCode(rc)) return Classify(rc, "cannot check");
+      if (rc != SQLITE_ROW) return Classify(rc, "cannot check");
       Log::Error("SettingsStore:Open : damaged database " + Quoted(path));
       return OpenResult::Corrupt;
     }
-    rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return Classify(rc, "cannot create table in");
+    // Our table, or nothing at all: anything else is another program's file.
+    sqlite3_stmt* objects = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'", -1,
+                            &objects, nullptr);
+    if (rc != SQLITE_OK) return Classify(rc, "cannot read the layout of");
+    bool foreign = false;
+    bool hasTable = false;
+    while ((rc = sqlite3_step(objects)) == SQLITE_ROW) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(objects, 1));
+      const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(objects, 0));
+      if (name && type && std::string_view(name) == "settings" && std::string_view(type) == "table") {
+        hasTable = true;
+      } else {
+        foreign = true;
+      }
+    }
+    sqlite3_finalize(objects);
+    if (rc != SQLITE_DONE) return Classify(rc, "cannot read the layout of");
+    if (!foreign && hasTable) {
+      // key TEXT PRIMARY KEY, value without a declared type (so each value
+      // keeps its own kind), and nothing more.
+      sqlite3_stmt* columns = nullptr;
+      rc = sqlite3_prepare_v2(db, "PRAGMA table_info(settings)", -1, &columns, nullptr);
+      if (rc != SQLITE_OK) return Classify(rc, "cannot read the layout of");
+      int n = 0;
+      while ((rc = sqlite3_step(columns)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns, 1));
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(columns, 2));
+        const int pk = sqlite3_column_int(columns, 5);
+        const std::string_view nameText = name ? name : "";
+        const std::string_view typeText = type ? type : "";
+        const bool expected = (n == 0 && nameText == "key" && typeText == "TEXT" && pk == 1) ||
+                              (n == 1 && nameText == "value" && typeText.empty() && pk == 0);
+        if (!expected) foreign = true;
+        ++n;
+      }
+      sqlite3_finalize(columns);
+      if (rc != SQLITE_DONE) return Classify(rc, "cannot read the layout of");
+      if (n != 2) foreign = true;
+    }
+    if (foreign) {
+      Log::Error("SettingsStore:Open : " + Quoted(path) + " is not laid out as a settings store");
+      return OpenResult::Corrupt;
+    }
+    return OpenResult::Ok;
+  }
+
+  bool Prepare() {
     const struct {
       sqlite3_stmt** stmt;
       const char* sql;
@@ -103,16 +194,74 @@ struct SettingsStore::Impl {
         {&commit, "COMMIT"},
         {&rollback, "ROLLBACK"},
     };
-    for (const auto& s : statements) {
-      rc = sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+    for (const auto& st : statements) {
+      const int rc = sqlite3_prepare_v3(db, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.stmt, nullptr);
       if (rc != SQLITE_OK) {
-        // A valid database with a settings table of another shape is not
-        // ours; keep it aside rather than write into it.
-        Classify(rc, "unexpected layout in");
-        return OpenResult::Corrupt;
+        Log::Error("SettingsStore:Open : cannot prepare " + std::string(st.sql) + " : " + Error());
+        return false;
       }
     }
-    return OpenResult::Ok;
+    return true;
+  }
+
+  OpenResult TryOpen(const std::string& file) {
+    const bool existed = file != kMemory && std::filesystem::exists(file);
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      const OpenResult r = Classify(rc, "cannot open");
+      // Only a file that is there can be read without writing it.
+      return existed && r == OpenResult::ReadOnly ? r : OpenResult::Failed;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    // Everything is checked before the first write, so a file kept aside is
+    // exactly the one found (switching the journal mode rewrites its header).
+    if (const OpenResult r = Check(); r != OpenResult::Ok) return r;
+    // A header that forbids writing, on a file the system lets us write, is damage.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+      if (!OsWritable(file)) return OpenResult::ReadOnly;
+      Log::Error("SettingsStore:Open : " + Quoted(path) + " refuses writes although the file is writable");
+      return OpenResult::Corrupt;
+    }
+    // FULL makes a committed save survive a power cut, not only a crash.
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Classify(rc, "cannot set up");
+    rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Classify(rc, "cannot create table in");
+    return Prepare() ? OpenResult::Ok : OpenResult::Failed;
+  }
+
+  // The file as it stands, copied into memory: the run reads the saved
+  // profile and plays on, and not one byte of the file is written.
+  bool OpenReadOnlyCopy() {
+    sqlite3* file = nullptr;
+    bool ok = false;
+    // A write-ahead log in a directory that cannot be written may refuse a
+    // plain read-only open; "immutable" reads the database file alone.
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+      if (file) sqlite3_close_v2(file);
+      file = nullptr;
+      const std::string uri = "file:" + UriPath(path) + mode;
+      ok = sqlite3_open_v2(uri.c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+      if (!ok) continue;
+      std::swap(db, file);
+      sqlite3_extended_result_codes(db, 1);
+      ok = Check() == OpenResult::Ok;
+      std::swap(db, file);
+      if (ok) break;
+    }
+    int rc = SQLITE_OK;
+    if (ok) {
+      rc = sqlite3_open_v2(kMemory, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+      sqlite3_backup* copy = rc == SQLITE_OK ? sqlite3_backup_init(db, "main", file, "main") : nullptr;
+      ok = copy && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+      if (copy) ok = sqlite3_backup_finish(copy) == SQLITE_OK && ok;
+    }
+    if (!ok) Log::Error("SettingsStore:Open : cannot read " + Quoted(path) + " : " + sqlite3_errmsg(file));
+    sqlite3_close_v2(file);
+    if (ok) ok = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK && Prepare();
+    if (!ok) Close();
+    return ok;
   }
 
   // Moves the unusable file (and its write-ahead log) to a name that is not
@@ -143,9 +292,9 @@ struct SettingsStore::Impl {
     return true;
   }
 
-  void Open() {
+  void Open(bool readOnly) {
     if (path != kMemory) {
-      OpenResult r = TryOpen(path);
+      OpenResult r = readOnly ? OpenResult::ReadOnly : TryOpen(path);
       if (r == OpenResult::Corrupt) {
         Close();
         r = MoveAside() ? TryOpen(path) : OpenResult::Failed;
@@ -155,6 +304,12 @@ struct SettingsStore::Impl {
         return;
       }
       Close();
+      if (r == OpenResult::ReadOnly && OpenReadOnlyCopy()) {
+        notSaved = "the saved settings cannot be written";
+        Log::Error("SettingsStore:Open : " + Quoted(path) + " is read-only; nothing will be saved");
+        return;
+      }
+      notSaved = "the settings cannot be stored";
       Log::Error("SettingsStore:Open : settings are kept in memory only; nothing will be saved");
     }
     if (TryOpen(kMemory) != OpenResult::Ok) Close();
@@ -211,9 +366,9 @@ struct SettingsStore::Impl {
   }
 };
 
-SettingsStore::SettingsStore(const std::string& path) : impl_(std::make_unique<Impl>()) {
+SettingsStore::SettingsStore(const std::string& path, Access access) : impl_(std::make_unique<Impl>()) {
   impl_->path = path;
-  impl_->Open();
+  impl_->Open(access == Access::kReadOnly);
 }
 
 SettingsStore::~SettingsStore() {
@@ -316,5 +471,7 @@ bool SettingsStore::Commit() {
 }
 
 bool SettingsStore::IsPersistent() const { return impl_->persistent; }
+
+const std::string& SettingsStore::WhyNotSaved() const { return impl_->notSaved; }
 
 }  // namespace underdig

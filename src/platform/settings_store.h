@@ -9,8 +9,11 @@ namespace underdig {
 // settings.sqlite3 in the data directory). Writes collect in one open
 // transaction that Commit ends; the frame loop commits once per frame, and a
 // save commits at once, so a profile of many keys lands atomically.
-// A database that cannot be opened or is corrupt is logged, kept aside under
-// another name and replaced by a fresh one.
+// A database that is not a usable store (damaged anywhere, a header or
+// table layout not ours) is logged, kept aside exactly as found under
+// another name and replaced by a fresh one. One that exists but cannot be
+// written (a read-only file, directory or disk) is read into memory: the run
+// sees the saved values, and nothing is ever written over the file.
 //
 // Each value keeps the kind it was written with. Reading the other kind
 // converts: an integer read as a float is the nearest float; a float read as
@@ -22,8 +25,12 @@ namespace underdig {
 // every write; only a crash loses the writes of the frame in progress.
 class SettingsStore {
  public:
+  enum class Access {
+    kReadWrite,
+    kReadOnly,  ///< the data directory is known to be unwritable: read the file, never write it
+  };
   // path: the database file; ":memory:" for a store that is never written.
-  explicit SettingsStore(const std::string& path);
+  explicit SettingsStore(const std::string& path, Access access = Access::kReadWrite);
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
@@ -44,6 +51,9 @@ class SettingsStore {
   // False when the file could not be used at all and the store fell back to
   // memory: reads and writes work, but nothing outlives the process.
   bool IsPersistent() const;
+  // For the player: why the writes of this run will not outlive it, though
+  // a file was asked for (read-only, or kept in memory); empty otherwise.
+  const std::string& WhyNotSaved() const;
 
  private:
   struct Impl;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -195,21 +196,143 @@ TEST(SettingsStoreTest, DamagedPagesAreDetected) {
   EXPECT_TRUE(store.Commit());
 }
 
-TEST(SettingsStoreTest, ForeignTableIsKeptAside) {
+// Files that are not a usable store, however SQLite words it: each is kept
+// aside exactly as it was found, and the store starts afresh and saves.
+TEST(SettingsStoreTest, UnusableStoresAreKeptAsideUntouched) {
+  LogCapture log;
+  // A healthy store of ours with 200 keys, as SQLite writes it.
+  auto healthy = [](const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+                 "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
+                 "INSERT INTO settings SELECT 'k' || i, i FROM n",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  };
+  auto sql = [](const char* statements) {
+    return [statements](const std::string& path) {
+      sqlite3* db = nullptr;
+      sqlite3_open(path.c_str(), &db);
+      sqlite3_exec(db, statements, nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    };
+  };
+  auto patch = [healthy](size_t at, char byte) {
+    return [healthy, at, byte](const std::string& path) {
+      healthy(path);
+      std::string bytes = ReadBytes(path);
+      bytes[at] = byte;
+      WriteBytes(path, bytes);
+    };
+  };
+  // The index holds the last key a second time, spelled differently: every
+  // page is sound (a quick check passes), but index and table disagree.
+  auto indexDamage = [healthy](const std::string& path) {
+    healthy(path);
+    std::string bytes = ReadBytes(path);
+    const size_t table = bytes.find("k299");
+    const size_t index = bytes.find("k299", table + 1);
+    ASSERT_NE(index, std::string::npos);
+    bytes[index + 3] = 'z';
+    WriteBytes(path, bytes);
+  };
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"write version from the future (\"readonly database\")", patch(18, 3)},
+      {"read version from the future", patch(19, 3)},
+      {"schema format from the future (\"unsupported file format\")", patch(47, 9)},
+      {"index out of step with its table", indexDamage},
+      {"a TEXT value column", sql("CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value TEXT)")},
+      {"no primary key", sql("CREATE TABLE settings (key TEXT NOT NULL, value NOT NULL)")},
+      {"a third column", sql("CREATE TABLE settings (key TEXT PRIMARY KEY, value, extra)")},
+      {"columns of other names", sql("CREATE TABLE settings (name TEXT, other INTEGER)")},
+      {"another program's tables", sql("CREATE TABLE notes (t TEXT)")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDir dir;
+    const std::string path = dir.path + "/settings.sqlite3";
+    c.make(path);
+    const std::string original = ReadBytes(path);
+    ASSERT_FALSE(original.empty());
+    {
+      SettingsStore store(path);
+      EXPECT_TRUE(store.IsPersistent());
+      EXPECT_TRUE(store.WhyNotSaved().empty());
+      EXPECT_FALSE(store.HasKey("k100"));
+      store.SetInt("a", 1);
+      EXPECT_TRUE(store.Commit());
+    }
+    EXPECT_EQ(ReadBytes(path + ".corrupt-1"), original);
+    SettingsStore again(path);
+    EXPECT_EQ(again.GetInt("a"), 1);
+    EXPECT_FALSE(fs::exists(path + ".corrupt-2"));
+  }
+  // The healthy store itself is used as it is.
+  TestDir dir;
+  healthy(dir.path + "/settings.sqlite3");
+  SettingsStore store(dir.path + "/settings.sqlite3");
+  EXPECT_EQ(store.GetInt("k299"), 299);
+  EXPECT_FALSE(fs::exists(dir.path + "/settings.sqlite3.corrupt-1"));
+}
+
+// A store that exists but may not be written: the saved values are read,
+// the run's writes stay in memory, and the file is never touched.
+TEST(SettingsStoreTest, ReadOnlyStoreReadsTheSavedValuesAndNeverWritesTheFile) {
   LogCapture log;
   TestDir dir;
   const std::string path = dir.path + "/settings.sqlite3";
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE settings (name TEXT, other INTEGER)", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  {
+    SettingsStore store(path);
+    store.SetInt("g_0_iCoinCount", 740);
+    store.SetFloat("g_0_fFuelRem", 12.5f);
+    ASSERT_TRUE(store.Commit());
+  }
+  const std::string original = ReadBytes(path);
+  {
+    SettingsStore store(path, SettingsStore::Access::kReadOnly);
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_FALSE(store.WhyNotSaved().empty());
+    EXPECT_EQ(store.GetInt("g_0_iCoinCount"), 740);
+    EXPECT_EQ(store.GetFloat("g_0_fFuelRem"), 12.5f);
+    store.SetInt("g_0_iCoinCount", 0);
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(store.GetInt("g_0_iCoinCount"), 0);  // the run sees its own writes
+  }
+  EXPECT_EQ(ReadBytes(path), original);
+  EXPECT_EQ(ReadBytes(path + "-wal"), "");
   SettingsStore store(path);
-  EXPECT_TRUE(store.IsPersistent());
-  EXPECT_TRUE(fs::exists(path + ".corrupt-1"));
-  store.SetInt("a", 1);
-  EXPECT_TRUE(store.Commit());
-  EXPECT_EQ(store.GetInt("a"), 1);
+  EXPECT_EQ(store.GetInt("g_0_iCoinCount"), 740);
+}
+
+// The same found on its own: a data directory on a read-only disk.
+TEST(SettingsStoreTest, StoreOnAReadOnlyDiskIsReadAndNeverWritten) {
+  LogCapture log;
+  TestDir dir;
+  const std::string path = dir.path + "/settings.sqlite3";
+  {
+    SettingsStore store(path);
+    store.SetInt("g_0_iCoinCount", 740);
+    ASSERT_TRUE(store.Commit());
+  }
+  const std::string original = ReadBytes(path);
+  ReadOnlyMount readOnly(dir.path);
+  if (!readOnly.Active()) GTEST_SKIP() << "cannot mount here";
+  {
+    SettingsStore store(path);
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_FALSE(store.WhyNotSaved().empty());
+    EXPECT_EQ(store.GetInt("g_0_iCoinCount"), 740);
+    store.SetInt("g_0_iCoinCount", 1);
+    EXPECT_TRUE(store.Commit());
+  }
+  readOnly.Undo();
+  EXPECT_EQ(ReadBytes(path), original);
+  EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
 }
 
 TEST(SettingsStoreTest, ForeignValueKindsReadAsDefault) {
