@@ -1,0 +1,109 @@
+#include "platform/engine/ui_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unordered_set>
+
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/ui_button.h"
+#include "platform/engine/ui_image.h"
+#include "platform/engine/ui_text.h"
+#include "platform/engine/ui_walk.h"
+
+namespace underdig::engine {
+
+namespace {
+constexpr float kEdgeTolerance = 0.5f;  ///< px a control may poke out (float rounding)
+constexpr float kOverlapTolerance = 1;  ///< px two controls may share (touching edges)
+
+struct Item {
+  const SceneObject* object;
+  Rect screen;
+};
+
+std::string PathOf(const SceneObject* o) {
+  std::string path = o->name;
+  for (const SceneObject* p = o->Parent(); p; p = p->Parent()) path = p->name + "/" + path;
+  return path;
+}
+
+std::string Box(const Rect& r) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%.1f, %.1f, %.1f x %.1f)", r.x, r.y, r.w, r.h);
+  return buf;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  return w > kOverlapTolerance && h > kOverlapTolerance;
+}
+
+bool Below(const SceneObject* o, const SceneObject* ancestor) {
+  for (const SceneObject* p = o->Parent(); p; p = p->Parent())
+    if (p == ancestor) return true;
+  return false;
+}
+
+const SceneObject* ButtonOf(const SceneObject* o) {
+  for (; o; o = o->Parent())
+    if (const auto* b = o->GetComponent<UiButton>(); b && b->enabled) return o;
+  return nullptr;
+}
+
+template <class T>
+bool HasEnabled(const SceneObject& o) {
+  const T* c = o.GetComponent<T>();
+  return c && c->enabled;
+}
+}  // namespace
+
+std::vector<std::string> LayoutProblems(const Scene& scene, float w, float h) {
+  std::vector<std::string> problems;
+  std::vector<Item> buttons, texts;
+  std::unordered_set<const SceneObject*> slidAway;
+  WalkUi(scene, w, h, [&](const UiNode& n) {
+    const SceneObject* o = n.object;
+    if (o->Parent() && slidAway.count(o->Parent())) {
+      slidAway.insert(o);
+      return;
+    }
+    const Rect& r = n.screen;
+    if (n.ownRect && o->name.rfind("ma", 0) == 0 &&
+        (r.x >= w || r.y >= h || r.x + r.w <= 0 || r.y + r.h <= 0)) {
+      slidAway.insert(o);
+      return;
+    }
+    if (!n.hasRect) return;
+    const bool button = HasEnabled<UiButton>(*o);
+    const auto* text = o->GetComponent<UiText>();
+    const bool hasText = text && text->enabled;
+    if (n.ownRect && (button || hasText || HasEnabled<UiImage>(*o))) {
+      if (r.x < -kEdgeTolerance || r.y < -kEdgeTolerance || r.x + r.w > w + kEdgeTolerance ||
+          r.y + r.h > h + kEdgeTolerance)
+        problems.push_back(PathOf(o) + " leaves the window: " + Box(r));
+    }
+    if (button && n.ownRect) buttons.push_back({o, r});
+    if (hasText && !text->text.empty()) texts.push_back({o, r});
+  });
+  for (size_t i = 0; i < buttons.size(); ++i)
+    for (size_t j = i + 1; j < buttons.size(); ++j)
+      if (Overlap(buttons[i].screen, buttons[j].screen))
+        problems.push_back("buttons " + PathOf(buttons[i].object) + " " + Box(buttons[i].screen) + " and " +
+                           PathOf(buttons[j].object) + " " + Box(buttons[j].screen) + " overlap");
+  for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t j = i + 1; j < texts.size(); ++j) {
+      const SceneObject* a = texts[i].object;
+      const SceneObject* b = texts[j].object;
+      if (Below(a, b) || Below(b, a)) continue;
+      if (const SceneObject* btn = ButtonOf(a); btn && btn == ButtonOf(b)) continue;
+      if (Overlap(texts[i].screen, texts[j].screen))
+        problems.push_back("texts " + PathOf(a) + " " + Box(texts[i].screen) + " and " + PathOf(b) + " " +
+                           Box(texts[j].screen) + " overlap");
+    }
+  return problems;
+}
+
+}  // namespace underdig::engine

@@ -1,0 +1,114 @@
+#include "platform/engine/ui_layout.h"
+
+#include <gmock/gmock.h>
+
+#include "engine_fixture.h"
+#include "platform/engine/ui.h"
+
+namespace underdig::engine {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+class UiLayoutTest : public EngineTest {
+ protected:
+  SceneObject* Rect(const char* name, Vec2 center, Vec2 size, SceneObject* parent = nullptr) {
+    SceneObject* o = scene().CreateObject(name, parent);
+    auto* r = o->AddComponent<UiRect>();
+    r->center = center;
+    r->size = size;
+    return o;
+  }
+  SceneObject* Button(const char* name, Vec2 center, Vec2 size, SceneObject* parent = nullptr) {
+    SceneObject* o = Rect(name, center, size, parent);
+    o->AddComponent<UiImage>();
+    o->AddComponent<UiButton>();
+    return o;
+  }
+  SceneObject* Label(const char* name, Vec2 center, Vec2 size, const char* text,
+                     SceneObject* parent = nullptr) {
+    SceneObject* o = Rect(name, center, size, parent);
+    o->AddComponent<UiText>()->text = text;
+    return o;
+  }
+};
+
+TEST_F(UiLayoutTest, ACleanLayoutFitsEveryWindow) {
+  // An 800 wide dialog with two touching buttons and their captions, and a
+  // HUD label glued to the top right corner.
+  SceneObject* dialog = Rect("maInfo", {640, 360}, {800, 400});
+  dialog->AddComponent<UiImage>();
+  Label("txInfo", {0, 80}, {760, 160}, "Welcome", dialog);
+  SceneObject* ok = Button("btnOk", {-100, -120}, {200, 80}, dialog);
+  Label("tx", {0, 0}, {200, 80}, "OK", ok);
+  SceneObject* no = Button("btnNo", {100, -120}, {200, 80}, dialog);
+  Label("tx", {0, 10}, {200, 40}, "No", no);
+  Label("txCount", {0, -20}, {200, 40}, "3 left", no);  // same button: may overlap its caption
+  SceneObject* coins = Label("txCoins", {1200, 690}, {140, 40}, "100");
+  coins->GetComponent<UiRect>()->anchor = {1, 1};
+  for (auto [w, h] : {std::pair{800, 600}, std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{720, 1280},
+                      std::pair{600, 800}, std::pair{3840, 2160}})
+    EXPECT_THAT(LayoutProblems(scene(), static_cast<float>(w), static_cast<float>(h)), IsEmpty())
+        << w << "x" << h;
+
+  // Without its anchor the label sits in the reference screen, which a
+  // narrow window cuts.
+  coins->GetComponent<UiRect>()->anchor = {0.5f, 0.5f};
+  EXPECT_THAT(LayoutProblems(scene(), 720, 1280), ElementsAre(HasSubstr("txCoins leaves the window")));
+}
+
+TEST_F(UiLayoutTest, ControlsPokingOutOfTheWindowAreNamed) {
+  Label("txRight", {1240, 360}, {81, 40}, "A");                   // right edge at 1280.5: within rounding
+  Rect("imgLeft", {20, 360}, {42, 40})->AddComponent<UiImage>();  // 1 px past the left edge
+  Button("btnTop", {640, 700}, {100, 42});                        // 1 px past the top
+  Rect("plain", {0, 0}, {400, 400});                              // a bare rectangle is no control
+  SceneObject* hidden = Button("btnHidden", {0, 0}, {100, 100});
+  hidden->SetActive(false);
+  const auto problems = LayoutProblems(scene(), 1280, 720);
+  ASSERT_THAT(problems, SizeIs(2));
+  EXPECT_THAT(problems[0], HasSubstr("imgLeft leaves the window"));
+  EXPECT_THAT(problems[1], HasSubstr("btnTop leaves the window"));
+}
+
+TEST_F(UiLayoutTest, OverlappingButtonsAndTextsAreNamedUnlessTheyBelongTogether) {
+  Button("btnA", {200, 200}, {100, 100});
+  Button("btnB", {299, 200}, {100, 100});  // 1 px shared: touching
+  Button("btnC", {200, 298}, {100, 100});  // 2 px into btnA
+  SceneObject* off = Button("btnOff", {200, 200}, {100, 100});
+  off->GetComponent<UiButton>()->enabled = false;
+  SceneObject* title = Label("txTitle", {800, 500}, {300, 60}, "Title");
+  Label("txSub", {0, 0}, {200, 40}, "sub", title);  // below the title's object
+  Label("txOver", {900, 500}, {300, 60}, "over");   // a stranger over the title
+  Label("txEmpty", {800, 500}, {300, 60}, "");      // shows nothing
+  const auto problems = LayoutProblems(scene(), 1280, 720);
+  ASSERT_THAT(problems, SizeIs(3));
+  EXPECT_THAT(problems[0], HasSubstr("buttons btnA"));
+  EXPECT_THAT(problems[0], HasSubstr("btnC"));
+  EXPECT_THAT(problems[1], HasSubstr("texts txTitle"));
+  EXPECT_THAT(problems[1], HasSubstr("txOver"));
+  // A text below another's object still counts against strangers.
+  EXPECT_THAT(problems[2], HasSubstr("texts txTitle/txSub"));
+  EXPECT_THAT(problems[2], HasSubstr("txOver"));
+}
+
+TEST_F(UiLayoutTest, PanelsSlidAwayAreLeftOutWithEverythingOnThem) {
+  // Slid 1.1 screens to the right, with faults of its own that do not show.
+  SceneObject* store = Rect("maStore", {640 + 1.1f * 1280, 360}, {800, 600});
+  Button("btnA", {0, 0}, {100, 100}, store);
+  Button("btnB", {10, 0}, {100, 100}, store);
+  // Half slid in: it counts.
+  SceneObject* gas = Rect("maGas", {1280, 360}, {400, 300});
+  gas->AddComponent<UiImage>();
+  // Not a sliding panel: off screen is a fault.
+  Button("btnLost", {-200, 360}, {100, 100});
+  const auto problems = LayoutProblems(scene(), 1280, 720);
+  ASSERT_THAT(problems, SizeIs(2));
+  EXPECT_THAT(problems[0], HasSubstr("maGas leaves the window"));
+  EXPECT_THAT(problems[1], HasSubstr("btnLost leaves the window"));
+}
+
+}  // namespace
+}  // namespace underdig::engine
