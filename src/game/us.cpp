@@ -65,7 +65,7 @@ void US::ForEachGameKey(Visit&& visit) {
   visit("fFuelRem", fFuelRem, 100.0f);
   visit("fTeleportLastX", fTeleportLastX, 0.0f);
   visit("fTeleportLastY", fTeleportLastY, 100.0f);
-  for (int i = 0; i < iMineralCount; ++i) {
+  for (int i = 0; i < CellInfo::MineralCount; ++i) {
     visit("listMineralLock_" + std::to_string(i), FlagKey{listMineralLock[i], true}, 0);
   }
   visit("iBankVideoReward", iBankVideoReward, 100);

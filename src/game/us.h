@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/component.h"
+#include "world/cell_info.h"
 
 namespace underdig {
 
@@ -27,7 +28,6 @@ class US : public engine::Component {
   static constexpr int iBombBaseCapacity = 2;             ///< bombs held at capacity level 0
   static constexpr int iBombCapacityPerLevel = 1;         ///< bombs per capacity level
   static constexpr int iMapFavCount = 5;                  ///< favourite map places
-  static constexpr int iMineralCount = 18;                ///< minerals with a lock flag
 
   // Reads the slot table and the current slot from Services::Settings().
   US();
@@ -49,11 +49,11 @@ class US : public engine::Component {
   int iBombCount = 0;  ///< bombs held, 0..GetBombCapacity(); see GetBombCount, AddBomb
 
  public:
-  int iGoldKeyCount = 0;                              ///< gold keys held
-  int iSilverKeyCount = 0;                            ///< silver keys held
-  int iMaxDeep = 0;                                   ///< deepest row reached, in rows below the surface
-  std::array<bool, iMineralCount> listMineralLock{};  ///< per mineral value: never collected yet
-  float fTeleportLastX = 0.0f;                        ///< x of the last teleport point
+  int iGoldKeyCount = 0;    ///< gold keys held
+  int iSilverKeyCount = 0;  ///< silver keys held
+  int iMaxDeep = 0;         ///< deepest row reached, in rows below the surface
+  std::array<bool, CellInfo::MineralCount> listMineralLock{};  ///< per mineral value: never collected yet
+  float fTeleportLastX = 0.0f;                                 ///< x of the last teleport point
   float fTeleportLastY = 100.0f;  ///< y of the last teleport point; 100 (above ground) = none
   std::array<int, 3> listSlotGameIds{-1, -1, -1};  ///< game id per slot; negative = empty
   int iBankVideoReward = 100;                      ///< coins a bank video pays

@@ -7,6 +7,7 @@
 #include "platform/engine/scene_object.h"
 #include "scenes/art.h"
 #include "scenes/mine_camera_pan.h"
+#include "world/parcel.h"
 #include "world/parcel_mngr.h"
 #include "world/parcel_prefab.h"
 #include "world/pooler.h"
@@ -42,13 +43,11 @@ void MineScene::Build(engine::Scene& scene) {
   // The pool comes first: it fills at scene start, before the start order.
   engine::SceneObject* poolGo = scene.CreateObject("ParcelPool");
   Pooler* pool = poolGo->AddComponent<Pooler>();
-  pool->prefab = ParcelPrefab::Make(10, 10);
+  pool->prefab = ParcelPrefab::Make(Parcel::kSize, Parcel::kSize);
   pool->goBase = scene.Instantiate(pool->prefab, poolGo);
   pool->iPoolCount = kPoolCount;
 
   ParcelMngr* parcels = scene.CreateObject("ParcelMngr")->AddComponent<ParcelMngr>();
-  parcels->fParcelWidth = 10.0f;
-  parcels->fParcelHeight = 10.0f;
   parcels->poolerParcel = pool;
   SetPictures(*parcels, art);
 

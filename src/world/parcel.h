@@ -24,6 +24,8 @@ class Parcel : public engine::Component {
   Parcel(const Parcel&) = delete;
   Parcel& operator=(const Parcel&) = delete;
 
+  static constexpr int kSize = 10;  ///< cells across and down of the game's parcels
+
   int iWorldX = 0;                                  ///< anchor x (world cells), also the scene x
   int iWorldY = 0;                                  ///< anchor y (world cells), also the scene y
   std::vector<CellLine*> listCellLine;              ///< template rows, row 0 at the top
@@ -82,8 +84,8 @@ class Parcel : public engine::Component {
   void BuildCellKeys(int w, int h);
 
   std::shared_ptr<const void> lifeToken_ = std::make_shared<char>(0);
-  int iW_ = 10;
-  int iH_ = 10;
+  int iW_ = kSize;
+  int iH_ = kSize;
   std::uint64_t bindSerial_ = 0;
   // Formed once per size rather than for every cell of every load and save:
   // the key text cost more than the table lookups themselves.

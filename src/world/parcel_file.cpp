@@ -238,7 +238,6 @@ void ParcelFile::Load() {
       KeepAside(path, problem);
       continue;
     }
-    serializedInput = std::move(text);
     wasEncrypted = enciphered;
     return;
   }

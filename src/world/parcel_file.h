@@ -137,7 +137,6 @@ class ParcelFile {
 
   bool hashTableChanged = false;
   std::string serializedOutput;
-  std::string serializedInput;
   std::vector<std::string> seperators;
   std::string fileName;
   std::string secureFileName;

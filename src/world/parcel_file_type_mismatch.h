@@ -5,8 +5,9 @@
 namespace underdig {
 
 // Raised by a typed ParcelFile getter when the key holds a value of another
-// type. The one error the world code lets reach its caller: reading a cell
-// field under the wrong type is a programming fault, not bad data.
+// type. Stored files can hold one (edited by hand, or written by something
+// else), so readers of stored values treat it as bad data: the parcel logs
+// it and makes the cell anew, or goes without the flag it was after.
 class ParcelFileTypeMismatch : public std::runtime_error {
  public:
   ParcelFileTypeMismatch(const std::string& key, const std::string& storedType, const std::string& askedType)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/behaviour.h"
+#include "world/parcel.h"
 
 namespace underdig {
 
@@ -12,7 +13,6 @@ struct Sprite;
 }
 
 class Cell;
-class Parcel;
 class Pooler;
 
 // The 3 x 3 window of live parcels around the target point (robot, or camera
@@ -57,11 +57,11 @@ class ParcelMngr : public engine::Behaviour {
   std::vector<const engine::Sprite*> listSpriteCrack;     ///< 4 crack stages, lightest first
   std::vector<const engine::Sprite*> listSpriteSubItems;  ///< 13 pictures, by CellSubTypes value
 
-  Pooler* poolerParcel = nullptr;  ///< pool of parcel objects
-  float fParcelWidth = 10.0f;      ///< cells per parcel, across
-  float fParcelHeight = 10.0f;     ///< cells per parcel, down
-  float fParcelStartX = 0.0f;      ///< anchor x of the top-centre parcel
-  float fParcelStartY = -5.0f;     ///< anchor y of the top parcel row
+  Pooler* poolerParcel = nullptr;       ///< pool of parcel objects
+  float fParcelWidth = Parcel::kSize;   ///< cells per parcel, across
+  float fParcelHeight = Parcel::kSize;  ///< cells per parcel, down
+  float fParcelStartX = 0.0f;           ///< anchor x of the top-centre parcel
+  float fParcelStartY = -5.0f;          ///< anchor y of the top parcel row
 
   Parcel* parcelC = nullptr;
   Parcel* parcelR = nullptr;
