@@ -6,6 +6,10 @@
 #include "platform/log.h"
 #include "platform/save_transaction.h"
 #include "platform/services.h"
+#include "robot/roby.h"
+#include "ui/menu_mngr.h"
+#include "view/cam.h"
+#include "view/sky_mngr.h"
 #include "world/parcel_mngr.h"
 
 namespace underdig {
@@ -33,9 +37,10 @@ void GameMngr::RunStartOrder() {
   bPaused = false;
   if (US::ins) US::ins->LoadGame();
   if (ParcelMngr::ins) ParcelMngr::ins->StartGame(true);
-  // Roby joins later: Roby.StartGame.
-  // Cam and SkyMngr join later: Cam.SetStartPos(true), SkyMngr.StartGame.
-  // MenuMngr joins later: MenuMngr.StartGame.
+  if (Roby::ins) Roby::ins->StartGame();
+  if (Cam::ins) Cam::ins->SetStartPos(true);
+  if (SkyMngr::ins) SkyMngr::ins->StartGame();
+  if (MenuMngr::ins) MenuMngr::ins->StartGame();
   if (ParcelMngr::ins) ParcelMngr::ins->CreateSampleTube();
 }
 

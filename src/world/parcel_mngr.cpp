@@ -14,6 +14,8 @@
 #include "platform/save_transaction.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
+#include "robot/roby.h"
+#include "ui/menu_mngr.h"
 #include "world/cell.h"
 #include "world/cell_info.h"
 #include "world/parcel.h"
@@ -63,10 +65,14 @@ Parcel*& ParcelMngr::SlotAt(int col, int row) {
 void ParcelMngr::Update() {
   CheckStoneFalling();
   if (!parcelC) return;
-  // Roby joins later: his position, or the camera's while he is in the map view.
-  const engine::Camera* cam = engine::Camera::main;
-  if (!cam || !cam->gameObject) return;
-  const engine::Vec3 target = cam->gameObject->WorldPosition();
+  // The robot, or the camera while the map view is open (and when there is no robot).
+  const engine::SceneObject* follow = Roby::ins ? Roby::ins->gameObject : nullptr;
+  if (!follow || Roby::ins->robyState == Roby::RobyStates::Map) {
+    const engine::Camera* cam = engine::Camera::main;
+    follow = cam ? cam->gameObject : nullptr;
+  }
+  if (!follow) return;
+  const engine::Vec3 target = follow->WorldPosition();
   const float tx = target.x;
   const float ty = target.y;
 
@@ -218,7 +224,8 @@ bool ParcelMngr::SaveGame() {
   // a retry in the same run is not refused.
   if (files.Exists(files.PathOf(SaveTransaction::kJournalName))) SaveTransaction::Recover(files, settings);
   SaveTransaction tx(files, settings);
-  // Cargo joins later: the robot's hold stages its values here.
+  // A refused key fails the commit below.
+  if (Roby::ins && Roby::ins->cargo) Roby::ins->cargo->SaveCargo(tx);
   const std::vector<Parcel*> live = LiveParcels();
   std::vector<std::string> liveTemp;
   for (Parcel* p : live) {
@@ -305,9 +312,10 @@ bool ParcelMngr::IsStillListedLive(size_t index) const {
 }
 
 void ParcelMngr::ShowShortInformation(const std::string& text, float seconds) {
-  // MenuMngr joins later: ShowShortInformation(text, seconds) on its short message line.
-  Log::Info("ParcelMngr:ShortInformation : " + text);
-  (void)seconds;
+  if (MenuMngr::ins)
+    MenuMngr::ins->ShowShortInformation(text, seconds);
+  else
+    Log::Info("ParcelMngr:ShortInformation : " + text);
 }
 
 void ParcelMngr::CheckCellForFalling(Cell* cell, bool bShowWarning) {

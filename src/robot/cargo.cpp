@@ -1,0 +1,56 @@
+#include "robot/cargo.h"
+
+#include "platform/save_transaction.h"
+
+namespace underdig {
+
+Cargo::Cargo() { LoadCargo(); }
+
+void Cargo::LoadCargo() {
+  ClearCargo();
+  if (!US::ins) return;
+  iContentCount = US::ins->GetInt(GetSaveKey("iContentCount"), 0);
+  for (int i = 0; i < US::iMineralCount; ++i) listMinerals[static_cast<size_t>(i)] = US::ins->GetInt(GetSaveKey(i), 0);
+}
+
+void Cargo::SaveCargo() {
+  if (!US::ins) return;
+  US::ins->SaveInt(GetSaveKey("iContentCount"), iContentCount);
+  for (int i = 0; i < US::iMineralCount; ++i) US::ins->SaveInt(GetSaveKey(i), listMinerals[static_cast<size_t>(i)]);
+}
+
+bool Cargo::SaveCargo(SaveTransaction& save) {
+  bool ok = save.StageSetting(GetSaveKey("iContentCount"), iContentCount);
+  for (int i = 0; i < US::iMineralCount; ++i)
+    ok = save.StageSetting(GetSaveKey(i), listMinerals[static_cast<size_t>(i)]) && ok;
+  return ok;
+}
+
+void Cargo::ClearCargo() {
+  listMinerals = {};
+  iContentCount = 0;
+}
+
+bool Cargo::AddMineral(CellInfo::CellTypes mineralType) {
+  const int i = static_cast<int>(mineralType);
+  if (i < 0 || i >= US::iMineralCount) return false;
+  if (iContentCount >= GetContentCapacity()) return false;
+  ++listMinerals[static_cast<size_t>(i)];
+  ++iContentCount;
+  if (US::ins) US::ins->listMineralLock[static_cast<size_t>(i)] = false;
+  return true;
+}
+
+int Cargo::GetContentCapacity(int iCargoLevel) { return iCargoLevel + US::iCargoBaseCapacity; }
+
+int Cargo::GetContentCapacity() const { return GetContentCapacity(US::ins ? US::ins->iCargoLevel : 0); }
+
+std::string Cargo::GetSavePrefix() const {
+  return "bag_" + std::to_string(US::ins ? US::ins->GetGameId() : 0) + "_";
+}
+
+std::string Cargo::GetSaveKey(int i) const { return GetSavePrefix() + std::to_string(i); }
+
+std::string Cargo::GetSaveKey(const std::string& s) const { return GetSavePrefix() + s; }
+
+}  // namespace underdig

@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/engine/behaviour.h"
+#include "platform/engine/vec3.h"
+
+namespace underdig {
+
+namespace engine {
+class SceneObject;
+}
+
+class Cell;
+
+// Turns the player's input into the one direction the robot reads each
+// frame: keys, a controller and the four on-screen arrows; in the map view,
+// gestures pan the camera and select a cell.
+class InputMngr : public engine::Behaviour {
+ public:
+  enum class MoveTypes : std::int32_t { None = 0, Left = 1, Right = 2, Up = 3, Bottom = 4 };
+
+  static InputMngr* ins;
+
+  InputMngr();
+  ~InputMngr() override;
+
+  bool bTouchScreen = false;           ///< Android or iPhone host; decided at scene start
+  MoveTypes moveType = MoveTypes::None;  ///< the direction asked for now; the robot writes it too
+  float fStartX = 0, fStartY = 0;      ///< screen pixels where the map gesture began
+  float fDeltaX = 0, fDeltaY = 0;      ///< world units the gesture moved from its start
+  engine::Vec3 vMapCamStartPos;        ///< camera position when the gesture began
+  int iMapTouchX = 10, iMapTouchY = 10;        ///< cell under the gesture's start
+  int iMapSelectedX = 0, iMapSelectedY = 0;    ///< last selected cell
+  bool bMapMoved = false;              ///< the gesture passed the drag threshold: a pan
+  bool bCamUseMapTarget = false;       ///< the camera glides to vMapTarget
+  engine::Vec3 vMapTarget;             ///< selected cell x, y and the camera's depth
+  engine::SceneObject* srCellSelected = nullptr;  ///< the selection marker
+
+  void Start() override;
+  void Update() override;
+
+  void BtnCtrlLeft() { moveType = MoveTypes::Left; }
+  void BtnCtrlRight() { moveType = MoveTypes::Right; }
+  void BtnCtrlUp() { moveType = MoveTypes::Up; }
+  void BtnCtrlDown() { moveType = MoveTypes::Bottom; }
+  void BtnCtrlPointerUp() { moveType = MoveTypes::None; }
+
+  void MapSetSelectedCell(Cell* cell, int x, int y);
+  void MapClearSelectedCell();
+
+  // The same question the frame update asks first, for the host kind given.
+  static bool IsPointerOverControl(bool touchScreen);
+
+ private:
+  void UpdateKeyboard();
+};
+
+}  // namespace underdig
