@@ -18,6 +18,7 @@
 #include "platform/settings_store.h"
 #include "scenes/art.h"
 #include "scenes/art_dump.h"
+#include "scenes/mine_scene.h"
 #include "scenes/scenes.h"
 
 using namespace underdig;
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
   SaveTransaction::Recover(files, settings);
   ServicesScope services(files, settings, random);
 
+  MineScene::options.freeCamera = options->freeCamera;
+  MineScene::options.arrows = options->arrows;
   RegisterScenes();
   const std::string first = options->scene.empty() ? FirstScene() : options->scene;
   if (!engine::SceneManager::HasScene(first)) {

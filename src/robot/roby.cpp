@@ -31,7 +31,6 @@ void SetPaused(bool paused) {
   if (GameMngr::ins) GameMngr::ins->bPaused = paused;
 }
 Move MoveType() { return InputMngr::ins ? InputMngr::ins->moveType : Move::None; }
-bool Between(States s, States lo, States hi) { return s >= lo && s <= hi; }
 void Show(engine::UiButton* b, bool shown) {
   if (b && b->gameObject) b->gameObject->SetActive(shown);
 }

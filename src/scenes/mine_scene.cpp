@@ -1,12 +1,25 @@
 #include "scenes/mine_scene.h"
 
+#include <string>
+
 #include "game/game_mngr.h"
 #include "game/us.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/ui.h"
+#include "platform/input.h"
+#include "robot/roby.h"
 #include "scenes/art.h"
 #include "scenes/mine_camera_pan.h"
+#include "scenes/ui_kit.h"
+#include "scenes/underground_backdrop.h"
+#include "ui/input_mngr.h"
+#include "ui/menu_anim.h"
+#include "ui/menu_mngr.h"
+#include "view/cam.h"
+#include "view/sky_mngr.h"
 #include "world/parcel.h"
 #include "world/parcel_mngr.h"
 #include "world/parcel_prefab.h"
@@ -14,7 +27,13 @@
 
 namespace underdig {
 
+MineScene::Options MineScene::options;
+
 namespace {
+
+using engine::Scene;
+using engine::SceneObject;
+using engine::Vec2;
 
 void SetPictures(ParcelMngr& m, const Art& art) {
   // In CellTypes order from Grass, as Art lists them.
@@ -35,39 +54,190 @@ void SetPictures(ParcelMngr& m, const Art& art) {
   m.listSpriteSubItems = art.SubItems();
 }
 
-}  // namespace
+engine::SpriteRenderer* WorldSprite(Scene& scene, const std::string& name, SceneObject* parent,
+                                    const engine::Sprite* sprite, const char* layer, engine::Vec3 at) {
+  SceneObject* o = scene.CreateObject(name, parent);
+  o->localPosition = at;
+  auto* sr = o->AddComponent<engine::SpriteRenderer>();
+  sr->sprite = sprite;
+  sr->sortingLayerName = layer;
+  return sr;
+}
 
-void MineScene::Build(engine::Scene& scene) {
-  const Art& art = Art::Shared();
-
+void BuildWorld(Scene& scene, const Art& art) {
   // The pool comes first: it fills at scene start, before the start order.
-  engine::SceneObject* poolGo = scene.CreateObject("ParcelPool");
+  SceneObject* poolGo = scene.CreateObject("ParcelPool");
   Pooler* pool = poolGo->AddComponent<Pooler>();
   pool->prefab = ParcelPrefab::Make(Parcel::kSize, Parcel::kSize);
   pool->goBase = scene.Instantiate(pool->prefab, poolGo);
-  pool->iPoolCount = kPoolCount;
+  pool->iPoolCount = MineScene::kPoolCount;
 
   ParcelMngr* parcels = scene.CreateObject("ParcelMngr")->AddComponent<ParcelMngr>();
   parcels->poolerParcel = pool;
   SetPictures(*parcels, art);
 
   US* us = scene.CreateObject("US")->AddComponent<US>();
-  // Entered without a slot pick (started straight into this scene): play the
+  // Started straight into this scene, without the slot menu: play the
   // current slot, giving it a game when it has none, as picking it would.
   if (us->iSlotNo < 0 || us->listSlotGameIds[static_cast<size_t>(us->iSlotNo)] < 0) {
     us->SetSlot(us->iSlotNo < 0 ? 0 : us->iSlotNo);
   }
+}
 
-  // Cam joins later; until then the arrow keys pan this camera, which the
-  // parcel window follows.
-  engine::SceneObject* camGo = scene.CreateObject("Main Camera");
+SkyMngr* BuildSurface(Scene& scene, const Art& art) {
+  SkyMngr* sky = scene.CreateObject("SkyMngr")->AddComponent<SkyMngr>();
+  SceneObject* skyRoot = scene.CreateObject("Sky");
+  const engine::Sprite* skySprite = art.Get("spriteSky");
+  sky->goSkyLeft = WorldSprite(scene, "goSkyLeft", skyRoot, skySprite, "Sky", {-Art::kSkyWidth, 0, 0})->gameObject;
+  sky->goSky = WorldSprite(scene, "goSky", skyRoot, skySprite, "Sky", {0, 0, 0})->gameObject;
+  sky->goSkyRight = WorldSprite(scene, "goSkyRight", skyRoot, skySprite, "Sky", {Art::kSkyWidth, 0, 0})->gameObject;
+
+  auto* backdrop = scene.CreateObject("Backdrop")->AddComponent<UndergroundBackdrop>();
+  backdrop->grass = art.Get("spriteGrass");
+  backdrop->unknown = art.Get("spriteUnknown");
+
+  SceneObject* buildings = scene.CreateObject("Buildings");
+  for (const Art::Building& b : Art::kBuildings)
+    WorldSprite(scene, b.name, buildings, art.Get(b.name), "Surface", {b.CenterX(), Art::kGroundY, 0});
+  return sky;
+}
+
+Roby* BuildRobot(Scene& scene, const Art& art) {
+  SceneObject* robyGo = scene.CreateObject("Roby");
+  robyGo->localPosition = {0, Art::kGroundY, 0};
+  auto* sr = robyGo->AddComponent<engine::SpriteRenderer>();
+  sr->sortingLayerName = "Robot";
+  sr->sprite = art.RobotDriveSide().empty() ? nullptr : art.RobotDriveSide().front();
+  SceneObject* boom = WorldSprite(scene, "goBombExplode", nullptr, art.Get("spriteBombExplode"), "Effects", {})->gameObject;
+  boom->SetActive(false);
+  // The explosion is set before the robot's Awake looks for its sprite.
+  Roby* roby = robyGo->AddComponent<Roby>();
+  roby->goBombExplode = boom;
+  roby->listSpriteDriveSide = art.RobotDriveSide();
+  roby->listSpriteDrive = art.RobotDrive();
+  roby->listSpriteDig = art.RobotDig();
+  roby->listSpriteDigSide = art.RobotDigSide();
+  roby->spriteDrillEneabled = art.Get("spriteDrillEneabled");
+  roby->spriteDrillDisabled = art.Get("spriteDrillDisabled");
+  return roby;
+}
+
+// The heads-up display, shown throughout the game: coins, fuel, free cargo
+// slots at the top left, the robot's cell at the top right.
+MenuAnim* BuildHud(Scene& scene, const Art& art, Roby& roby) {
+  MenuAnim* common = ui_kit::Panel(scene, "maCommon", {1280, 720}, false);
+  SceneObject* p = common->gameObject;
+  const Vec2 topLeft{0, 1};
+  struct Row {
+    const char* icon;
+    const char* name;
+    engine::UiText* Roby::*field;
+  } rows[] = {{"spriteIconCoin", "txCoinCount", &Roby::txCoinCount},
+              {"spriteIconFuel", "txFuelRem", &Roby::txFuelRem},
+              {"spriteIconCargo", "txCargoRemCount", &Roby::txCargoRemCount}};
+  float y = 684;
+  for (const Row& r : rows) {
+    engine::UiImage* bg = ui_kit::Image(scene, std::string(r.name) + "Bg", p, {124, y}, {216, 48}, art.Get("spriteUiPanel"), topLeft);
+    if (!bg->sprite) bg->color = {0.1f, 0.08f, 0.07f, 0.75f};
+    if (r.field == &Roby::txFuelRem) roby.imgFuelBg = bg;
+    ui_kit::Image(scene, std::string(r.name) + "Icon", p, {40, y}, {32, 32}, art.Get(r.icon), topLeft);
+    engine::UiText* text = ui_kit::Label(scene, r.name, p, {140, y}, {160, 40}, 26, topLeft);
+    text->align = engine::UiText::Align::Left;
+    roby.*r.field = text;
+    y -= 56;
+  }
+  roby.txCurPos = ui_kit::Label(scene, "txCurPos", p, {1070, 684}, {200, 40}, 26, {1, 1});
+  roby.txCurPos->align = engine::UiText::Align::Right;
+  return common;
+}
+
+// The game screen's own buttons: the arrows at the bottom left, the action
+// button in the middle, the robot's buttons at the bottom right.
+MenuAnim* BuildButtonBar(Scene& scene, const Art& art, Roby& roby, InputMngr& input) {
+  MenuAnim* bar = ui_kit::Panel(scene, "maGame", {1280, 720}, false);
+  SceneObject* p = bar->gameObject;
+  const Vec2 bottomLeft{0, 0}, bottom{0.5f, 0}, bottomRight{1, 0}, topRight{1, 1};
+
+  if (Input::IsTouchPlatform() || MineScene::options.arrows) {
+    struct Arrow {
+      const char* name;
+      const char* icon;
+      Vec2 at;
+      void (InputMngr::*press)();
+    } arrows[] = {{"btnCtrlLeft", "spriteArrowLeft", {60, 110}, &InputMngr::BtnCtrlLeft},
+                  {"btnCtrlRight", "spriteArrowRight", {220, 110}, &InputMngr::BtnCtrlRight},
+                  {"btnCtrlUp", "spriteArrowUp", {140, 180}, &InputMngr::BtnCtrlUp},
+                  {"btnCtrlDown", "spriteArrowDown", {140, 50}, &InputMngr::BtnCtrlDown}};
+    for (const Arrow& a : arrows) {
+      engine::UiButton* b = ui_kit::IconButton(scene, a.name, p, a.at, 72, art.Get(a.icon), nullptr, bottomLeft);
+      b->onPress = [&input, press = a.press] { (input.*press)(); };
+      b->onRelease = [&input] { input.BtnCtrlPointerUp(); };
+    }
+  }
+
+  roby.btnAction = ui_kit::Button(scene, "btnAction", p, {640, 50}, {260, 64}, "", [&roby] { roby.BtnActionClick(); }, bottom);
+  roby.txAction = ui_kit::CaptionOf(roby.btnAction);
+  roby.btnAction->gameObject->SetActive(false);
+
+  roby.btnMap = ui_kit::IconButton(scene, "btnMap", p, {1220, 50}, 72, art.Get("spriteIconMap"), nullptr, bottomRight);
+  SceneObject* drillGo = ui_kit::IconButton(scene, "btnDrill", p, {1140, 50}, 72, art.Get("spriteDrillEneabled"),
+                                            [&roby] { roby.BtnDrillClick(); }, bottomRight)->gameObject;
+  roby.imgDrill = drillGo->FindChild("btnDrillIcon")->GetComponent<engine::UiImage>();
+  roby.btnTeleport = ui_kit::IconButton(scene, "btnTeleport", p, {1060, 50}, 72, art.Get("spriteIconTeleport"), nullptr, bottomRight);
+  roby.txTeleportReq = ui_kit::Label(scene, "txTeleportReq", roby.btnTeleport->gameObject, {22, -22}, {40, 24}, 20);
+  roby.btnBomb = ui_kit::IconButton(scene, "btnBomb", p, {1220, 130}, 72, art.Get("spriteIconBomb"), nullptr, bottomRight);
+  roby.txBombCount = ui_kit::Label(scene, "txBombCount", roby.btnBomb->gameObject, {0, -26}, {70, 22}, 18);
+  ui_kit::IconButton(scene, "btnCargo", p, {1140, 130}, 72, art.Get("spriteIconCargoButton"), nullptr, bottomRight);
+  ui_kit::IconButton(scene, "btnPause", p, {1220, 600}, 72, art.Get("spriteIconPause"), nullptr, topRight);
+  return bar;
+}
+
+void BuildDialogs(Scene& scene, MenuMngr& menus, Roby& roby, US& us) {
+  menus.maInformation = ui_kit::Panel(scene, "maInformation", {640, 300}, true);
+  SceneObject* info = menus.maInformation->gameObject;
+  menus.txMenuInfText = ui_kit::Label(scene, "txMenuInfText", info, {0, 40}, {580, 180}, 28);
+  ui_kit::Button(scene, "btnShowInfOk", info, {0, -100}, {200, 64}, "OK", [&roby] { roby.BtnShowInfOkClick(); });
+  menus.btnRate = ui_kit::Button(scene, "btnRate", info, {210, -100}, {180, 64}, "Rate", [&us] { us.Rate(); });
+
+  menus.txShortInformation = ui_kit::Label(scene, "txShortInformation", nullptr, {640, 560}, {760, 40}, 28, {0.5f, 1});
+}
+
+}  // namespace
+
+void MineScene::Build(Scene& scene) {
+  const Art& art = Art::Shared();
+  BuildWorld(scene, art);
+
+  SceneObject* camGo = scene.CreateObject("Main Camera");
   camGo->localPosition = {0.0f, -3.0f, -10.0f};
-  engine::Camera* cam = camGo->AddComponent<engine::Camera>();
-  cam->orthographicSize = 5.0f;
-  cam->artPixelsPerUnit = Art::kPixelsPerUnit;  // every picture pixel the same size on screen
-  cam->background = {0.42f, 0.66f, 0.92f, 1.0f};
-  camGo->AddComponent<MineCameraPan>();
+  engine::Camera* camera = camGo->AddComponent<engine::Camera>();
+  camera->orthographicSize = options.freeCamera ? 5.0f : Cam::kZoomPlay;
+  camera->artPixelsPerUnit = Art::kPixelsPerUnit;  // every picture pixel the same size on screen
+  const std::uint32_t sky = Art::kSkyTopRgba;
+  camera->background = {static_cast<float>(sky >> 24) / 255.0f, static_cast<float>((sky >> 16) & 0xff) / 255.0f,
+                        static_cast<float>((sky >> 8) & 0xff) / 255.0f, 1.0f};
 
+  if (options.freeCamera) {
+    // The world viewer: nothing but the terrain, panned by the arrow keys.
+    camGo->AddComponent<MineCameraPan>();
+    scene.CreateObject("GameMngr")->AddComponent<GameMngr>();
+    return;
+  }
+  camGo->AddComponent<Cam>();
+
+  SkyMngr* skyMngr = BuildSurface(scene, art);
+  (void)skyMngr;
+  Roby* roby = BuildRobot(scene, art);
+
+  InputMngr* input = scene.CreateObject("InputMngr")->AddComponent<InputMngr>();
+  input->srCellSelected = WorldSprite(scene, "srCellSelected", nullptr, art.Get("spriteCellSelected"), "Selection", {})->gameObject;
+
+  MenuMngr* menus = scene.CreateObject("MenuMngr")->AddComponent<MenuMngr>();
+  menus->maCommon = BuildHud(scene, art, *roby);
+  menus->maGame = BuildButtonBar(scene, art, *roby, *input);
+  BuildDialogs(scene, *menus, *roby, *US::ins);
+
+  // Last, so every manager has registered before the start order runs.
   scene.CreateObject("GameMngr")->AddComponent<GameMngr>();
 }
 

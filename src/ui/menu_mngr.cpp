@@ -15,7 +15,7 @@ MenuMngr* MenuMngr::ins = nullptr;
 
 namespace {
 using Anim = MenuAnim::MenuAnimTypes;
-void Start(MenuAnim* ma, Anim type) {
+void Slide(MenuAnim* ma, Anim type) {
   if (ma) ma->StartAnim(type, nullptr, 0.4f);
 }
 }  // namespace
@@ -37,7 +37,7 @@ bool MenuMngr::InTutorial() const { return Roby::ins && Roby::ins->robyState == 
 
 void MenuMngr::StartGame() {
   Hide(maSaveGame);
-  Start(maGame, Anim::BottomToCenter);
+  Slide(maGame, Anim::BottomToCenter);
   Hide(maInformation);
   Hide(maGasStation);
   Hide(maCargo);
@@ -67,18 +67,18 @@ void MenuMngr::ShowInformation(const std::string& sInf, bool bRate) {
   if (maInformation) maInformation->gameObject->SetActive(true);
   if (txMenuInfText) txMenuInfText->text = sInf;
   // During the tutorial the bar stays where it is while its texts come and go.
-  if (!InTutorial()) Start(maGame, Anim::CenterToBottom);
-  Start(maInformation, Anim::TopToCenter);
+  if (!InTutorial()) Slide(maGame, Anim::CenterToBottom);
+  Slide(maInformation, Anim::TopToCenter);
   if (btnRate) btnRate->gameObject->SetActive(bRate);
 }
 
 void MenuMngr::HideInformation() {
-  Start(maInformation, Anim::CenterToTop);
-  if (!InTutorial()) Start(maGame, Anim::BottomToCenter);
+  Slide(maInformation, Anim::CenterToTop);
+  if (!InTutorial()) Slide(maGame, Anim::BottomToCenter);
 }
 
-void MenuMngr::ShowMenuGame() { Start(maGame, Anim::BottomToCenter); }
+void MenuMngr::ShowMenuGame() { Slide(maGame, Anim::BottomToCenter); }
 
-void MenuMngr::HideMenuGame() { Start(maGame, Anim::CenterToBottom); }
+void MenuMngr::HideMenuGame() { Slide(maGame, Anim::CenterToBottom); }
 
 }  // namespace underdig

@@ -18,6 +18,10 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
     };
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--free-camera") {
+      o.freeCamera = true;
+    } else if (a == "--arrows") {
+      o.arrows = true;
     } else if (a == "--data") {
       if (!value(o.dataDir)) return std::nullopt;
     } else if (a == "--dump-art") {
@@ -47,6 +51,8 @@ const char* LaunchOptions::Usage() {
          "  --data DIR       keep saves, settings and the log in DIR\n"
          "  --scene NAME     start in scene NAME\n"
          "  --frames N       run N frames, then quit\n"
+         "  --arrows         show the on-screen arrow buttons on a desktop too\n"
+         "  --free-camera    with --scene Mine: look over the world with the arrow keys, no robot\n"
          "  --dump-art DIR   write every picture of the game as PNG into DIR, then quit\n"
          "  --help           show this text\n";
 }

@@ -12,6 +12,8 @@ struct LaunchOptions {
   std::string scene;       ///< empty: the game's first scene
   int frames = -1;         ///< > 0: quit after that many frames; -1 runs until closed
   bool help = false;
+  bool freeCamera = false;  ///< the game scene as a world viewer, panned by the arrow keys
+  bool arrows = false;      ///< the on-screen arrows on a desktop too
 
   // Parses args (without the program name). No value, with error set to a
   // line for the player, when an argument is unknown or malformed.

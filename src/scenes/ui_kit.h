@@ -1,0 +1,51 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/engine/color.h"
+#include "platform/engine/vec2.h"
+
+namespace underdig {
+
+namespace engine {
+class Scene;
+class SceneObject;
+class UiButton;
+class UiImage;
+class UiText;
+struct Sprite;
+}  // namespace engine
+
+class MenuAnim;
+
+// Builds the game's controls in one look: framed buttons and panels, pixel
+// text. Sizes and centres are reference pixels (1280 x 720 layout), y up.
+namespace ui_kit {
+
+inline const engine::Color kTextColor{1.0f, 0.96f, 0.86f, 1};
+inline const engine::Color kDarkText{0.12f, 0.08f, 0.05f, 1};
+
+// A rectangle without a picture; anchor glues a root to a point of the window.
+engine::SceneObject* Rect(engine::Scene& scene, const std::string& name, engine::SceneObject* parent,
+                          engine::Vec2 center, engine::Vec2 size, engine::Vec2 anchor = {0.5f, 0.5f});
+// A sliding panel: with a frame when framed, else an invisible full-window layer.
+MenuAnim* Panel(engine::Scene& scene, const std::string& name, engine::Vec2 size, bool framed);
+engine::UiText* Label(engine::Scene& scene, const std::string& name, engine::SceneObject* parent,
+                      engine::Vec2 center, engine::Vec2 size, float fontSize,
+                      engine::Vec2 anchor = {0.5f, 0.5f});
+// A framed button with a caption (text may be empty) and an optional icon on its left.
+engine::UiButton* Button(engine::Scene& scene, const std::string& name, engine::SceneObject* parent,
+                         engine::Vec2 center, engine::Vec2 size, const std::string& caption,
+                         std::function<void()> onClick, engine::Vec2 anchor = {0.5f, 0.5f});
+// A square button showing only a picture.
+engine::UiButton* IconButton(engine::Scene& scene, const std::string& name, engine::SceneObject* parent,
+                             engine::Vec2 center, float side, const engine::Sprite* icon,
+                             std::function<void()> onClick, engine::Vec2 anchor = {0.5f, 0.5f});
+engine::UiImage* Image(engine::Scene& scene, const std::string& name, engine::SceneObject* parent,
+                       engine::Vec2 center, engine::Vec2 size, const engine::Sprite* sprite,
+                       engine::Vec2 anchor = {0.5f, 0.5f});
+// The caption text of a button made by Button.
+engine::UiText* CaptionOf(engine::UiButton* button);
+
+}  // namespace ui_kit
+}  // namespace underdig

@@ -1,0 +1,72 @@
+#include "scenes/welcome_scene.h"
+
+#include <string>
+
+#include "game/menu_welcome.h"
+#include "game/us.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/ui.h"
+#include "scenes/art.h"
+#include "scenes/ui_kit.h"
+#include "scenes/underground_backdrop.h"
+
+namespace underdig {
+
+namespace {
+using engine::SceneObject;
+
+void AddSprite(engine::Scene& scene, const std::string& name, const engine::Sprite* sprite, const char* layer,
+               engine::Vec3 at) {
+  SceneObject* o = scene.CreateObject(name);
+  o->localPosition = at;
+  auto* sr = o->AddComponent<engine::SpriteRenderer>();
+  sr->sprite = sprite;
+  sr->sortingLayerName = layer;
+}
+}  // namespace
+
+void WelcomeScene::Build(engine::Scene& scene) {
+  const Art& art = Art::Shared();
+  scene.CreateObject("US")->AddComponent<US>();
+
+  // The surface the game starts on, with the robot at the teleport base.
+  SceneObject* camGo = scene.CreateObject("Main Camera");
+  camGo->localPosition = {0, 1.6f, -10};
+  auto* cam = camGo->AddComponent<engine::Camera>();
+  cam->orthographicSize = 3.2f;
+  const std::uint32_t sky = Art::kSkyTopRgba;
+  cam->background = {static_cast<float>(sky >> 24) / 255.0f, static_cast<float>((sky >> 16) & 0xff) / 255.0f,
+                     static_cast<float>((sky >> 8) & 0xff) / 255.0f, 1.0f};
+  for (int i = -1; i <= 1; ++i)
+    AddSprite(scene, "sky" + std::to_string(i), art.Get("spriteSky"), "Sky", {i * Art::kSkyWidth, 0, 0});
+  auto* ground = scene.CreateObject("Backdrop")->AddComponent<UndergroundBackdrop>();
+  ground->grass = art.Get("spriteGrass");
+  ground->unknown = art.Get("spriteDirt_0");
+  for (const Art::Building& b : Art::kBuildings)
+    AddSprite(scene, b.name, art.Get(b.name), "Surface", {b.CenterX(), Art::kGroundY, 0});
+  if (!art.RobotDriveSide().empty())
+    AddSprite(scene, "Roby", art.RobotDriveSide().front(), "Robot", {0, Art::kGroundY, 0});
+
+  ui_kit::Label(scene, "txTitle", nullptr, {640, 650}, {700, 80}, 64, {0.5f, 1})->text = "Underdig";
+
+  auto* menu = scene.CreateObject("MenuWelcome")->AddComponent<MenuWelcome>();
+  menu->maSlot = ui_kit::Panel(scene, "maSlot", {560, 380}, true);
+  SceneObject* slots = menu->maSlot->gameObject;
+  engine::UiText** captions[] = {&menu->txSlot0, &menu->txSlot1, &menu->txSlot2};
+  for (int i = 0; i < 3; ++i) {
+    engine::UiButton* b = ui_kit::Button(scene, "btnSlot" + std::to_string(i), slots, {0, 110.0f - 110.0f * i},
+                                         {480, 84}, "", [menu, i] { menu->BtnSlotClick(i); });
+    *captions[i] = ui_kit::CaptionOf(b);
+    (*captions[i])->fontSize = 32;
+  }
+
+  menu->maLoading = ui_kit::Panel(scene, "maLoading", {480, 160}, true);
+  ui_kit::Label(scene, "txLoading", menu->maLoading->gameObject, {0, 0}, {440, 80}, 40)->text = "Loading...";
+
+  menu->txVersion = ui_kit::Label(scene, "txVersion", nullptr, {1180, 24}, {180, 32}, 18, {1, 0});
+}
+
+}  // namespace underdig
