@@ -137,7 +137,8 @@ MenuAnim* BuildHud(Scene& scene, const Art& art, Roby& roby) {
               {"spriteIconCargo", "txCargoRemCount", &Roby::txCargoRemCount}};
   float y = 684;
   for (const Row& r : rows) {
-    engine::UiImage* bg = ui_kit::Image(scene, std::string(r.name) + "Bg", p, {124, y}, {216, 48}, art.Get("spriteUiPanel"), topLeft);
+    engine::UiImage* bg = ui_kit::Image(scene, std::string(r.name) + "Bg", p, {124, y}, {216, 48},
+                                          art.Has("spriteUiPanel") ? art.Get("spriteUiPanel") : nullptr, topLeft);
     if (!bg->sprite) bg->color = {0.1f, 0.08f, 0.07f, 0.75f};
     if (r.field == &Roby::txFuelRem) roby.imgFuelBg = bg;
     ui_kit::Image(scene, std::string(r.name) + "Icon", p, {40, y}, {32, 32}, art.Get(r.icon), topLeft);
@@ -227,10 +228,10 @@ void MineScene::Build(Scene& scene) {
 
   SkyMngr* skyMngr = BuildSurface(scene, art);
   (void)skyMngr;
-  Roby* roby = BuildRobot(scene, art);
-
+  // Input before the robot, so a key pressed for a frame moves it in that frame.
   InputMngr* input = scene.CreateObject("InputMngr")->AddComponent<InputMngr>();
   input->srCellSelected = WorldSprite(scene, "srCellSelected", nullptr, art.Get("spriteCellSelected"), "Selection", {})->gameObject;
+  Roby* roby = BuildRobot(scene, art);
 
   MenuMngr* menus = scene.CreateObject("MenuMngr")->AddComponent<MenuMngr>();
   menus->maCommon = BuildHud(scene, art, *roby);

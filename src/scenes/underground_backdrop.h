@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "platform/engine/behaviour.h"
@@ -21,7 +22,7 @@ class UndergroundBackdrop : public engine::Behaviour {
   void Update() override;
 
  private:
-  engine::SceneObject* Tile(size_t index);
+  engine::SceneObject* Tile(std::size_t index);
   std::vector<engine::SceneObject*> tiles_;
 };
 

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/game_mngr.h"
 #include "game/us.h"
-#include "platform/engine/scene_manager.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/scene_object.h"
-#include "platform/file_system.h"
 #include "platform/headless/headless_host.h"
-#include "platform/random.h"
-#include "platform/services.h"
-#include "platform/settings_store.h"
-#include "test_dir.h"
+#include "robot/roby.h"
+#include "scene_fixture.h"
+#include "view/sky_mngr.h"
 #include "world/cell.h"
 #include "world/cell_info.h"
 #include "world/parcel.h"
@@ -20,47 +20,161 @@
 namespace underdig {
 namespace {
 
-class MineSceneTest : public ::testing::Test {
+class MineSceneTest : public SceneTest {
  protected:
-  MineSceneTest() : files(dir.path), settings(dir.path + "/settings.sqlite3"), random(7) {
-    Services::files = &files;
-    Services::settings = &settings;
-    Services::random = &random;
+  MineSceneTest() {
     settings.SetInt("listSlotGameIds_0", 4);
     settings.SetInt("iSlotNo", 0);
     settings.Commit();
-    engine::SceneManager::RegisterScene(MineScene::kName, MineScene::Build);
   }
-  ~MineSceneTest() override {
-    engine::SceneManager::Unload();
-    Services::files = nullptr;
-    Services::settings = nullptr;
-    Services::random = nullptr;
+  // Past the tutorial, as a returning player.
+  void SkipTutorial() {
+    settings.SetInt("g_4_iTutorialNo", 4);
+    settings.Commit();
   }
-  TestDir dir;
-  FileSystem files;
-  SettingsStore settings;
-  Random random;
+  static float RobotX() { return Roby::ins->gameObject->localPosition.x; }
 };
 
-TEST_F(MineSceneTest, StartsTheWorldAndPansOverIt) {
+TEST_F(MineSceneTest, TheStartOrderPutsTheRobotOnTheSurface) {
+  SkipTutorial();
   HeadlessHost host;
   host.LoadScene(MineScene::kName);
   host.Step();
   ASSERT_NE(GameMngr::ins, nullptr);
   EXPECT_EQ(GameMngr::ins->gameState, GameMngr::GameStates::Game);
+  EXPECT_FALSE(GameMngr::ins->bPaused);
+  Roby& roby = *Roby::ins;
+  EXPECT_EQ(roby.robyState, Roby::RobyStates::Ground);
+  EXPECT_EQ(roby.gameObject->localPosition.x, 0.0f);
+  EXPECT_EQ(roby.gameObject->localPosition.y, 0.825f);
+  EXPECT_EQ(host.Text("txCoinCount"), "100");
+  EXPECT_EQ(host.Text("txFuelRem"), "100.0/100");
+  EXPECT_EQ(host.Text("txCargoRemCount"), "10");
+  EXPECT_EQ(host.Text("txCurPos"), "0,1");
+  EXPECT_EQ(host.Text("btnActionText"), "Teleport Base");
+  EXPECT_TRUE(host.IsShown("btnAction"));
+  // The camera stands one unit right of the robot at play zoom.
+  const engine::SceneObject* cam = host.Find("Main Camera");
+  EXPECT_NEAR(cam->localPosition.x, 1.0f, 1e-4f);
+  EXPECT_NEAR(cam->localPosition.y, 0.825f, 1e-4f);
+  EXPECT_EQ(engine::Camera::main->orthographicSize, 2.0f);
+  // The world around the start, with its sample tube.
   ParcelMngr& m = *ParcelMngr::ins;
   ASSERT_NE(m.parcelC, nullptr);
   EXPECT_EQ(m.parcelC->iWorldX, 0);
-  EXPECT_EQ(m.parcelC->iWorldY, -5);
-  EXPECT_NE(m.spriteSpectralite, nullptr);
-  EXPECT_EQ(m.listSpriteSubItems.size(), 13u);
-  // The sample tube and the revealed start row.
   EXPECT_EQ(m.GetCell(2, -3)->cellInfo->GetCellSubType(), CellInfo::CellSubTypes::TubeTB);
-  EXPECT_TRUE(m.GetCell(-9, -1)->cellInfo->IsRevealed());
   EXPECT_TRUE(files.Exists(files.PathOf("parcel_game_4_p0_m5.txt")));
+  // The button bar slides in from below.
+  host.StepSeconds(0.5f);
+  EXPECT_TRUE(host.IsShown("maGame"));
+  EXPECT_FALSE(host.IsShown("maInformation"));
+}
 
-  // Holding right for two seconds moves the camera 24 units: the window follows.
+TEST_F(MineSceneTest, ANewGameShowsTheFourTutorialTextsAndThenSaves) {
+  HeadlessHost host;
+  host.LoadScene(MineScene::kName);
+  const std::string texts[] = {Roby::kTutorial0, Roby::kTutorial1, Roby::kTutorial2, Roby::kTutorial3};
+  for (const std::string& text : texts) {
+    host.StepSeconds(0.5f);
+    EXPECT_EQ(host.Text("txMenuInfText"), text);
+    EXPECT_TRUE(GameMngr::ins->bPaused);
+    // Held keys do nothing while a text waits.
+    host.SetAxes(1, 0);
+    host.StepSeconds(0.3f);
+    EXPECT_EQ(RobotX(), 0.0f);
+    host.SetAxes(0, 0);
+    ASSERT_TRUE(host.ClickButton("btnShowInfOk"));
+  }
+  EXPECT_EQ(US::ins->iTutorialNo, 4);
+  EXPECT_EQ(Roby::ins->robyState, Roby::RobyStates::Ground);
+  settings.Commit();
+  EXPECT_EQ(settings.GetInt("g_4_iTutorialNo", -1), 4);
+  host.SetAxes(1, 0);
+  host.StepSeconds(0.5f);
+  EXPECT_GT(RobotX(), 0.9f);
+}
+
+// The five buildings, each at both ends of its range and just outside it.
+TEST_F(MineSceneTest, TheActionButtonNamesTheBuildingAtEachRangeEdge) {
+  SkipTutorial();
+  HeadlessHost host;
+  host.LoadScene(MineScene::kName);
+  host.Step();
+  struct Case {
+    float x;
+    const char* caption;  // nullptr: no building, the button is hidden
+  } cases[] = {{-10.6f, nullptr}, {-10.5f, "Gas Station"},   {-7.5f, "Gas Station"}, {-7.4f, nullptr},
+               {-5.5f, "Store&Upgrades"}, {-2.5f, "Store&Upgrades"}, {-2.4f, nullptr}, {-0.7f, "Teleport Base"},
+               {0.7f, "Teleport Base"},   {0.8f, nullptr},           {2.5f, "Bank"},   {5.5f, "Bank"},
+               {6.9f, nullptr},           {7.0f, "Save"},            {10.0f, "Save"},  {10.1f, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    Roby::ins->gameObject->localPosition.x = c.x;
+    host.Step();
+    EXPECT_EQ(host.IsShown("btnAction"), c.caption != nullptr);
+    if (c.caption) {
+      EXPECT_EQ(host.Text("btnActionText"), c.caption);
+    }
+  }
+}
+
+TEST_F(MineSceneTest, TheRobotDrivesAlongTheSurfaceAndTheCameraFollows) {
+  SkipTutorial();
+  HeadlessHost host;
+  host.LoadScene(MineScene::kName);
+  host.StepFrames(2);
+  // A key down before frame n moves the robot in frame n.
+  host.SetAxes(-1, 0);
+  host.Step();
+  EXPECT_LT(RobotX(), 0.0f);
+  host.StepSeconds(4.0f);  // 2 units a second, without a bound
+  EXPECT_NEAR(RobotX(), -8.0f, 0.1f);
+  EXPECT_EQ(host.Text("btnActionText"), "Gas Station");
+  EXPECT_EQ(Roby::ins->gameObject->localScale.x, -1.0f);  // facing left
+  host.SetAxes(0, 0);
+  host.StepSeconds(2.0f);
+  EXPECT_NEAR(host.Find("Main Camera")->localPosition.x, RobotX() + 1.0f, 0.01f);
+  // The sky moves in whole tiles only once the robot is a tile away.
+  host.SetAxes(-1, 0);
+  host.StepSeconds(8.0f);
+  host.SetAxes(0, 0);
+  host.Step();
+  EXPECT_EQ(SkyMngr::ins->goSky->localPosition.x, -20.0f);
+  EXPECT_EQ(SkyMngr::ins->goSkyLeft->localPosition.x, -40.0f);
+  EXPECT_EQ(SkyMngr::ins->goSkyRight->localPosition.x, 0.0f);
+}
+
+TEST_F(MineSceneTest, GoingDownWithTheDrillOffOrNoFuelSaysWhy) {
+  SkipTutorial();
+  settings.SetFloat("g_4_fFuelRem", 0.0005f);
+  settings.Commit();
+  HeadlessHost host;
+  host.LoadScene(MineScene::kName);
+  host.StepSeconds(0.5f);  // the button bar is in place
+  host.SetAxes(0, -1);
+  host.Step();
+  EXPECT_EQ(host.Text("txShortInformation"), "Low Fuel");
+  EXPECT_TRUE(host.IsShown("txShortInformation"));
+  host.SetAxes(0, 0);
+  ASSERT_TRUE(host.ClickButton("btnDrill"));
+  EXPECT_FALSE(Roby::ins->bDrillEnabled);
+  host.PointerMove({640, 400});  // keys count again once the pointer leaves the controls
+  host.SetAxes(0, -1);
+  host.Step();
+  EXPECT_EQ(host.Text("txShortInformation"), "Activate drill to start mining");
+  host.SetAxes(0, 0);
+  host.StepSeconds(2.1f);
+  EXPECT_FALSE(host.IsShown("txShortInformation"));
+}
+
+// Started with --free-camera: the world viewer, panned by the keys.
+TEST_F(MineSceneTest, TheFreeCameraPansOverTheWorld) {
+  MineScene::options.freeCamera = true;
+  HeadlessHost host;
+  host.LoadScene(MineScene::kName);
+  host.Step();
+  EXPECT_EQ(Roby::ins, nullptr);
+  ParcelMngr& m = *ParcelMngr::ins;
   host.SetAxes(1, 0);
   host.StepSeconds(2.0f);
   host.SetAxes(0, 0);
@@ -68,7 +182,15 @@ TEST_F(MineSceneTest, StartsTheWorldAndPansOverIt) {
   const float camX = host.Find("Main Camera")->localPosition.x;
   EXPECT_GT(camX, 20.0f);
   EXPECT_NEAR(static_cast<float>(m.parcelC->iWorldX), camX, 6.5f);
-  EXPECT_NE(m.GetCell(static_cast<int>(camX), -3), nullptr);
+  // Space opens the view around the centre, as opening a cell would.
+  host.Find("Main Camera")->localPosition = {40, -30, -10};
+  host.Step();
+  EXPECT_FALSE(m.GetCell(42, -33)->cellInfo->IsRevealed());
+  host.PressKey(Key::Space);
+  host.Step();
+  host.ReleaseKey(Key::Space);
+  EXPECT_TRUE(m.GetCell(42, -33)->cellInfo->IsRevealed());
+  EXPECT_FALSE(m.GetCell(35, -30)->cellInfo->IsRevealed());  // five columns away
 }
 
 // Started straight into the game scene: the current slot (slot 0 when none
@@ -102,22 +224,6 @@ TEST_F(MineSceneTest, EnteringWithoutAGameGivesTheSlotOne) {
     Services::files = &files;
     Services::settings = &settings;
   }
-}
-
-TEST_F(MineSceneTest, SpaceRevealsTheCellsAroundTheView) {
-  HeadlessHost host;
-  host.LoadScene(MineScene::kName);
-  host.Step();
-  host.Find("Main Camera")->localPosition = {40, -30, -10};
-  host.Step();
-  ParcelMngr& m = *ParcelMngr::ins;
-  EXPECT_FALSE(m.GetCell(42, -33)->cellInfo->IsRevealed());
-  host.PressKey(Key::Space);
-  host.Step();
-  host.ReleaseKey(Key::Space);
-  EXPECT_TRUE(m.GetCell(42, -33)->cellInfo->IsRevealed());
-  EXPECT_TRUE(m.GetCell(36, -26)->cellInfo->IsRevealed());
-  EXPECT_FALSE(m.GetCell(35, -30)->cellInfo->IsRevealed());  // five columns away
 }
 
 }  // namespace

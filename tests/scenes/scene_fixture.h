@@ -1,0 +1,38 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include "platform/engine/scene_manager.h"
+#include "platform/file_system.h"
+#include "platform/random.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
+#include "scenes/mine_scene.h"
+#include "scenes/scenes.h"
+#include "test_dir.h"
+
+namespace underdig {
+
+// A fresh data directory and settings store with the game's scenes registered.
+class SceneTest : public ::testing::Test {
+ protected:
+  SceneTest() : files(dir.path), settings(dir.path + "/settings.sqlite3"), random(7) {
+    Services::files = &files;
+    Services::settings = &settings;
+    Services::random = &random;
+    MineScene::options = {};
+    RegisterScenes();
+  }
+  ~SceneTest() override {
+    engine::SceneManager::Unload();
+    MineScene::options = {};
+    Services::files = nullptr;
+    Services::settings = nullptr;
+    Services::random = nullptr;
+  }
+  TestDir dir;
+  FileSystem files;
+  SettingsStore settings;
+  Random random;
+};
+
+}  // namespace underdig
