@@ -14,11 +14,11 @@ class MenuWelcome : public engine::Behaviour, public MenuAnimCallBack {
  public:
   static constexpr const char* kGameScene = "Mine";
 
-  MenuAnim* maSlot = nullptr;          ///< the panel with the three slot buttons
-  MenuAnim* maLoading = nullptr;       ///< the panel shown while the game scene loads
-  engine::UiText* txSlot0 = nullptr;   ///< caption of slot 1
-  engine::UiText* txSlot1 = nullptr;   ///< caption of slot 2
-  engine::UiText* txSlot2 = nullptr;   ///< caption of slot 3
+  MenuAnim* maSlot = nullptr;           ///< the panel with the three slot buttons
+  MenuAnim* maLoading = nullptr;        ///< the panel shown while the game scene loads
+  engine::UiText* txSlot0 = nullptr;    ///< caption of slot 1
+  engine::UiText* txSlot1 = nullptr;    ///< caption of slot 2
+  engine::UiText* txSlot2 = nullptr;    ///< caption of slot 3
   engine::UiText* txVersion = nullptr;  ///< the version label
 
   void Start() override;

@@ -10,18 +10,20 @@ void Cargo::LoadCargo() {
   ClearCargo();
   if (!US::ins) return;
   iContentCount = US::ins->GetInt(GetSaveKey("iContentCount"), 0);
-  for (int i = 0; i < US::iMineralCount; ++i) listMinerals[static_cast<size_t>(i)] = US::ins->GetInt(GetSaveKey(i), 0);
+  for (int i = 0; i < CellInfo::MineralCount; ++i)
+    listMinerals[static_cast<size_t>(i)] = US::ins->GetInt(GetSaveKey(i), 0);
 }
 
 void Cargo::SaveCargo() {
   if (!US::ins) return;
   US::ins->SaveInt(GetSaveKey("iContentCount"), iContentCount);
-  for (int i = 0; i < US::iMineralCount; ++i) US::ins->SaveInt(GetSaveKey(i), listMinerals[static_cast<size_t>(i)]);
+  for (int i = 0; i < CellInfo::MineralCount; ++i)
+    US::ins->SaveInt(GetSaveKey(i), listMinerals[static_cast<size_t>(i)]);
 }
 
 bool Cargo::SaveCargo(SaveTransaction& save) {
   bool ok = save.StageSetting(GetSaveKey("iContentCount"), iContentCount);
-  for (int i = 0; i < US::iMineralCount; ++i)
+  for (int i = 0; i < CellInfo::MineralCount; ++i)
     ok = save.StageSetting(GetSaveKey(i), listMinerals[static_cast<size_t>(i)]) && ok;
   return ok;
 }
@@ -33,7 +35,7 @@ void Cargo::ClearCargo() {
 
 bool Cargo::AddMineral(CellInfo::CellTypes mineralType) {
   const int i = static_cast<int>(mineralType);
-  if (i < 0 || i >= US::iMineralCount) return false;
+  if (i < 0 || i >= CellInfo::MineralCount) return false;
   if (iContentCount >= GetContentCapacity()) return false;
   ++listMinerals[static_cast<size_t>(i)];
   ++iContentCount;

@@ -17,7 +17,7 @@ class Cargo {
   // Loads the current game's stored hold.
   Cargo();
 
-  std::array<int, US::iMineralCount> listMinerals{};  ///< count per mineral, by CellTypes value
+  std::array<int, CellInfo::MineralCount> listMinerals{};  ///< count per mineral, by CellTypes value
   int iContentCount = 0;  ///< minerals held; stored beside the counts, not summed from them
 
   void LoadCargo();

@@ -130,9 +130,14 @@ void Roby::Update() {
   const engine::Vec3 p = gameObject->WorldPosition();
   UpdateCurPos(p.x, p.y);
   switch (robyState) {
-    case States::Ground: UpdateOnGround(); break;
-    case States::Ready: PlayEngineSound(fSndEnginePitchReady, fSndEngineVolumeReady); break;
-    default: PauseEngineSound();
+    case States::Ground:
+      UpdateOnGround();
+      break;
+    case States::Ready:
+      PlayEngineSound(fSndEnginePitchReady, fSndEngineVolumeReady);
+      break;
+    default:
+      PauseEngineSound();
   }
 }
 
@@ -190,7 +195,9 @@ void Roby::UpdateSprite() {
   const std::vector<const engine::Sprite*>* list = &listSpriteDriveSide;
   float sx = 1, sy = 1;
   switch (robyState) {
-    case States::Ground: sx = move == Move::Right ? 1.0f : -1.0f; break;
+    case States::Ground:
+      sx = move == Move::Right ? 1.0f : -1.0f;
+      break;
     case States::Ready:
       if (move == Move::Up || move == Move::Bottom) list = &listSpriteDrive;
       sx = move == Move::Left ? -1.0f : 1.0f;
@@ -227,8 +234,12 @@ void Roby::UpdateSprite() {
 Cell* Roby::GetDigStartCell(RobyStates stateDig) {
   int x = iCurX, y = iCurY;
   switch (stateDig) {
-    case States::DigLeft: --x; break;
-    case States::DigRight: ++x; break;
+    case States::DigLeft:
+      --x;
+      break;
+    case States::DigRight:
+      ++x;
+      break;
     case States::DigTop:
       if (iCurY == 0) {
         // Up out of row 0 is how the robot leaves the underground.
@@ -237,8 +248,11 @@ Cell* Roby::GetDigStartCell(RobyStates stateDig) {
       }
       ++y;
       break;
-    case States::DigBottom: --y; break;
-    default: break;
+    case States::DigBottom:
+      --y;
+      break;
+    default:
+      break;
   }
   return ParcelMngr::ins ? ParcelMngr::ins->GetCell(x, y) : nullptr;
 }
@@ -295,11 +309,21 @@ void Roby::UpdateOnGround() {
   if (buildingCurrent != BuildingTypes::None) {
     std::string caption;
     switch (buildingCurrent) {
-      case BuildingTypes::Gas: caption = "Gas Station"; break;
-      case BuildingTypes::Store: caption = "Store&Upgrades"; break;
-      case BuildingTypes::Teleport: caption = "Teleport Base"; break;
-      case BuildingTypes::Bank: caption = "Bank"; break;
-      case BuildingTypes::Home: caption = "Save"; break;
+      case BuildingTypes::Gas:
+        caption = "Gas Station";
+        break;
+      case BuildingTypes::Store:
+        caption = "Store&Upgrades";
+        break;
+      case BuildingTypes::Teleport:
+        caption = "Teleport Base";
+        break;
+      case BuildingTypes::Bank:
+        caption = "Bank";
+        break;
+      case BuildingTypes::Home:
+        caption = "Save";
+        break;
       default:
         Log::Info("Roby->UpdateOnGround -> mising building type : " +
                   std::to_string(static_cast<int>(buildingCurrent)));
@@ -373,7 +397,8 @@ void Roby::UpdateTeleportButton() {
 void Roby::UpdateUiBomb() {
   if (!US::ins) return;
   if (btnBomb) btnBomb->interactable = robyState == States::Ready && US::ins->GetBombCount() >= 1;
-  SetText(txBombCount, std::to_string(US::ins->GetBombCount()) + "/" + std::to_string(US::ins->GetBombCapacity()));
+  SetText(txBombCount,
+          std::to_string(US::ins->GetBombCount()) + "/" + std::to_string(US::ins->GetBombCapacity()));
 }
 
 // ---------------------------------------------------------------- dialogs

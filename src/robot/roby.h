@@ -62,7 +62,8 @@ class Roby : public engine::Behaviour {
 
   static constexpr const char* kTutorial0 = "Your aim is to collect minerals. Use arrow keys to control Roby";
   static constexpr const char* kTutorial1 = "Sell minerals and upgrade Roby in the shop";
-  static constexpr const char* kTutorial2 = "Use teleport button to return home. Use Teleport Station to teleport back";
+  static constexpr const char* kTutorial2 =
+      "Use teleport button to return home. Use Teleport Station to teleport back";
   static constexpr const char* kTutorial3 = "Good luck";
 
   Roby();
@@ -71,32 +72,32 @@ class Roby : public engine::Behaviour {
   RobyStates robyState = RobyStates::Ground;      ///< current state
   RobyStates lastRobyState = RobyStates::Ground;  ///< state before the last change; menus return to it
   int iCurX = 0, iCurY = 0;                       ///< the robot's cell
-  std::vector<const engine::Sprite*> listSpriteDriveSide;  ///< frames facing right
-  std::vector<const engine::Sprite*> listSpriteDrive;      ///< frames facing down
-  std::vector<const engine::Sprite*> listSpriteDig;        ///< frames facing down
-  std::vector<const engine::Sprite*> listSpriteDigSide;    ///< frames facing right
-  engine::UiText* txCargoRemCount = nullptr;  ///< free cargo slots
-  engine::UiText* txCoinCount = nullptr;      ///< coins
-  engine::UiText* txFuelRem = nullptr;        ///< fuel left and capacity
-  engine::UiButton* btnAction = nullptr;      ///< opens the building's menu
-  engine::UiText* txAction = nullptr;         ///< its caption
-  BuildingTypes buildingCurrent = BuildingTypes::None;  ///< building the robot stands at
-  float fBuildingGasXmin = -10.5f, fBuildingGasXMax = -7.5f;        ///< world x, both ends included
-  float fBuildingStoreXmin = -5.5f, fBuildingStoreXMax = -2.5f;     ///< world x
+  std::vector<const engine::Sprite*> listSpriteDriveSide;             ///< frames facing right
+  std::vector<const engine::Sprite*> listSpriteDrive;                 ///< frames facing down
+  std::vector<const engine::Sprite*> listSpriteDig;                   ///< frames facing down
+  std::vector<const engine::Sprite*> listSpriteDigSide;               ///< frames facing right
+  engine::UiText* txCargoRemCount = nullptr;                          ///< free cargo slots
+  engine::UiText* txCoinCount = nullptr;                              ///< coins
+  engine::UiText* txFuelRem = nullptr;                                ///< fuel left and capacity
+  engine::UiButton* btnAction = nullptr;                              ///< opens the building's menu
+  engine::UiText* txAction = nullptr;                                 ///< its caption
+  BuildingTypes buildingCurrent = BuildingTypes::None;                ///< building the robot stands at
+  float fBuildingGasXmin = -10.5f, fBuildingGasXMax = -7.5f;          ///< world x, both ends included
+  float fBuildingStoreXmin = -5.5f, fBuildingStoreXMax = -2.5f;       ///< world x
   float fBuildingTeleportXmin = -0.7f, fBuildingTeleportXMax = 0.7f;  ///< world x
-  float fBuildingBankXmin = 2.5f, fTeleportBankXMax = 5.5f;         ///< world x
-  float fBuildingHomeXmin = 7.0f, fTeleportHomeXMax = 10.0f;        ///< world x
-  bool bDrillEnabled = true;       ///< the drill switch
-  Cell* cellTarget = nullptr;      ///< cell being drilled or driven into
-  int iSpriteCur = 0;              ///< current animation frame
-  float fSpriteAnimTotal = 0.15f;  ///< seconds per frame
-  float fSpriteAnimRem = 0;        ///< seconds left of the frame
-  float fGroundY = 0.825f;         ///< world y of the robot on the surface
-  float fStartX = 0;               ///< world x of the start and rescue point
-  float fGroundMoveSpeed = 2;      ///< world units per second on the surface
-  std::unique_ptr<Cargo> cargo;    ///< the hold, made anew at every game start
-  bool bRescueAfterUpdate = false;  ///< a rescue is pending
-  float fRescueShowTimeRem = 0;     ///< seconds until it happens
+  float fBuildingBankXmin = 2.5f, fTeleportBankXMax = 5.5f;           ///< world x
+  float fBuildingHomeXmin = 7.0f, fTeleportHomeXMax = 10.0f;          ///< world x
+  bool bDrillEnabled = true;                                          ///< the drill switch
+  Cell* cellTarget = nullptr;                                         ///< cell being drilled or driven into
+  int iSpriteCur = 0;                                                 ///< current animation frame
+  float fSpriteAnimTotal = 0.15f;                                     ///< seconds per frame
+  float fSpriteAnimRem = 0;                                           ///< seconds left of the frame
+  float fGroundY = 0.825f;                                            ///< world y of the robot on the surface
+  float fStartX = 0;                     ///< world x of the start and rescue point
+  float fGroundMoveSpeed = 2;            ///< world units per second on the surface
+  std::unique_ptr<Cargo> cargo;          ///< the hold, made anew at every game start
+  bool bRescueAfterUpdate = false;       ///< a rescue is pending
+  float fRescueShowTimeRem = 0;          ///< seconds until it happens
   engine::UiImage* imgFuelBg = nullptr;  ///< the fuel display's background: the warning light
   float fFuelLightTimeRem = 0;           ///< seconds of the light's blink
   engine::UiButton* btnTeleport = nullptr;
@@ -109,8 +110,8 @@ class Roby : public engine::Behaviour {
   engine::UiText* txBombCount = nullptr;  ///< bombs held / capacity
   engine::SceneObject* goBombExplode = nullptr;
   engine::SpriteRenderer* srBombExplode = nullptr;
-  float fBombExploadeAnimRem = 0;  ///< seconds left of the explosion
-  engine::UiText* txCurPos = nullptr;  ///< the robot's cell, "x,y"
+  float fBombExploadeAnimRem = 0;                                  ///< seconds left of the explosion
+  engine::UiText* txCurPos = nullptr;                              ///< the robot's cell, "x,y"
   InputMngr::MoveTypes moveTypeTube = InputMngr::MoveTypes::None;  ///< direction of a tube ride
 
   void Awake() override;

@@ -88,9 +88,11 @@ SkyMngr* BuildSurface(Scene& scene, const Art& art) {
   SkyMngr* sky = scene.CreateObject("SkyMngr")->AddComponent<SkyMngr>();
   SceneObject* skyRoot = scene.CreateObject("Sky");
   const engine::Sprite* skySprite = art.Get("spriteSky");
-  sky->goSkyLeft = WorldSprite(scene, "goSkyLeft", skyRoot, skySprite, "Sky", {-Art::kSkyWidth, 0, 0})->gameObject;
+  sky->goSkyLeft =
+      WorldSprite(scene, "goSkyLeft", skyRoot, skySprite, "Sky", {-Art::kSkyWidth, 0, 0})->gameObject;
   sky->goSky = WorldSprite(scene, "goSky", skyRoot, skySprite, "Sky", {0, 0, 0})->gameObject;
-  sky->goSkyRight = WorldSprite(scene, "goSkyRight", skyRoot, skySprite, "Sky", {Art::kSkyWidth, 0, 0})->gameObject;
+  sky->goSkyRight =
+      WorldSprite(scene, "goSkyRight", skyRoot, skySprite, "Sky", {Art::kSkyWidth, 0, 0})->gameObject;
 
   auto* backdrop = scene.CreateObject("Backdrop")->AddComponent<UndergroundBackdrop>();
   backdrop->grass = art.Get("spriteGrass");
@@ -108,7 +110,8 @@ Roby* BuildRobot(Scene& scene, const Art& art) {
   auto* sr = robyGo->AddComponent<engine::SpriteRenderer>();
   sr->sortingLayerName = "Robot";
   sr->sprite = art.RobotDriveSide().empty() ? nullptr : art.RobotDriveSide().front();
-  SceneObject* boom = WorldSprite(scene, "goBombExplode", nullptr, art.Get("spriteBombExplode"), "Effects", {})->gameObject;
+  SceneObject* boom =
+      WorldSprite(scene, "goBombExplode", nullptr, art.Get("spriteBombExplode"), "Effects", {})->gameObject;
   boom->SetActive(false);
   // The explosion is set before the robot's Awake looks for its sprite.
   Roby* roby = robyGo->AddComponent<Roby>();
@@ -137,8 +140,9 @@ MenuAnim* BuildHud(Scene& scene, const Art& art, Roby& roby) {
               {"spriteIconCargo", "txCargoRemCount", &Roby::txCargoRemCount}};
   float y = 684;
   for (const Row& r : rows) {
-    engine::UiImage* bg = ui_kit::Image(scene, std::string(r.name) + "Bg", p, {124, y}, {216, 48},
-                                          art.Has("spriteUiPanel") ? art.Get("spriteUiPanel") : nullptr, topLeft);
+    engine::UiImage* bg =
+        ui_kit::Image(scene, std::string(r.name) + "Bg", p, {124, y}, {216, 48},
+                      art.Has("spriteUiPanel") ? art.Get("spriteUiPanel") : nullptr, topLeft);
     if (!bg->sprite) bg->color = {0.1f, 0.08f, 0.07f, 0.75f};
     if (r.field == &Roby::txFuelRem) roby.imgFuelBg = bg;
     ui_kit::Image(scene, std::string(r.name) + "Icon", p, {40, y}, {32, 32}, art.Get(r.icon), topLeft);
@@ -170,25 +174,34 @@ MenuAnim* BuildButtonBar(Scene& scene, const Art& art, Roby& roby, InputMngr& in
                   {"btnCtrlUp", "spriteArrowUp", {140, 180}, &InputMngr::BtnCtrlUp},
                   {"btnCtrlDown", "spriteArrowDown", {140, 50}, &InputMngr::BtnCtrlDown}};
     for (const Arrow& a : arrows) {
-      engine::UiButton* b = ui_kit::IconButton(scene, a.name, p, a.at, 72, art.Get(a.icon), nullptr, bottomLeft);
+      engine::UiButton* b =
+          ui_kit::IconButton(scene, a.name, p, a.at, 72, art.Get(a.icon), nullptr, bottomLeft);
       b->onPress = [&input, press = a.press] { (input.*press)(); };
       b->onRelease = [&input] { input.BtnCtrlPointerUp(); };
     }
   }
 
-  roby.btnAction = ui_kit::Button(scene, "btnAction", p, {640, 50}, {260, 64}, "", [&roby] { roby.BtnActionClick(); }, bottom);
+  roby.btnAction = ui_kit::Button(
+      scene, "btnAction", p, {640, 50}, {260, 64}, "", [&roby] { roby.BtnActionClick(); }, bottom);
   roby.txAction = ui_kit::CaptionOf(roby.btnAction);
   roby.btnAction->gameObject->SetActive(false);
 
-  roby.btnMap = ui_kit::IconButton(scene, "btnMap", p, {1220, 50}, 72, art.Get("spriteIconMap"), nullptr, bottomRight);
-  SceneObject* drillGo = ui_kit::IconButton(scene, "btnDrill", p, {1140, 50}, 72, art.Get("spriteDrillEneabled"),
-                                            [&roby] { roby.BtnDrillClick(); }, bottomRight)->gameObject;
+  roby.btnMap =
+      ui_kit::IconButton(scene, "btnMap", p, {1220, 50}, 72, art.Get("spriteIconMap"), nullptr, bottomRight);
+  SceneObject* drillGo = ui_kit::IconButton(
+                             scene, "btnDrill", p, {1140, 50}, 72, art.Get("spriteDrillEneabled"),
+                             [&roby] { roby.BtnDrillClick(); }, bottomRight)
+                             ->gameObject;
   roby.imgDrill = drillGo->FindChild("btnDrillIcon")->GetComponent<engine::UiImage>();
-  roby.btnTeleport = ui_kit::IconButton(scene, "btnTeleport", p, {1060, 50}, 72, art.Get("spriteIconTeleport"), nullptr, bottomRight);
-  roby.txTeleportReq = ui_kit::Label(scene, "txTeleportReq", roby.btnTeleport->gameObject, {22, -22}, {40, 24}, 20);
-  roby.btnBomb = ui_kit::IconButton(scene, "btnBomb", p, {1220, 130}, 72, art.Get("spriteIconBomb"), nullptr, bottomRight);
+  roby.btnTeleport = ui_kit::IconButton(scene, "btnTeleport", p, {1060, 50}, 72,
+                                        art.Get("spriteIconTeleport"), nullptr, bottomRight);
+  roby.txTeleportReq =
+      ui_kit::Label(scene, "txTeleportReq", roby.btnTeleport->gameObject, {22, -22}, {40, 24}, 20);
+  roby.btnBomb = ui_kit::IconButton(scene, "btnBomb", p, {1220, 130}, 72, art.Get("spriteIconBomb"), nullptr,
+                                    bottomRight);
   roby.txBombCount = ui_kit::Label(scene, "txBombCount", roby.btnBomb->gameObject, {0, -26}, {70, 22}, 18);
-  ui_kit::IconButton(scene, "btnCargo", p, {1140, 130}, 72, art.Get("spriteIconCargoButton"), nullptr, bottomRight);
+  ui_kit::IconButton(scene, "btnCargo", p, {1140, 130}, 72, art.Get("spriteIconCargoButton"), nullptr,
+                     bottomRight);
   ui_kit::IconButton(scene, "btnPause", p, {1220, 600}, 72, art.Get("spriteIconPause"), nullptr, topRight);
   return bar;
 }
@@ -197,10 +210,13 @@ void BuildDialogs(Scene& scene, MenuMngr& menus, Roby& roby, US& us) {
   menus.maInformation = ui_kit::Panel(scene, "maInformation", {640, 300}, true);
   SceneObject* info = menus.maInformation->gameObject;
   menus.txMenuInfText = ui_kit::Label(scene, "txMenuInfText", info, {0, 40}, {580, 180}, 28);
-  ui_kit::Button(scene, "btnShowInfOk", info, {0, -100}, {200, 64}, "OK", [&roby] { roby.BtnShowInfOkClick(); });
-  menus.btnRate = ui_kit::Button(scene, "btnRate", info, {210, -100}, {180, 64}, "Rate", [&us] { us.Rate(); });
+  ui_kit::Button(scene, "btnShowInfOk", info, {0, -100}, {200, 64}, "OK",
+                 [&roby] { roby.BtnShowInfOkClick(); });
+  menus.btnRate =
+      ui_kit::Button(scene, "btnRate", info, {210, -100}, {180, 64}, "Rate", [&us] { us.Rate(); });
 
-  menus.txShortInformation = ui_kit::Label(scene, "txShortInformation", nullptr, {640, 560}, {760, 40}, 28, {0.5f, 1});
+  menus.txShortInformation =
+      ui_kit::Label(scene, "txShortInformation", nullptr, {640, 560}, {760, 40}, 28, {0.5f, 1});
 }
 
 }  // namespace
@@ -215,7 +231,8 @@ void MineScene::Build(Scene& scene) {
   camera->orthographicSize = options.freeCamera ? 5.0f : Cam::kZoomPlay;
   camera->artPixelsPerUnit = Art::kPixelsPerUnit;  // every picture pixel the same size on screen
   const std::uint32_t sky = Art::kSkyTopRgba;
-  camera->background = {static_cast<float>(sky >> 24) / 255.0f, static_cast<float>((sky >> 16) & 0xff) / 255.0f,
+  camera->background = {static_cast<float>(sky >> 24) / 255.0f,
+                        static_cast<float>((sky >> 16) & 0xff) / 255.0f,
                         static_cast<float>((sky >> 8) & 0xff) / 255.0f, 1.0f};
 
   if (options.freeCamera) {
@@ -230,7 +247,9 @@ void MineScene::Build(Scene& scene) {
   (void)skyMngr;
   // Input before the robot, so a key pressed for a frame moves it in that frame.
   InputMngr* input = scene.CreateObject("InputMngr")->AddComponent<InputMngr>();
-  input->srCellSelected = WorldSprite(scene, "srCellSelected", nullptr, art.Get("spriteCellSelected"), "Selection", {})->gameObject;
+  input->srCellSelected =
+      WorldSprite(scene, "srCellSelected", nullptr, art.Get("spriteCellSelected"), "Selection", {})
+          ->gameObject;
   Roby* roby = BuildRobot(scene, art);
 
   MenuMngr* menus = scene.CreateObject("MenuMngr")->AddComponent<MenuMngr>();

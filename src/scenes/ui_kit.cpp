@@ -65,7 +65,8 @@ engine::UiButton* Button(engine::Scene& scene, const std::string& name, SceneObj
 engine::UiButton* IconButton(engine::Scene& scene, const std::string& name, SceneObject* parent, Vec2 center,
                              float side, const engine::Sprite* icon, std::function<void()> onClick,
                              Vec2 anchor) {
-  engine::UiButton* button = Button(scene, name, parent, center, {side, side}, "", std::move(onClick), anchor);
+  engine::UiButton* button =
+      Button(scene, name, parent, center, {side, side}, "", std::move(onClick), anchor);
   Image(scene, name + "Icon", button->gameObject, {0, 0}, {side * 0.66f, side * 0.66f}, icon);
   return button;
 }

@@ -13,7 +13,8 @@ namespace underdig {
 
 engine::SceneObject* UndergroundBackdrop::Tile(size_t index) {
   while (tiles_.size() <= index) {
-    engine::SceneObject* o = gameObject->GetScene().CreateObject("backdrop" + std::to_string(tiles_.size()), gameObject);
+    engine::SceneObject* o =
+        gameObject->GetScene().CreateObject("backdrop" + std::to_string(tiles_.size()), gameObject);
     auto* sr = o->AddComponent<engine::SpriteRenderer>();
     sr->sortingLayerName = "Sky";
     sr->sortingOrder = 100;  // over the sky, under every cell
@@ -27,7 +28,8 @@ void UndergroundBackdrop::Update() {
   if (!cam || !cam->gameObject) return;
   const engine::Vec3 c = cam->gameObject->WorldPosition();
   const float halfH = cam->orthographicSize;
-  const float aspect = static_cast<float>(Input::screenWidth()) / static_cast<float>(std::max(1, Input::screenHeight()));
+  const float aspect =
+      static_cast<float>(Input::screenWidth()) / static_cast<float>(std::max(1, Input::screenHeight()));
   const float halfW = halfH * aspect;
   const int x0 = static_cast<int>(std::floor(c.x - halfW - 0.5f));
   const int x1 = static_cast<int>(std::ceil(c.x + halfW + 0.5f));

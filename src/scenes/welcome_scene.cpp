@@ -57,8 +57,9 @@ void WelcomeScene::Build(engine::Scene& scene) {
   SceneObject* slots = menu->maSlot->gameObject;
   engine::UiText** captions[] = {&menu->txSlot0, &menu->txSlot1, &menu->txSlot2};
   for (int i = 0; i < 3; ++i) {
-    engine::UiButton* b = ui_kit::Button(scene, "btnSlot" + std::to_string(i), slots, {0, 110.0f - 110.0f * i},
-                                         {480, 84}, "", [menu, i] { menu->BtnSlotClick(i); });
+    engine::UiButton* b =
+        ui_kit::Button(scene, "btnSlot" + std::to_string(i), slots, {0, 110.0f - 110.0f * i}, {480, 84}, "",
+                       [menu, i] { menu->BtnSlotClick(i); });
     *captions[i] = ui_kit::CaptionOf(b);
     (*captions[i])->fontSize = 32;
   }

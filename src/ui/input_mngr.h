@@ -24,16 +24,16 @@ class InputMngr : public engine::Behaviour {
   InputMngr();
   ~InputMngr() override;
 
-  bool bTouchScreen = false;           ///< Android or iPhone host; decided at scene start
-  MoveTypes moveType = MoveTypes::None;  ///< the direction asked for now; the robot writes it too
-  float fStartX = 0, fStartY = 0;      ///< screen pixels where the map gesture began
-  float fDeltaX = 0, fDeltaY = 0;      ///< world units the gesture moved from its start
-  engine::Vec3 vMapCamStartPos;        ///< camera position when the gesture began
-  int iMapTouchX = 10, iMapTouchY = 10;        ///< cell under the gesture's start
-  int iMapSelectedX = 0, iMapSelectedY = 0;    ///< last selected cell
-  bool bMapMoved = false;              ///< the gesture passed the drag threshold: a pan
-  bool bCamUseMapTarget = false;       ///< the camera glides to vMapTarget
-  engine::Vec3 vMapTarget;             ///< selected cell x, y and the camera's depth
+  bool bTouchScreen = false;                      ///< Android or iPhone host; decided at scene start
+  MoveTypes moveType = MoveTypes::None;           ///< the direction asked for now; the robot writes it too
+  float fStartX = 0, fStartY = 0;                 ///< screen pixels where the map gesture began
+  float fDeltaX = 0, fDeltaY = 0;                 ///< world units the gesture moved from its start
+  engine::Vec3 vMapCamStartPos;                   ///< camera position when the gesture began
+  int iMapTouchX = 10, iMapTouchY = 10;           ///< cell under the gesture's start
+  int iMapSelectedX = 0, iMapSelectedY = 0;       ///< last selected cell
+  bool bMapMoved = false;                         ///< the gesture passed the drag threshold: a pan
+  bool bCamUseMapTarget = false;                  ///< the camera glides to vMapTarget
+  engine::Vec3 vMapTarget;                        ///< selected cell x, y and the camera's depth
   engine::SceneObject* srCellSelected = nullptr;  ///< the selection marker
 
   void Start() override;

@@ -35,14 +35,30 @@ void MenuAnim::StartAnim(MenuAnimTypes menuAnimType, MenuAnimCallBack* callBack,
   };
   Row row{};
   switch (menuAnimType) {
-    case MenuAnimTypes::CenterToLeft: row = {cx, cy, left, cy, false}; break;
-    case MenuAnimTypes::RightToCenter: row = {right, cy, cx, cy, true}; break;
-    case MenuAnimTypes::BottomToCenter: row = {cx, bottom, cx, cy, true}; break;
-    case MenuAnimTypes::CenterToTop: row = {cx, cy, cx, top, false}; break;
-    case MenuAnimTypes::CenterToRight: row = {cx, cy, right, cy, false}; break;
-    case MenuAnimTypes::LeftToCenter: row = {left, cy, cx, cy, true}; break;
-    case MenuAnimTypes::TopToCenter: row = {cx, top, cx, cy, true}; break;
-    case MenuAnimTypes::CenterToBottom: row = {cx, cy, cx, bottom, false}; break;
+    case MenuAnimTypes::CenterToLeft:
+      row = {cx, cy, left, cy, false};
+      break;
+    case MenuAnimTypes::RightToCenter:
+      row = {right, cy, cx, cy, true};
+      break;
+    case MenuAnimTypes::BottomToCenter:
+      row = {cx, bottom, cx, cy, true};
+      break;
+    case MenuAnimTypes::CenterToTop:
+      row = {cx, cy, cx, top, false};
+      break;
+    case MenuAnimTypes::CenterToRight:
+      row = {cx, cy, right, cy, false};
+      break;
+    case MenuAnimTypes::LeftToCenter:
+      row = {left, cy, cx, cy, true};
+      break;
+    case MenuAnimTypes::TopToCenter:
+      row = {cx, top, cx, cy, true};
+      break;
+    case MenuAnimTypes::CenterToBottom:
+      row = {cx, cy, cx, bottom, false};
+      break;
     default:
       Log::Info("MenuAnim:StartAnim : mising anim type " + std::to_string(static_cast<int>(menuAnimType)));
       row = {fAnimX, fAnimY, fAnimX, fAnimY, gameObject->ActiveSelf()};

@@ -32,14 +32,14 @@ class MenuAnim : public engine::Behaviour {
     CenterToBottom = 7
   };
 
-  float fAnimTimeTotal = 0.4f;              ///< seconds of the current slide
-  float fAnimTimeRem = 0;                   ///< seconds left of it
-  bool bAnimating = false;                  ///< a slide is running
-  float fAnimStartX = 0, fAnimStartY = 0;   ///< screen pixels
-  float fAnimEndX = 0, fAnimEndY = 0;       ///< screen pixels
-  float fAnimX = 0, fAnimY = 0;             ///< screen pixels, where the panel is now
-  bool bGameObjectActiveOnAnimEnd = false;  ///< the panel stays shown when the slide ends
-  engine::UiRect* rectTr = nullptr;         ///< the panel's rectangle, found on first use
+  float fAnimTimeTotal = 0.4f;                   ///< seconds of the current slide
+  float fAnimTimeRem = 0;                        ///< seconds left of it
+  bool bAnimating = false;                       ///< a slide is running
+  float fAnimStartX = 0, fAnimStartY = 0;        ///< screen pixels
+  float fAnimEndX = 0, fAnimEndY = 0;            ///< screen pixels
+  float fAnimX = 0, fAnimY = 0;                  ///< screen pixels, where the panel is now
+  bool bGameObjectActiveOnAnimEnd = false;       ///< the panel stays shown when the slide ends
+  engine::UiRect* rectTr = nullptr;              ///< the panel's rectangle, found on first use
   MenuAnimCallBack* menuAnimCallBack = nullptr;  ///< listener of the current slide, may be null
 
   void StartAnim(MenuAnimTypes menuAnimType, MenuAnimCallBack* menuAnimCallBack);

@@ -168,6 +168,41 @@ TEST_F(UiTest, ScreenPositionRoundTripsAndMovesChildren) {
   EXPECT_FLOAT_EQ(child->GetComponent<UiRect>()->ScreenPosition().y, 540 + 150);
 }
 
+// A stretched layer covers the window; what lies right on it keeps to its
+// own window corner and slides with the layer.
+TEST_F(UiTest, AStretchedLayerCarriesCornerAnchoredControls) {
+  struct Case {
+    int w, h;
+    float s;
+  } cases[] = {{1280, 720, 1}, {2560, 1080, 1.5f}, {720, 1280, 0.9f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    Input::SetScreenSize(c.w, c.h);
+    SceneObject* layer = AddRect("layer", {640, 360}, {1280, 720});
+    auto* layerRect = layer->GetComponent<UiRect>();
+    layerRect->stretch = true;
+    UiButton* btn = AddButton("corner", {1220, 50}, layer);  // 100 x 50, bottom right
+    auto* rect = btn->gameObject->GetComponent<UiRect>();
+    rect->anchor = {1, 0};
+    const float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
+    const Rect whole = layerRect->ScreenRectYUp();
+    EXPECT_FLOAT_EQ(whole.w, w);
+    EXPECT_FLOAT_EQ(whole.h, h);
+    EXPECT_NEAR(rect->ScreenPosition().x, w - 60 * c.s, 1e-3);
+    EXPECT_NEAR(rect->ScreenPosition().y, 50 * c.s, 1e-3);
+    host.Step();
+    EXPECT_EQ(UiButtonAt(scene(), {w - 60 * c.s, 50 * c.s}), btn);
+    // Slid down by its own height, as a bar leaving the screen.
+    layerRect->SetScreenPosition({w / 2, h / 2 - 1.1f * h});
+    EXPECT_NEAR(rect->ScreenPosition().y, 50 * c.s - 1.1f * h, 1e-2);
+    EXPECT_NEAR(rect->ScreenPosition().x, w - 60 * c.s, 1e-2);
+    rect->SetScreenPosition({w / 2, 0});
+    EXPECT_NEAR(rect->ScreenPosition().x, w / 2, 1e-2);
+    scene().Destroy(layer);
+    host.Step();
+  }
+}
+
 TEST_F(UiTest, ClickIsPressAndReleaseOverTheSameButton) {
   UiButton* b = AddButton("btn", {200, 200});
   host.Step();

@@ -103,10 +103,22 @@ TEST_F(MineSceneTest, TheActionButtonNamesTheBuildingAtEachRangeEdge) {
   struct Case {
     float x;
     const char* caption;  // nullptr: no building, the button is hidden
-  } cases[] = {{-10.6f, nullptr}, {-10.5f, "Gas Station"},   {-7.5f, "Gas Station"}, {-7.4f, nullptr},
-               {-5.5f, "Store&Upgrades"}, {-2.5f, "Store&Upgrades"}, {-2.4f, nullptr}, {-0.7f, "Teleport Base"},
-               {0.7f, "Teleport Base"},   {0.8f, nullptr},           {2.5f, "Bank"},   {5.5f, "Bank"},
-               {6.9f, nullptr},           {7.0f, "Save"},            {10.0f, "Save"},  {10.1f, nullptr}};
+  } cases[] = {{-10.6f, nullptr},
+               {-10.5f, "Gas Station"},
+               {-7.5f, "Gas Station"},
+               {-7.4f, nullptr},
+               {-5.5f, "Store&Upgrades"},
+               {-2.5f, "Store&Upgrades"},
+               {-2.4f, nullptr},
+               {-0.7f, "Teleport Base"},
+               {0.7f, "Teleport Base"},
+               {0.8f, nullptr},
+               {2.5f, "Bank"},
+               {5.5f, "Bank"},
+               {6.9f, nullptr},
+               {7.0f, "Save"},
+               {10.0f, "Save"},
+               {10.1f, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
     Roby::ins->gameObject->localPosition.x = c.x;

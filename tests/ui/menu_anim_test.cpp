@@ -39,7 +39,9 @@ class MenuAnimTest : public ::testing::Test {
     rect->size = {200, 100};
     return o->AddComponent<MenuAnim>();
   }
-  static engine::Vec2 At(MenuAnim* a) { return a->gameObject->GetComponent<engine::UiRect>()->ScreenPosition(); }
+  static engine::Vec2 At(MenuAnim* a) {
+    return a->gameObject->GetComponent<engine::UiRect>()->ScreenPosition();
+  }
 
   HeadlessHost host;
 };
@@ -50,10 +52,14 @@ TEST_F(MenuAnimTest, EachKindStartsAndEndsAtItsEdge) {
     engine::Vec2 start, end;
     bool shownAtEnd;
   } cases[] = {
-      {Types::CenterToLeft, {500, 300}, {-600, 300}, false},  {Types::RightToCenter, {1600, 300}, {500, 300}, true},
-      {Types::BottomToCenter, {500, -360}, {500, 300}, true}, {Types::CenterToTop, {500, 300}, {500, 960}, false},
-      {Types::CenterToRight, {500, 300}, {1600, 300}, false}, {Types::LeftToCenter, {-600, 300}, {500, 300}, true},
-      {Types::TopToCenter, {500, 960}, {500, 300}, true},     {Types::CenterToBottom, {500, 300}, {500, -360}, false},
+      {Types::CenterToLeft, {500, 300}, {-600, 300}, false},
+      {Types::RightToCenter, {1600, 300}, {500, 300}, true},
+      {Types::BottomToCenter, {500, -360}, {500, 300}, true},
+      {Types::CenterToTop, {500, 300}, {500, 960}, false},
+      {Types::CenterToRight, {500, 300}, {1600, 300}, false},
+      {Types::LeftToCenter, {-600, 300}, {500, 300}, true},
+      {Types::TopToCenter, {500, 960}, {500, 300}, true},
+      {Types::CenterToBottom, {500, 300}, {500, -360}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));

@@ -17,6 +17,8 @@ struct Placed {
   bool hasRect = false;
   Rect screen;
   UiFrame frame;  ///< set by the root rectangle of this branch
+  int rects = 0;  ///< rectangles on the way down, this one included
+  bool stretchedRoot = false;
 };
 
 void Walk(const SceneObject& o, Placed parent, float w, float h,
@@ -27,12 +29,21 @@ void Walk(const SceneObject& o, Placed parent, float w, float h,
   const Vec2 own{std::fabs(o.localScale.x), std::fabs(o.localScale.y)};
   mine.scale = {parent.scale.x * own.x, parent.scale.y * own.y};
   if (rect) {
-    if (!parent.hasRect) mine.frame = UiRect::Frame(rect->anchor, w, h);
-    mine.center = {parent.center.x + rect->center.x * parent.scale.x,
-                   parent.center.y + rect->center.y * parent.scale.y};
+    Vec2 from = parent.center;
+    if (!parent.hasRect) {
+      mine.frame = UiRect::Frame(rect->anchor, w, h);
+      mine.stretchedRoot = rect->stretch;
+    } else if (parent.rects == 1 && parent.stretchedRoot) {
+      // Anchored on its own, carried along by the layer's slide.
+      mine.frame = UiRect::Frame(rect->anchor, w, h);
+      from = parent.center - UiRect::kRefCenter;
+    }
+    ++mine.rects;
+    mine.center = {from.x + rect->center.x * parent.scale.x, from.y + rect->center.y * parent.scale.y};
     const float s = mine.frame.scale;
-    const float sw = rect->size.x * mine.scale.x * s;
-    const float sh = rect->size.y * mine.scale.y * s;
+    const bool fills = mine.rects == 1 && rect->stretch;
+    const float sw = fills ? w : rect->size.x * mine.scale.x * s;
+    const float sh = fills ? h : rect->size.y * mine.scale.y * s;
     const Vec2 c = mine.frame.ToScreen(mine.center);
     mine.screen = {c.x - sw / 2, h - (c.y + sh / 2), sw, sh};
     mine.hasRect = true;

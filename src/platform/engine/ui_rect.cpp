@@ -15,7 +15,8 @@ struct Placement {
   Vec2 scale{1, 1};  ///< scale of the contents of this object
   Vec2 parentScale{1, 1};
   Vec2 parentCenter;
-  Vec2 anchor{0.5f, 0.5f};  ///< of the root rectangle above (or this one)
+  Vec2 anchor{0.5f, 0.5f};   ///< of the root rectangle above (or this one)
+  bool fillsWindow = false;  ///< this is a stretched root
 };
 
 // Walks from the root down to the rectangle's object.
@@ -23,18 +24,28 @@ Placement Place(const UiRect& r) {
   std::vector<const SceneObject*> chain;
   for (const SceneObject* o = r.gameObject; o; o = o->Parent()) chain.push_back(o);
   Placement p;
-  bool rooted = false;
+  int rects = 0;
+  bool stretchedRoot = false;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const SceneObject* o = *it;
     p.parentCenter = p.center;
     p.parentScale = p.scale;
     if (const auto* rect = o->GetComponent<UiRect>()) {
-      if (!rooted) p.anchor = rect->anchor;
-      rooted = true;
-      p.center = {p.center.x + rect->center.x * p.scale.x, p.center.y + rect->center.y * p.scale.y};
+      if (rects == 0) {
+        p.anchor = rect->anchor;
+        stretchedRoot = rect->stretch;
+      } else if (rects == 1 && stretchedRoot) {
+        // Anchored on its own, carried along by the layer's slide.
+        p.anchor = rect->anchor;
+        p.parentCenter = p.center - UiRect::kRefCenter;
+      }
+      p.center = {p.parentCenter.x + rect->center.x * p.scale.x,
+                  p.parentCenter.y + rect->center.y * p.scale.y};
+      ++rects;
     }
     p.scale = {p.scale.x * std::fabs(o->localScale.x), p.scale.y * std::fabs(o->localScale.y)};
   }
+  p.fillsWindow = rects == 1 && stretchedRoot;
   return p;
 }
 
@@ -57,8 +68,8 @@ Rect UiRect::ScreenRectYUp(float w, float h) const {
   const Placement p = Place(*this);
   const UiFrame f = Frame(p.anchor, w, h);
   const Vec2 c = f.ToScreen(p.center);
-  const float sw = size.x * p.scale.x * f.scale;
-  const float sh = size.y * p.scale.y * f.scale;
+  const float sw = p.fillsWindow ? w : size.x * p.scale.x * f.scale;
+  const float sh = p.fillsWindow ? h : size.y * p.scale.y * f.scale;
   return {c.x - sw / 2, c.y - sh / 2, sw, sh};
 }
 

@@ -51,10 +51,16 @@ class UiRect : public Component {
   static constexpr float kRefHeight = 720;
   // The widest centred panel that still fits a narrow window, reference pixels.
   static constexpr float kFitWidth = 800;
+  static constexpr Vec2 kRefCenter{kRefWidth / 2, kRefHeight / 2};
 
   Vec2 center;              ///< reference pixels, y up, from the parent's centre
   Vec2 size;                ///< reference pixels
   Vec2 anchor{0.5f, 0.5f};  ///< root rectangles only: the screen point the reference screen is glued to
+  // A root layer that covers the whole window and slides as one (a HUD or a
+  // button bar): its own size is the window's, and each rectangle directly
+  // below it is placed like a root with its own anchor, moved by as far as
+  // the layer has moved from its rest at the reference centre (640, 360).
+  bool stretch = false;
 
   // Where the rectangle is on the screen, pixels with y up from the lower left.
   Rect ScreenRectYUp() const;
