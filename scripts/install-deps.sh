@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xvfb xdg-utils
   imagemagick xdotool  # screenshots and key presses when checking the game under xvfb
+  desktop-file-utils appstream  # the package check validates the menu entry and the metainfo
 )
 
 missing=()
