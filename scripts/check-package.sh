@@ -32,7 +32,7 @@ for f in ./usr/bin/underdig \
 done
 
 depends=$(dpkg-deb --field "$deb" Depends)
-for p in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsqlite3-0 libnettle8 fonts-dejavu-core; do
+for p in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsqlite3-0 libnettle8 fonts-dotgothic16 fonts-dejavu-core; do
   echo "$depends" | grep -q "$p" || fail "Depends lacks $p: $depends"
 done
 # apt resolves the dependencies against this machine's sources without

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/engine/camera.h"
 #include "platform/engine/render_list.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/ui_text.h"
 #include "platform/input.h"
 #include "platform/sdl/offscreen_renderer.h"
+#include "platform/sdl/text_cache.h"
 
 namespace underdig::sdl {
 namespace {
@@ -229,6 +231,86 @@ TEST(RenderTextTest, AlignsInsideTheRectangle) {
     EXPECT_NEAR((minY + maxY) / 2.0, 90, 6) << c.align;
     const double measured = c.align < 0 ? minX : c.align > 0 ? maxX : (minX + maxX) / 2.0;
     EXPECT_NEAR(measured, c.want, 4) << c.align;
+  }
+}
+
+}  // namespace
+}  // namespace underdig::sdl
+
+namespace underdig::sdl {
+namespace {
+
+// The pixel font's dots land on whole pixels: every pixel is either the
+// background or the text's colour, and the picture at twice the design size
+// is the one at the design size with every dot doubled.
+TEST(RenderTextTest, PixelFontIsDrawnWithoutSmoothingAtWholeMultiples) {
+  OffscreenRenderer target(kW, kH);
+  ASSERT_TRUE(target.Ok());
+  const TextCache::Font* font = target.Texts().ActiveFont();
+  ASSERT_NE(font, nullptr);
+  if (font->designSize == 0) GTEST_SKIP() << "pixel font missing, drawn with " << font->path;
+  EXPECT_EQ(target.Texts().DrawnSize(10), 16);
+  EXPECT_EQ(target.Texts().DrawnSize(31), 16);
+  EXPECT_EQ(target.Texts().DrawnSize(32), 32);
+  EXPECT_EQ(target.Texts().DrawnSize(47), 32);
+
+  // Ink of "Ag" drawn at size, as a grid of booleans cropped to its box.
+  auto ink = [&](float size, std::uint32_t rgba, int* strays) {
+    engine::RenderList list;
+    list.screenWidth = kW;
+    list.screenHeight = kH;
+    list.clearColor = Color{0, 0, 0, 1};
+    engine::DrawCommand cmd;
+    cmd.kind = engine::DrawCommand::Kind::Text;
+    cmd.dst = {0, 0, kW, kH};
+    cmd.text = "Ag";
+    cmd.fontSize = size;
+    cmd.color = Color{((rgba >> 24) & 0xff) / 255.0f, ((rgba >> 16) & 0xff) / 255.0f,
+                      ((rgba >> 8) & 0xff) / 255.0f, 1};
+    cmd.ui = true;
+    list.commands.push_back(cmd);
+    const Image img = target.Render(list);
+    int minX = kW, maxX = -1, minY = kH, maxY = -1;
+    *strays = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const std::uint32_t p = Rgb(img.At(x, y));
+        if (p == 0x000000ffu) continue;
+        if (p != Rgb(rgba)) ++*strays;
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+    std::vector<std::vector<bool>> grid;
+    for (int y = minY; y <= maxY; ++y) {
+      grid.emplace_back();
+      for (int x = minX; x <= maxX; ++x) grid.back().push_back(Rgb(img.At(x, y)) != 0x000000ffu);
+    }
+    return grid;
+  };
+  int strays = 0;
+  const auto small = ink(16, 0xffd040ffu, &strays);
+  ASSERT_FALSE(small.empty());
+  EXPECT_EQ(strays, 0) << "smoothed edge pixels at 16 px";
+  // One dot, one pixel: the font's one-dot strokes are one pixel wide, not
+  // smeared over two by a grid half a pixel off.
+  int narrowest = kW;
+  for (const auto& row : small)
+    for (size_t x = 0, run = 0; x <= row.size(); ++x) {
+      if (x < row.size() && row[x]) {
+        ++run;
+      } else {
+        if (run > 0) narrowest = std::min(narrowest, static_cast<int>(run));
+        run = 0;
+      }
+    }
+  EXPECT_EQ(narrowest, 1);
+  EXPECT_EQ(ink(31, 0xffd040ffu, &strays), small);  // not a scaled-up blur: the 16 px picture
+  const auto big = ink(32, 0xffd040ffu, &strays);
+  EXPECT_EQ(strays, 0) << "smoothed edge pixels at 32 px";
+  ASSERT_EQ(big.size(), small.size() * 2);
+  for (size_t y = 0; y < big.size(); ++y) {
+    ASSERT_EQ(big[y].size(), small[0].size() * 2);
+    for (size_t x = 0; x < big[y].size(); ++x) ASSERT_EQ(big[y][x], small[y / 2][x / 2]) << x << "," << y;
   }
 }
 

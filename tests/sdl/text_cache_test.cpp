@@ -75,3 +75,39 @@ TEST(TextCacheTest, MissingFontGivesNoTextAndNoCrash) {
 }
 
 }  // namespace underdig::sdl
+
+namespace underdig::sdl {
+
+TEST(TextCacheTest, MissingPixelFontFallsBackToTheSmoothOne) {
+  SoftwareTarget t;
+  TextCache cache(t.renderer, {TextCache::Font{"/nonexistent/pixel.ttf", 16},
+                               TextCache::Font{UNDERDIG_FALLBACK_FONT_PATH, 0}});
+  ASSERT_TRUE(cache.HasFont());
+  EXPECT_EQ(cache.ActiveFont()->path, UNDERDIG_FALLBACK_FONT_PATH);
+  EXPECT_EQ(cache.DrawnSize(31), 31);  // a smooth font takes any size
+  const auto* small = cache.Get("Fuel", 20, 0xffffffffu);
+  const auto* big = cache.Get("Fuel", 31, 0xffffffffu);
+  ASSERT_TRUE(small && big);
+  EXPECT_GT(big->height, small->height);
+}
+
+TEST(TextCacheTest, PixelFontSizesBetweenMultiplesShareOnePicture) {
+  SoftwareTarget t;
+  TextCache cache(t.renderer, TextCache::GameFonts());
+  ASSERT_TRUE(cache.HasFont());
+  if (cache.ActiveFont()->designSize == 0) GTEST_SKIP() << "pixel font missing";
+  const auto* a = cache.Get("Coins 12", 17, 0xffffffffu);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(cache.Get("Coins 12", 31, 0xffffffffu), a);
+  const auto* twice = cache.Get("Coins 12", 32, 0xffffffffu);
+  ASSERT_NE(twice, nullptr);
+  EXPECT_EQ(twice->width, a->width * 2);
+  EXPECT_EQ(twice->height, a->height * 2);
+  EXPECT_EQ(cache.Renders(), 2u);
+  const auto* lines = cache.Get("one\ntwo", 16, 0xffffffffu);
+  ASSERT_NE(lines, nullptr);
+  EXPECT_GT(lines->height, a->height * 3 / 2);
+  EXPECT_EQ(cache.Get("\n", 16, 0xffffffffu), nullptr);
+}
+
+}  // namespace underdig::sdl

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "config.h"
 #include "platform/engine/render_list.h"
 #include "platform/log.h"
 #include "platform/sdl/frame_painter.h"
@@ -19,7 +18,7 @@ OffscreenRenderer::OffscreenRenderer(int width, int height, const std::string& f
   if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (!renderer_) Log::Error(std::string("OffscreenRenderer:OffscreenRenderer : ") + SDL_GetError());
   textures_ = std::make_unique<TextureSet>(renderer_);
-  texts_ = std::make_unique<TextCache>(renderer_, fontPath.empty() ? UNDERDIG_FONT_PATH : fontPath);
+  texts_ = std::make_unique<TextCache>(renderer_, fontPath);
   painter_ = std::make_unique<FramePainter>(renderer_, *textures_, *texts_);
 }
 

@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include "config.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/sdl/audio_device.h"
@@ -145,7 +144,7 @@ bool SdlHost::Open() {
 
   textures_ = std::make_unique<TextureSet>(renderer_);
   texts_ = std::make_unique<TextCache>(renderer_,
-                                       options_.fontPath.empty() ? UNDERDIG_FONT_PATH : options_.fontPath);
+                                       options_.fontPath);
   texts_->HasFont();  // logs a missing font once at start
   painter_ = std::make_unique<FramePainter>(renderer_, *textures_, *texts_);
   pads_ = std::make_unique<ControllerSet>();

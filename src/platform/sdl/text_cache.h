@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -16,8 +18,22 @@ namespace underdig::sdl {
 // same for many frames, so a frame mostly only copies textures. Entries not
 // used for a while are dropped, so texts that change every frame (a
 // countdown) do not pile up.
+//
+// A pixel font (one with a design size) is drawn unsmoothed, at the largest
+// whole multiple of its design size not above the size asked for (at least
+// the design size), so every dot of its grid is a square of whole pixels:
+// text sizes step 16, 32, 48... for a 16 px font. A smooth font is drawn
+// antialiased at the size asked for.
 class TextCache {
  public:
+  struct Font {
+    std::string path;
+    int designSize = 0;  ///< pixels of a pixel font's grid; 0 for a smooth font
+  };
+  // The build's UI font (the pixel font UNDERDIG_FONT_PATH), then the smooth
+  // fallback UNDERDIG_FALLBACK_FONT_PATH for a machine without it.
+  static std::vector<Font> GameFonts();
+
   struct Entry {
     SDL_Texture* texture = nullptr;
     int width = 0;   ///< pixels
@@ -30,13 +46,20 @@ class TextCache {
   // Hard bound on entries; the least recently used go first beyond it.
   static constexpr std::size_t kMaxEntries = 2048;
 
+  // Uses the first of fonts that opens.
+  TextCache(SDL_Renderer* renderer, std::vector<Font> fonts);
+  // One smooth font file; an empty path means GameFonts().
   TextCache(SDL_Renderer* renderer, std::string fontPath);
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  // False when the font could not be opened; Get then gives nullptr.
+  // False when no font could be opened; Get then gives nullptr.
   bool HasFont();
+  // The font in use (opened on first need); nullptr when none opens.
+  const Font* ActiveFont();
+  // The size a text asked at pixelSize is drawn at.
+  int DrawnSize(int pixelSize);
   // The texture of text at pixelSize in colour 0xRRGGBBAA; align -1 left,
   // 0 centre, 1 right (for lines after a line break). Nullptr for an empty
   // text or when nothing can be rendered.
@@ -50,10 +73,13 @@ class TextCache {
  private:
   using Key = std::tuple<std::string, int, std::uint32_t, int>;
   TTF_Font* FontOf(int pixelSize);
+  // A pixel font's text, every dot scale x scale pixels of 0xRRGGBBAA.
+  SDL_Surface* PixelText(const std::string& text, int scale, std::uint32_t rgba, int align);
   void EvictOldest();
 
   SDL_Renderer* renderer_;
-  std::string fontPath_;
+  std::vector<Font> choices_;
+  int active_ = -1;  ///< index into choices_ once one opened
   bool ttfStarted_ = false;
   bool fontFailed_ = false;
   std::map<int, TTF_Font*> fonts_;
