@@ -1,5 +1,6 @@
 #include "robot/roby.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +14,10 @@
 #include "platform/engine/ui_image.h"
 #include "platform/engine/ui_text.h"
 #include "platform/log.h"
+#include "platform/random.h"
+#include "platform/services.h"
 #include "ui/menu_mngr.h"
+#include "view/cam.h"
 #include "world/cell.h"
 #include "world/cell_info.h"
 #include "world/parcel_mngr.h"
@@ -31,6 +35,20 @@ void SetPaused(bool paused) {
   if (GameMngr::ins) GameMngr::ins->bPaused = paused;
 }
 Move MoveType() { return InputMngr::ins ? InputMngr::ins->moveType : Move::None; }
+bool Between(States s, States lo, States hi) { return s >= lo && s <= hi; }
+// The driving state that follows a drilling state in the same direction.
+States DriveOf(States dig) {
+  switch (dig) {
+    case States::DigLeft:
+      return States::MineDriveLeft;
+    case States::DigRight:
+      return States::MineDriveRight;
+    case States::DigTop:
+      return States::MineDriveTop;
+    default:
+      return States::MineDriveBottom;
+  }
+}
 void Show(engine::UiButton* b, bool shown) {
   if (b && b->gameObject) b->gameObject->SetActive(shown);
 }
@@ -118,6 +136,7 @@ void Roby::Update() {
   if (bRescueAfterUpdate) {
     SetPaused(true);
     fRescueShowTimeRem -= engine::Time::deltaTime;
+    if (fRescueShowTimeRem <= 0) RescueRoby();
     return;
   }
   CheckFuelLight();
@@ -135,6 +154,23 @@ void Roby::Update() {
       break;
     case States::Ready:
       PlayEngineSound(fSndEnginePitchReady, fSndEngineVolumeReady);
+      UpdateReady();
+      break;
+    case States::DigLeft:
+    case States::DigRight:
+    case States::DigTop:
+    case States::DigBottom:
+      PlayEngineSound(fSndEnginePitchMining, fSndEngineVolumeMining);
+      UpdateDig();
+      CheckFuelRem();
+      break;
+    case States::MineDriveLeft:
+    case States::MineDriveRight:
+    case States::MineDriveBottom:
+    case States::MineDriveTop:
+      PlayEngineSound(fSndEnginePitchDrive, fSndEngineVolumeDrive);
+      UpdateMineDrive();
+      CheckFuelRem();
       break;
     default:
       PauseEngineSound();
@@ -229,6 +265,36 @@ void Roby::UpdateSprite() {
   if (sr_) sr_->sprite = (*list)[static_cast<size_t>(iSpriteCur)];
 }
 
+bool Roby::UpdateReady() {
+  if (moveTypeTube != Move::None) {
+    const engine::Vec3 p = gameObject->WorldPosition();
+    UpdateCurPos(p.x, p.y);
+    Cell* here = ParcelMngr::ins ? ParcelMngr::ins->GetCell(iCurX, iCurY) : nullptr;
+    if (here && here->cellInfo && InputMngr::ins) {
+      InputMngr::ins->moveType = GetMoveTypeForTubeDrive(moveTypeTube, here->cellInfo->GetCellSubType());
+      moveTypeTube = InputMngr::ins->moveType;
+    }
+  }
+  struct Way {
+    Move move;
+    States dig;
+  };
+  static constexpr Way kWays[] = {{Move::Bottom, States::DigBottom},
+                                  {Move::Up, States::DigTop},
+                                  {Move::Left, States::DigLeft},
+                                  {Move::Right, States::DigRight}};
+  const Move move = MoveType();
+  for (const Way& w : kWays) {
+    if (w.move != move) continue;
+    if (moveTypeTube == Move::None) {
+      Cell* next = GetDigStartCell(w.dig);
+      if (next && next->cellInfo && next->cellInfo->IsTube()) return StartTubeDrive(w.move);
+    }
+    return StartDigging(w.dig);
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------- drill and fuel
 
 Cell* Roby::GetDigStartCell(RobyStates stateDig) {
@@ -255,6 +321,148 @@ Cell* Roby::GetDigStartCell(RobyStates stateDig) {
       break;
   }
   return ParcelMngr::ins ? ParcelMngr::ins->GetCell(x, y) : nullptr;
+}
+
+bool Roby::StartDigging(RobyStates stateDig) {
+  Cell* cell = GetDigStartCell(stateDig);
+  if (!cell || !cell->cellInfo) {
+    cellTarget = nullptr;
+    return true;
+  }
+  const CellInfo& ci = *cell->cellInfo;
+  if (!ci.IsEmpty() && (moveTypeTube == Move::None || !ci.IsTube())) {
+    if (!bDrillEnabled) {
+      UpdateSprite();
+      return false;
+    }
+    if (!ci.CanDig()) return false;
+    cellTarget = cell;
+    ChangeRobyState(stateDig);
+    gameObject->localPosition = {static_cast<float>(iCurX), static_cast<float>(iCurY),
+                                 gameObject->localPosition.z};
+    UpdateSprite();
+    return true;
+  }
+  if (ci.IsTube()) {
+    const CellInfo::CellSubTypes cst = ci.GetCellSubType();
+    const bool opening = (stateDig == States::DigLeft && CellInfo::IsRightExists(cst)) ||
+                         (stateDig == States::DigRight && CellInfo::IsLeftExists(cst)) ||
+                         (stateDig == States::DigTop && CellInfo::IsBottomExists(cst)) ||
+                         (stateDig == States::DigBottom && CellInfo::IsTopExists(cst));
+    if (!opening) return false;
+  }
+  ChangeRobyState(DriveOf(stateDig));
+  cellTarget = cell;
+  return true;
+}
+
+void Roby::UpdateDig() {
+  UpdateSprite();
+  if (!Between(robyState, States::DigLeft, States::DigBottom)) {
+    Log::Info("Roby->UpdateDig unhandled state : " + std::to_string(static_cast<int>(robyState)));
+    return;
+  }
+  if (!cellTarget || !cellTarget->cellInfo || !US::ins) return;
+  const float dt = engine::Time::deltaTime;
+  CellInfo& ci = *cellTarget->cellInfo;
+  ci.SetHealth(ci.GetHealth() - dt * US::ins->GetDrillForce(), true);
+  cellTarget->UpdateCracks();
+  ConsumeFuel(ci.IsMineral() ? dt * US::ins->GetMineralDigginFuelConsuption()
+                             : dt * US::ins->GetSoilDigginFuelConsumption());
+  if (ci.GetHealth() >= 0) return;
+  const std::string yield = AfterDig(cellTarget, false, true);
+  if (!yield.empty() && MenuMngr::ins) MenuMngr::ins->ShowShortInformation(yield, 2);
+  ChangeRobyState(DriveOf(robyState));
+  UpdateSprite();
+}
+
+std::string Roby::AfterDig(Cell* c, bool bBomb, bool bCheckCellForFalling) {
+  std::string text;
+  if (!c || !c->cellInfo || !US::ins) return text;
+  US& us = *US::ins;
+  CellInfo& ci = *c->cellInfo;
+  auto append = [&text](const std::string& part) { text = text.empty() ? part : text + "," + part; };
+  if (ci.IsMineral() && cargo) {
+    // Warns while the last free slot fills, and when the mineral is lost.
+    text = cargo->GetContentCapacity() - cargo->iContentCount < 2 ? kCargoFull
+                                                                  : CellInfo::ToString(ci.GetCellType());
+    cargo->AddMineral(ci.GetCellType());
+    UpdateUiCargoRemCount();
+  }
+  ci.AfterDig();
+  c->SetCellInfo(c->cellInfo, c->iCellX, c->iCellY);
+  switch (ci.GetCellSubType()) {
+    case CellInfo::CellSubTypes::TeleportStone:
+      us.iTeleportStoneCount += 1;
+      c->ClearSubItem();
+      append("Teleport Stone");
+      break;
+    case CellInfo::CellSubTypes::TeleportStoneGold:
+      us.iTeleportStoneCount += 3;
+      c->ClearSubItem();
+      append("Teleport Stone 3x");
+      break;
+    case CellInfo::CellSubTypes::GoldKey:
+      us.iGoldKeyCount += 1;
+      c->ClearSubItem();
+      append("Gold Key");
+      break;
+    case CellInfo::CellSubTypes::SilverKey:
+      us.iSilverKeyCount += 1;
+      c->ClearSubItem();
+      append("Silver Key");
+      break;
+    case CellInfo::CellSubTypes::CoinBag: {
+      const int n = std::max(10, Services::Draws().Range(us.iBestSale / 10, us.iBestSale / 5));
+      us.iCoinCount += n;
+      UpdateUiCoinCount();
+      c->ClearSubItem();
+      // After another find the amount runs straight into "coins", as the game has always written it.
+      text = text.empty() ? std::to_string(n) + " coins" : text + "," + std::to_string(n) + "coins";
+      break;
+    }
+    default: {
+      const std::string treasure = CheckCellForTreasure(c, bCheckCellForFalling);
+      if (!treasure.empty()) append(treasure);
+    }
+  }
+  if (!bBomb && ParcelMngr::ins) ParcelMngr::ins->CheckCellForFalling(c, true);
+  if (ParcelMngr::ins) ParcelMngr::ins->CheckCellAfterReveal(c);
+  return text;
+}
+
+void Roby::ConsumeFuel(float fConsume) {
+  if (!US::ins) return;
+  US::ins->fFuelRem = std::max(0.0f, US::ins->fFuelRem - fConsume);
+  UpdateUiFuelRem();
+}
+
+void Roby::CheckFuelRem() {
+  if (!US::ins || US::ins->fFuelRem >= 0.001f) return;
+  US::ins->fFuelRem = 0;
+  SetRescueFlag();
+  ShowInformation(kOutOfFuel, false);
+}
+
+void Roby::SetRescueFlag() {
+  SetPaused(true);
+  bRescueAfterUpdate = true;
+  fRescueShowTimeRem = 1;
+}
+
+void Roby::RescueRoby() {
+  SetPaused(false);
+  robyState = States::Ground;
+  bRescueAfterUpdate = false;
+  gameObject->localPosition = {fStartX, fGroundY, gameObject->localPosition.z};
+  // Temporary files stay: the world remains as dug.
+  if (ParcelMngr::ins) ParcelMngr::ins->StartGame(false);
+  if (cargo) cargo->ClearCargo();
+  UpdateUiCargoRemCount();
+  if (Cam::ins) Cam::ins->SetStartPos(true);
+  UpdateCurPos(fStartX, fGroundY);
+  UpdateSprite();
+  if (InputMngr::ins) InputMngr::ins->moveType = Move::None;
 }
 
 void Roby::CheckFuelLight() {
@@ -289,6 +497,158 @@ void Roby::UpdateUiDrill() {
 void Roby::BtnDrillClick() {
   bDrillEnabled = !bDrillEnabled;
   UpdateUiDrill();
+}
+
+// ---------------------------------------------------------------- driving
+
+float Roby::GetMineDriveSpeed() const {
+  return moveTypeTube != Move::None ? fGroundMoveSpeed * 20 : fGroundMoveSpeed;
+}
+
+void Roby::UpdateMineDrive() {
+  UpdateSprite();
+  const engine::Vec3 p = gameObject->localPosition;
+  const bool sideways = robyState == States::MineDriveLeft || robyState == States::MineDriveRight;
+  const float sign = robyState == States::MineDriveRight || robyState == States::MineDriveTop ? 1.0f : -1.0f;
+  // Under half a cell a frame, so an arrival is never stepped over.
+  const float step = std::clamp(engine::Time::deltaTime * sign * GetMineDriveSpeed(), -0.49f, 0.49f);
+  float nx = sideways ? p.x + step : static_cast<float>(RoundToCell(p.x));
+  float ny = sideways ? static_cast<float>(RoundToCell(p.y)) : p.y + step;
+  if (moveTypeTube == Move::None && US::ins)
+    ConsumeFuel(engine::Time::deltaTime * US::ins->GetDriveFuelConsumtion());
+  if (cellTarget) {
+    const float tx = static_cast<float>(cellTarget->iCellX);
+    const float ty = static_cast<float>(cellTarget->iCellY);
+    bool arrived = false;
+    switch (robyState) {
+      case States::MineDriveRight:
+        arrived = nx > tx;
+        break;
+      case States::MineDriveLeft:
+        arrived = nx < tx;
+        break;
+      case States::MineDriveTop:
+        arrived = ny > ty;
+        break;
+      default:
+        arrived = ny < ty;
+    }
+    if (arrived) {
+      if (sideways)
+        UpdateCurPos(p.x, ty);
+      else
+        UpdateCurPos(tx, p.y);
+      const std::string treasure = CheckCellForTreasure(cellTarget, true);
+      if (!treasure.empty() && MenuMngr::ins) MenuMngr::ins->ShowShortInformation(treasure, 2);
+      if (!UpdateReady()) {
+        nx = tx;
+        ny = ty;
+        ChangeRobyState(States::Ready);
+      }
+      UpdateSprite();
+    }
+  } else if (ny >= fGroundY) {
+    ChangeRobyState(States::Ground);
+    ny = fGroundY;
+    UpdateSprite();
+  }
+  gameObject->localPosition = {nx, ny, p.z};
+}
+
+bool Roby::StartTubeDrive(InputMngr::MoveTypes moveTypeNew) {
+  moveTypeTube = Move::None;
+  const engine::Vec3 p = gameObject->WorldPosition();
+  UpdateCurPos(p.x, p.y);
+  struct Entry {
+    Move move;
+    States dig;
+    bool (*opening)(CellInfo::CellSubTypes);
+    States drive;
+  };
+  static constexpr Entry kEntries[] = {
+      {Move::Left, States::DigLeft, &CellInfo::IsRightExists, States::MineDriveLeft},
+      {Move::Right, States::DigRight, &CellInfo::IsLeftExists, States::MineDriveRight},
+      {Move::Up, States::DigTop, &CellInfo::IsBottomExists, States::MineDriveTop},
+      {Move::Bottom, States::DigBottom, &CellInfo::IsTopExists, States::MineDriveBottom}};
+  for (const Entry& e : kEntries) {
+    if (e.move != moveTypeNew) continue;
+    const bool leavingRowZero = e.move == Move::Up && iCurY == 0;
+    Cell* cell = GetDigStartCell(e.dig);
+    if (leavingRowZero) return true;  // already on its way up to the surface
+    if (!cell || !cell->cellInfo) return false;
+    const CellInfo& ci = *cell->cellInfo;
+    if (!e.opening(ci.GetCellSubType())) return false;
+    if (!ci.IsEmpty() && !ci.IsTube()) return false;
+    moveTypeTube = moveTypeNew;
+    ChangeRobyState(e.drive);
+    cellTarget = cell;
+    if (MenuMngr::ins) MenuMngr::ins->ShowShortInformation(kFreeTransport, 3);
+    return true;
+  }
+  return false;
+}
+
+InputMngr::MoveTypes Roby::GetMoveTypeForTubeDrive(InputMngr::MoveTypes moveTypeIn,
+                                                   CellInfo::CellSubTypes cst) {
+  using T = CellInfo::CellSubTypes;
+  // A piece entered through one opening is left through the other.
+  switch (moveTypeIn) {
+    case Move::Left:
+      if (cst == T::TubeLR) return Move::Left;
+      if (cst == T::TubeTR) return Move::Up;
+      if (cst == T::TubeRB) return Move::Bottom;
+      return Move::None;
+    case Move::Right:
+      if (cst == T::TubeLR) return Move::Right;
+      if (cst == T::TubeBL) return Move::Bottom;
+      if (cst == T::TubeLT) return Move::Up;
+      return Move::None;
+    case Move::Up:
+      if (cst == T::TubeTB) return Move::Up;
+      if (cst == T::TubeRB) return Move::Right;
+      if (cst == T::TubeBL) return Move::Left;
+      return Move::None;
+    case Move::Bottom:
+      if (cst == T::TubeTB) return Move::Bottom;
+      if (cst == T::TubeTR) return Move::Right;
+      if (cst == T::TubeLT) return Move::Left;
+      return Move::None;
+    default:
+      return Move::None;
+  }
+}
+
+// ---------------------------------------------------------------- treasure and cargo
+
+std::string Roby::CheckCellForTreasure(Cell* c, bool bCheckCellForFalling) {
+  if (!c || !c->cellInfo || !US::ins) return "";
+  US& us = *US::ins;
+  const CellInfo::CellSubTypes item = c->cellInfo->GetCellSubType();
+  const bool silver = item == CellInfo::CellSubTypes::SilverChest;
+  if (!silver && item != CellInfo::CellSubTypes::GoldChest) return "";
+  int& keys = silver ? us.iSilverKeyCount : us.iGoldKeyCount;
+  if (keys == 0) return silver ? "You Need A Silver Key" : "You Need A Gold Key";
+  Random& r = Services::Draws();
+  const int a = std::max(100, us.iBestSale);
+  const int n = silver ? r.Range(a / 4, a / 2) : r.Range(a / 2, a);
+  std::string text = std::to_string(n) + " coins";
+  us.iCoinCount += n;
+  keys -= 1;
+  c->ClearSubItem();
+  if (r.Range(0, 100) < (silver ? 50 : 75)) {
+    const int k = silver ? r.Range(1, 4) : r.Range(1, 6);
+    text += ",Teleport Stone " + std::to_string(k) + "X";
+    us.iTeleportStoneCount += k;
+  }
+  if (r.Range(0, 100) <= (silver ? 24 : 74)) {
+    const int m = silver ? r.Range(1, 6) : r.Range(6, 11);
+    text += ",Bomb " + std::to_string(m) + "X";
+    us.AddBomb(m);
+    UpdateUiBomb();
+  }
+  UpdateUiCoinCount();
+  if (bCheckCellForFalling && ParcelMngr::ins) ParcelMngr::ins->CheckCellForFalling(c, false);
+  return text;
 }
 
 void Roby::UpdateUiCargoRemCount() {
@@ -352,8 +712,12 @@ void Roby::UpdateOnGround() {
     if (menus) menus->ShowShortInformation("Activate drill to start mining", 2);
   } else if (US::ins && US::ins->fFuelRem < 0.001f) {
     if (menus) menus->ShowShortInformation("Low Fuel", 2);
+  } else if (belowTube) {
+    StartTubeDrive(Move::Bottom);
+  } else {
+    StartDigging(States::DigBottom);
+    if (menus) menus->ShowShortInformation("Don't forget to save game frequently", 3);
   }
-  // Going down (drilling, driving into an open cell, riding a tube) joins with the digging.
 }
 
 void Roby::BtnActionClick() {

@@ -7,6 +7,7 @@
 #include "platform/engine/behaviour.h"
 #include "robot/cargo.h"
 #include "ui/input_mngr.h"
+#include "world/cell_info.h"
 
 namespace underdig {
 
@@ -65,6 +66,9 @@ class Roby : public engine::Behaviour {
   static constexpr const char* kTutorial2 =
       "Use teleport button to return home. Use Teleport Station to teleport back";
   static constexpr const char* kTutorial3 = "Good luck";
+  static constexpr const char* kOutOfFuel = "Out of fuel. You have lost your cargo.";
+  static constexpr const char* kCargoFull = "Cargo is full. Go to the Store.";
+  static constexpr const char* kFreeTransport = "Free Transport. Use map menu to edit.";
 
   Roby();
   ~Roby() override;
@@ -123,11 +127,28 @@ class Roby : public engine::Behaviour {
   void UpdateSprite();
   bool CheckSpriteAnim();
 
+  bool UpdateReady();
+
   Cell* GetDigStartCell(RobyStates stateDig);
+  bool StartDigging(RobyStates stateDig);
+  void UpdateDig();
+  // What opening the cell yielded, for the player; empty when nothing.
+  std::string AfterDig(Cell* c, bool bBomb, bool bCheckCellForFalling);
+  void ConsumeFuel(float fConsume);
+  void CheckFuelRem();
+  void SetRescueFlag();
+  void RescueRoby();
   void CheckFuelLight();
   void UpdateUiDrill();
   void BtnDrillClick();
 
+  void UpdateMineDrive();
+  bool StartTubeDrive(InputMngr::MoveTypes moveTypeNew);
+  static InputMngr::MoveTypes GetMoveTypeForTubeDrive(InputMngr::MoveTypes moveTypeIn,
+                                                      CellInfo::CellSubTypes cst);
+  float GetMineDriveSpeed() const;
+
+  std::string CheckCellForTreasure(Cell* c, bool bCheckCellForFalling);
   void UpdateUiCargoRemCount();
 
   void UpdateOnGround();

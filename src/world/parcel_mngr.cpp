@@ -409,8 +409,12 @@ void ParcelMngr::FallStone(Cell* s) {
   s->SetCellInfo(s->cellInfo, s->iCellX, s->iCellY);
   CheckCellForFalling(s, false);
   CheckCellForFalling(d, false);
-  // Roby joins later: if IsInCell(d->iCellX, d->iCellY, robot x, robot y), SetRescueFlag and
-  // ShowInformation(kCrushedInformation, no rating button).
+  if (!Roby::ins) return;
+  const engine::Vec3 r = Roby::ins->gameObject->WorldPosition();
+  if (IsInCell(d->iCellX, d->iCellY, r.x, r.y)) {
+    Roby::ins->SetRescueFlag();
+    Roby::ins->ShowInformation(kCrushedInformation, false);
+  }
 }
 
 void ParcelMngr::CheckCellAfterReveal(Cell* cell) {
