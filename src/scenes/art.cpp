@@ -44,10 +44,11 @@ const std::vector<std::string>& Art::SubItemNames() {
 
 const std::vector<std::string>& Art::IconNames() {
   static const std::vector<std::string> names = {
-      "spriteIconCoin",      "spriteIconFuel",        "spriteIconCargo",    "spriteDrillEneabled",
-      "spriteDrillDisabled", "spriteIconBomb",        "spriteIconTeleport", "spriteIconMap",
-      "spriteIconPause",     "spriteIconCargoButton", "spriteArrowLeft",    "spriteArrowRight",
-      "spriteArrowUp",       "spriteArrowDown",       "spriteMineralUnkown"};
+      "spriteIconCoin",      "spriteIconFuel",        "spriteIconCargo",     "spriteDrillEneabled",
+      "spriteDrillDisabled", "spriteIconBomb",        "spriteIconTeleport",  "spriteIconMap",
+      "spriteIconPause",     "spriteIconCargoButton", "spriteArrowLeft",     "spriteArrowRight",
+      "spriteArrowUp",       "spriteArrowDown",       "spriteMineralUnkown", "spriteUiButton",
+      "spriteUiPanel"};
   return names;
 }
 
@@ -175,6 +176,8 @@ void Art::Build() {
   Add(icons[12], IconArrow(3));  // up
   Add(icons[13], IconArrow(1));  // down
   Add(icons[14], MineralUnknown());
+  Add(icons[15], UiButtonFace());
+  Add(icons[16], UiPanelFrame());
 }
 
 const engine::Sprite* Art::Get(std::string_view name) const {

@@ -28,12 +28,15 @@ namespace underdig {
 //   surface    kBuildings[i].name; spriteSky, 20 units wide, pivot at its bottom centre: put it
 //              at y = 0 and its hills rise behind the buildings
 //   effects    spriteBombExplode (one unit; grown by scale), spriteCellSelected (one-cell frame)
-//   HUD        IconNames(), among them spriteDrillEneabled, spriteDrillDisabled, spriteMineralUnkown
+//   HUD        IconNames(), among them spriteDrillEneabled, spriteDrillDisabled, spriteMineralUnkown,
+//              and the nine-slice frames spriteUiButton, spriteUiPanel (16 x 16, draw them with
+//              UiImage::border = Art::kUiFrameBorder; tinted by UiImage::color)
 class Art {
  public:
   static constexpr int kPixelsPerUnit = 16;
   static constexpr int kCellPixels = 16;
   static constexpr int kRobotFrames = 4;     ///< frames in each robot list
+  static constexpr int kUiFrameBorder = 4;   ///< frame width of spriteUiButton and spriteUiPanel, art pixels
   static constexpr float kGroundY = 0.825f;  ///< y of the robot on the surface, world units
   static constexpr float kGrassTopY = 0.5f;  ///< top edge of the grass row, world units
   static constexpr float kSkyWidth = 20.0f;  ///< width of one sky tile, world units

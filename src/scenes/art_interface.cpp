@@ -1,5 +1,6 @@
 #include "scenes/art_interface.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "scenes/art_draw.h"
@@ -215,6 +216,62 @@ Image MineralUnknown() {
   for (int y = 0; y < q.h; ++y)
     for (int x = 0; x < q.w; ++x)
       if (q.At(x, y)) Set(img, 6 + x, 5 + y, Rgb(245, 245, 245));
+  return img;
+}
+
+namespace {
+// Colours ring by ring from the edge in, for a 16 x 16 frame: ring 0 is the
+// outer pixel line, ring 7 the middle. The four outer corner pixels stay
+// clear and ring 1's corners take the outline, so the frame reads rounded.
+template <class RingColour>
+Image Frame16(RingColour ring) {
+  Image img(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      img.At(x, y) = ring(x, y, std::min(std::min(x, y), std::min(15 - x, 15 - y)));
+  for (int c : {0, 15}) {
+    Set(img, c, 0, 0), Set(img, c, 15, 0);
+    Set(img, c == 0 ? 1 : 14, 1, kInk), Set(img, c == 0 ? 1 : 14, 14, kInk);
+  }
+  return img;
+}
+}  // namespace
+
+Image UiButtonFace() {
+  // Light and neutral, so UiImage::color tints it to any colour: a bevel lit
+  // from the top left, shaded to the bottom right, flat in the middle.
+  const Px face = Rgb(218, 206, 186), light = Rgb(252, 246, 232), shade = Rgb(150, 136, 118),
+           deep = Rgb(112, 98, 84);
+  return Frame16([&](int x, int y, int ring) -> Px {
+    if (ring == 0) return kInk;
+    const bool lowRight = x + y > 15;  // which half of the diagonal a frame pixel is on
+    if (ring == 1) return lowRight ? deep : light;
+    if (ring == 2) return lowRight ? shade : face;
+    return face;
+  });
+}
+
+Image UiPanelFrame() {
+  // A light rim around a dark, slightly see-through middle, with a rivet in
+  // each corner.
+  const Px rim = Rgb(226, 214, 188), mid = Rgb(150, 136, 112), inner = Rgb(22, 18, 26, 240),
+           middle = Rgb(36, 32, 44, 228);
+  Image img = Frame16([&](int, int, int ring) -> Px {
+    switch (ring) {
+      case 0:
+        return kInk;
+      case 1:
+        return rim;
+      case 2:
+        return mid;
+      case 3:
+        return inner;
+      default:
+        return middle;
+    }
+  });
+  for (int x : {2, 13})
+    for (int y : {2, 13}) Set(img, x, y, rim);
   return img;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 #include "platform/engine/sprite.h"
 
-// Pictures of the interface: effects over the world and the HUD icons.
+// Pictures of the interface: effects over the world, the HUD icons and the
+// frames of buttons and panels.
 namespace underdig::art {
 
 engine::Image Explosion();
@@ -19,5 +20,9 @@ engine::Image IconCargoButton();
 // dir: 0 right, 1 down, 2 left, 3 up.
 engine::Image IconArrow(int dir);
 engine::Image MineralUnknown();
+// Frames for nine-slice drawing, 16 x 16 with a 4-pixel border: a button face
+// and a panel.
+engine::Image UiButtonFace();
+engine::Image UiPanelFrame();
 
 }  // namespace underdig::art

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/camera.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/ui_rect.h"
 #include "platform/engine/ui_text.h"
 #include "platform/input.h"
+#include "platform/sdl/nine_slice.h"
 #include "platform/sdl/offscreen_renderer.h"
 #include "platform/sdl/text_cache.h"
 
@@ -29,10 +31,12 @@ constexpr std::uint32_t kWhite = 0xffffffffu;
 
 std::uint32_t Rgb(std::uint32_t px) { return px | 0xffu; }  // the target's alpha is not ours to check
 
-// One atlas page: solid red, green, blue and white squares and a 2x2 checker.
+// One atlas page: solid red, green, blue and white squares, a 2x2 checker and
+// an 8x8 frame with a 2-pixel border: red corners, green top and bottom
+// edges, blue left and right edges, a white middle.
 struct Atlas {
   Image page{80, 16, 0};
-  Sprite red, green, blue, white, checker;
+  Sprite red, green, blue, white, checker, frame;
   Atlas() {
     const std::uint32_t fills[] = {0xff0000ffu, 0x00ff00ffu, 0x0000ffffu, kWhite};
     Sprite* sprites[] = {&red, &green, &blue, &white};
@@ -46,6 +50,17 @@ struct Atlas {
     page.At(64, 1) = 0x000000ffu;
     page.At(65, 1) = kWhite;
     checker = Sprite{"checker", 0, 64, 0, 2, 2, 2.0f};  // two pixels per world unit: one texel is half a cell
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) page.At(68 + x, y) = FrameColour(x, y, 8, 8);
+    frame = Sprite{"frame", 0, 68, 0, 8, 8};
+  }
+  // The colour of pixel (x, y) of a w x h picture framed like `frame`, 2 wide.
+  static std::uint32_t FrameColour(int x, int y, int w, int h, int b = 2) {
+    const bool edgeX = x < b || x >= w - b, edgeY = y < b || y >= h - b;
+    if (edgeX && edgeY) return 0xff0000ffu;
+    if (edgeY) return 0x00ff00ffu;
+    if (edgeX) return 0x0000ffffu;
+    return kWhite;
   }
 };
 
@@ -187,6 +202,80 @@ TEST_F(RenderTest, InterfaceDrawsOverTheWorldAtItsScaledPlace) {
     }
   EXPECT_GT(inside, 100);
   EXPECT_EQ(outside, 0);
+}
+
+// A framed picture keeps its frame's pixels square and whole at any size:
+// corners of border x scale pixels, edges stretched along, the middle filled.
+TEST_F(RenderTest, FramedImagesKeepTheirCornersAtEverySize) {
+  // The cut alone, for sizes around and below twice the corner.
+  struct Case {
+    int w, h, scale;
+    int cornerW, cornerH;  // what a corner takes
+  };
+  const Case cases[] = {
+      {100, 60, 3, 6, 6}, {12, 12, 3, 6, 6}, {13, 40, 1, 2, 2}, {9, 5, 3, 4, 2}, {1, 1, 2, 0, 0}};
+  for (const Case& c : cases) {
+    const std::vector<SlicePiece> pieces = NineSlice({68, 0, 8, 8}, {10, 20, c.w, c.h}, 2, c.scale);
+    long area = 0;
+    for (const SlicePiece& p : pieces) {
+      area += static_cast<long>(p.dst.w) * p.dst.h;
+      EXPECT_GE(p.dst.x, 10);
+      EXPECT_LE(p.dst.x + p.dst.w, 10 + c.w);
+      EXPECT_GE(p.dst.y, 20);
+      EXPECT_LE(p.dst.y + p.dst.h, 20 + c.h);
+    }
+    EXPECT_EQ(area, static_cast<long>(c.w) * c.h) << c.w << "x" << c.h;  // tiles dst, no overlaps
+    ASSERT_FALSE(pieces.empty());
+    if (c.cornerW == 0) continue;
+    EXPECT_EQ(pieces.front().src, (PixelRect{68, 0, 2, 2})) << c.w << "x" << c.h;
+    EXPECT_EQ(pieces.front().dst, (PixelRect{10, 20, c.cornerW, c.cornerH})) << c.w << "x" << c.h;
+    EXPECT_EQ(pieces.back().dst,
+              (PixelRect{10 + c.w - c.cornerW, 20 + c.h - c.cornerH, c.cornerW, c.cornerH}));
+  }
+
+  // Drawn: a 400 x 240 reference panel is 100 x 60 pixels from (110, 60) here.
+  auto* panel = scene.CreateObject("panel");
+  auto* rect = panel->AddComponent<engine::UiRect>();
+  rect->center = {640, 360};
+  auto* img = panel->AddComponent<engine::UiImage>();
+  img->sprite = &atlas.frame;
+  img->border = 2;
+  img->pixelScale = 3;
+  for (auto [rw, rh] : {std::pair{400, 240}, std::pair{96, 48}, std::pair{1000, 40}}) {
+    rect->size = {static_cast<float>(rw), static_cast<float>(rh)};
+    const int w = rw / 4, h = rh / 4, left = kW / 2 - w / 2, top = kH / 2 - h / 2;
+    const Image shot = Draw();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(Rgb(shot.At(left + x, top + y)), Atlas::FrameColour(x, y, w, h, 6))
+            << rw << " " << x << "," << y;
+    EXPECT_EQ(Rgb(shot.At(left - 1, top)), 0x000000ffu);
+    EXPECT_EQ(Rgb(shot.At(left + w, top + h - 1)), 0x000000ffu);
+  }
+  // Tinted by the image's colour.
+  rect->size = {400, 240};
+  img->color = Color{1, 1, 0, 1};
+  EXPECT_EQ(Rgb(Draw().At(kW / 2, kH / 2)), 0xffff00ffu);
+
+  // Left to the layout, the frame grows in whole steps with the layout scale.
+  img->pixelScale = 0;
+  for (auto [w, h, want] : {std::tuple{320, 180, 1}, std::tuple{1280, 720, 1}, std::tuple{1920, 1080, 1},
+                            std::tuple{2560, 1440, 2}, std::tuple{3840, 2160, 3}, std::tuple{720, 1280, 1}}) {
+    engine::RenderList list;
+    list.Build(scene, w, h);
+    ASSERT_FALSE(list.commands.empty());
+    EXPECT_EQ(list.commands.back().border, 2);
+    EXPECT_EQ(list.commands.back().borderScale, want) << w << "x" << h;
+  }
+  // An art pixel standing for 4 reference pixels: 4 screen pixels at the reference size.
+  img->framePixel = 4;
+  for (auto [w, h, want] : {std::tuple{1280, 720, 4}, std::tuple{1920, 1080, 6}, std::tuple{800, 600, 3},
+                            std::tuple{720, 1280, 3}, std::tuple{100, 60, 1}}) {
+    engine::RenderList list;
+    list.Build(scene, w, h);
+    ASSERT_FALSE(list.commands.empty());
+    EXPECT_EQ(list.commands.back().borderScale, want) << w << "x" << h;
+  }
 }
 
 }  // namespace

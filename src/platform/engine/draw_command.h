@@ -12,7 +12,7 @@ struct Sprite;
 // at the top left and y down; nothing is left for the host to compute.
 struct DrawCommand {
   enum class Kind {
-    Sprite,  ///< sprite's pixels stretched over dst, tinted by color
+    Sprite,  ///< sprite's pixels stretched over dst (or framed, with a border), tinted by color
     Fill,    ///< dst filled with color
     Text,    ///< text laid out in dst, vertically centred
   };
@@ -23,7 +23,9 @@ struct DrawCommand {
   const Sprite* sprite = nullptr;
   bool flipX = false;
   bool flipY = false;
-  bool ui = false;  ///< part of the user interface (drawn after the world)
+  int border = 0;       ///< Sprite: art pixels of a nine-slice frame kept unstretched; 0 stretches it all
+  int borderScale = 1;  ///< Sprite with a border: screen pixels per art pixel of the frame
+  bool ui = false;      ///< part of the user interface (drawn after the world)
   std::string text;
   float fontSize = 0;            ///< screen pixels
   int align = 0;                 ///< -1 left, 0 centre, 1 right

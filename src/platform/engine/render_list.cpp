@@ -70,6 +70,13 @@ void CollectUi(const UiNode& n, std::vector<DrawCommand>& out) {
     cmd.sprite = img->sprite;
     cmd.dst = n.screen;
     cmd.color = img->color;
+    if (img->sprite && img->border > 0) {
+      cmd.border = img->border;
+      // The frame grows in whole steps with the layout, never below one pixel per art pixel.
+      const float fit = std::min(n.scale.x, n.scale.y) * img->framePixel;
+      cmd.borderScale =
+          img->pixelScale > 0 ? img->pixelScale : std::max(1, static_cast<int>(std::floor(fit + 1e-3f)));
+    }
     if (const auto* btn = o.GetComponent<UiButton>(); btn && btn->enabled) {
       if (!btn->interactable)
         cmd.color = cmd.color * kDisabledTint;

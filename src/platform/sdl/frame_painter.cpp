@@ -6,6 +6,7 @@
 
 #include "platform/engine/render_list.h"
 #include "platform/engine/sprite.h"
+#include "platform/sdl/nine_slice.h"
 #include "platform/sdl/scaled_sprite_cache.h"
 #include "platform/sdl/text_cache.h"
 #include "platform/sdl/texture_set.h"
@@ -36,6 +37,35 @@ FramePainter::FramePainter(SDL_Renderer* renderer, const TextureSet& textures, T
 
 FramePainter::~FramePainter() = default;
 
+void FramePainter::DrawSprite(const engine::Sprite& sprite, const SDL_Rect& dst,
+                              const engine::DrawCommand& cmd) {
+  SDL_Texture* tex = textures_.Get(sprite.texture);
+  if (!tex || dst.w <= 0 || dst.h <= 0) return;
+  const Uint8 alpha = Channel(cmd.color.a);
+  if (alpha == 0) return;
+  if (scaled_) {
+    if (const ScaledSpriteCache::Entry* e = scaled_->Get(sprite, dst.w, dst.h, cmd.flipX, cmd.flipY)) {
+      SDL_SetTextureColorMod(e->texture, Channel(cmd.color.r), Channel(cmd.color.g), Channel(cmd.color.b));
+      SDL_SetTextureAlphaMod(e->texture, alpha);
+      SDL_SetTextureBlendMode(e->texture,
+                              e->opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
+      return;
+    }
+  }
+  const SDL_Rect src{sprite.x, sprite.y, sprite.w, sprite.h};
+  SDL_SetTextureColorMod(tex, Channel(cmd.color.r), Channel(cmd.color.g), Channel(cmd.color.b));
+  SDL_SetTextureAlphaMod(tex, alpha);
+  int flip = SDL_FLIP_NONE;
+  if (cmd.flipX) flip |= SDL_FLIP_HORIZONTAL;
+  if (cmd.flipY) flip |= SDL_FLIP_VERTICAL;
+  if (flip == SDL_FLIP_NONE) {
+    SDL_RenderCopy(renderer_, tex, &src, &dst);
+  } else {
+    SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
 void FramePainter::Paint(const engine::RenderList& list) {
   const engine::Color& bg = list.clearColor;
   SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
@@ -46,34 +76,17 @@ void FramePainter::Paint(const engine::RenderList& list) {
     switch (cmd.kind) {
       case engine::DrawCommand::Kind::Sprite: {
         if (!cmd.sprite) break;
-        SDL_Texture* tex = textures_.Get(cmd.sprite->texture);
-        if (!tex) break;
         const SDL_Rect dst = Snap(cmd.dst);
-        if (dst.w <= 0 || dst.h <= 0) break;
-        const Uint8 alpha = Channel(cmd.color.a);
-        if (alpha == 0) break;
-        if (scaled_) {
-          if (const ScaledSpriteCache::Entry* e =
-                  scaled_->Get(*cmd.sprite, dst.w, dst.h, cmd.flipX, cmd.flipY)) {
-            SDL_SetTextureColorMod(e->texture, Channel(cmd.color.r), Channel(cmd.color.g),
-                                   Channel(cmd.color.b));
-            SDL_SetTextureAlphaMod(e->texture, alpha);
-            SDL_SetTextureBlendMode(e->texture,
-                                    e->opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
-            break;
-          }
+        if (cmd.border <= 0) {
+          DrawSprite(*cmd.sprite, dst, cmd);
+          break;
         }
-        const SDL_Rect src{cmd.sprite->x, cmd.sprite->y, cmd.sprite->w, cmd.sprite->h};
-        SDL_SetTextureColorMod(tex, Channel(cmd.color.r), Channel(cmd.color.g), Channel(cmd.color.b));
-        SDL_SetTextureAlphaMod(tex, alpha);
-        int flip = SDL_FLIP_NONE;
-        if (cmd.flipX) flip |= SDL_FLIP_HORIZONTAL;
-        if (cmd.flipY) flip |= SDL_FLIP_VERTICAL;
-        if (flip == SDL_FLIP_NONE) {
-          SDL_RenderCopy(renderer_, tex, &src, &dst);
-        } else {
-          SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        const engine::Sprite& whole = *cmd.sprite;
+        for (const SlicePiece& p : NineSlice({whole.x, whole.y, whole.w, whole.h},
+                                             {dst.x, dst.y, dst.w, dst.h}, cmd.border, cmd.borderScale)) {
+          engine::Sprite piece = whole;
+          piece.x = p.src.x, piece.y = p.src.y, piece.w = p.src.w, piece.h = p.src.h;
+          DrawSprite(piece, SDL_Rect{p.dst.x, p.dst.y, p.dst.w, p.dst.h}, cmd);
         }
         break;
       }

@@ -1,11 +1,14 @@
 #pragma once
 #include <memory>
 
+struct SDL_Rect;
 struct SDL_Renderer;
 
 namespace underdig::engine {
 class RenderList;
-}
+struct DrawCommand;
+struct Sprite;
+}  // namespace underdig::engine
 
 namespace underdig::sdl {
 
@@ -27,6 +30,9 @@ class FramePainter {
   void Paint(const engine::RenderList& list);
 
  private:
+  // One picture (or a piece of one) over dst, with the command's tint and flips.
+  void DrawSprite(const engine::Sprite& sprite, const SDL_Rect& dst, const engine::DrawCommand& cmd);
+
   SDL_Renderer* renderer_;
   const TextureSet& textures_;
   TextCache& texts_;
