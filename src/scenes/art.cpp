@@ -6,6 +6,7 @@
 #include "scenes/art_cells.h"
 #include "scenes/art_draw.h"
 #include "scenes/art_interface.h"
+#include "scenes/art_items.h"
 #include "scenes/art_robot.h"
 #include "scenes/art_surface.h"
 
@@ -17,6 +18,8 @@ using namespace art;
 
 constexpr int kPageSize = 1024;
 constexpr int kPad = 1;  // empty pixels around every sprite so sampling never picks a neighbour
+
+static_assert(Art::kSoilBands == kSoilBands && Art::kSideMasks == kSideMasks);
 
 }  // namespace
 
@@ -105,26 +108,25 @@ void Art::Build() {
 
   const std::vector<std::string>& materials = CellMaterialNames();
   Add(materials[0], Grass());
-  Add(materials[1], GrassBg());
-  Add(materials[2], Dirt0());
-  Add(materials[3], Dirt1());
-  Add(materials[4], Dirt2());
-  Add(materials[5], Dirt3());
-  Add(materials[6], DirtBg());
-  Add(materials[7], Stone0());
-  Add(materials[8], Stone1());
-  for (int m = 0; m < 18; ++m) Add(materials[9 + m], Mineral(m));
-  Add("spriteUnknown", Unknown());
+  Add(materials[1], GrassTunnel(0));
+  Add(materials[2], Soil(0, 0));
+  for (int k = 0; k < kSoilDecors; ++k) Add(materials[3 + k], SoilDecor(0, k));
+  Add(materials[6], Tunnel(0, 0));
+  Add(materials[7], Stone(0, 0));
+  Add(materials[8], Stone(0, 1));
+  for (int m = 0; m < 18; ++m) Add(materials[9 + m], Mineral(0, m));
+  Add("spriteUnknown", Unknown(0, 0));
   cellMaterials_ = Collect(materials);
   minerals_.assign(cellMaterials_.begin() + 9, cellMaterials_.end());
+  BuildLooks();
 
   for (int s = 0; s < 4; ++s) cracks_.push_back(Add("spriteCrack_" + std::to_string(s), Crack(s)));
 
   const std::vector<std::string>& items = SubItemNames();
-  Add(items[0], TeleportStone(Rgb(120, 100, 255), false));
-  Add(items[1], TeleportStone(kGoldMid, true));
-  Add(items[2], Chest(kGoldMid));
-  Add(items[3], Chest(kSilverMid));
+  Add(items[0], TeleportStone(false));
+  Add(items[1], TeleportStone(true));
+  Add(items[2], Chest(true));
+  Add(items[3], Chest(false));
   Add(items[4], Key(kGoldMid, true));
   Add(items[5], Key(kSilverMid, false));
   Add(items[6], Tube(true, false, true, false));   // LR
@@ -178,6 +180,39 @@ void Art::Build() {
   Add(icons[14], MineralUnknown());
   Add(icons[15], UiButtonFace());
   Add(icons[16], UiPanelFrame());
+}
+
+void Art::BuildLooks() {
+  // The named pictures are the top band's first looks; every other look is
+  // named after the picture it stands for, its band and its number.
+  auto name = [](const std::string& base, int band, int k) {
+    std::string n = base;
+    n.append("-b").append(std::to_string(band)).append("-").append(std::to_string(k));
+    return n;
+  };
+  const std::vector<std::string>& materials = CellMaterialNames();
+  bands_.resize(kSoilBands);
+  for (int b = 0; b < kSoilBands; ++b) {
+    BandLooks& looks = bands_[b];
+    for (int v = 0; v < kSoilVariants; ++v)
+      looks.soil.push_back(b == 0 && v == 0 ? cellMaterials_[2] : Add(name(materials[2], b, v), Soil(b, v)));
+    for (int k = 0; k < kSoilDecors; ++k)
+      looks.decor.push_back(b == 0 ? cellMaterials_[3 + k]
+                                   : Add(name(materials[3 + k], b, 0), SoilDecor(b, k)));
+    for (int k = 0; k < 2; ++k)
+      looks.stone.push_back(b == 0 ? cellMaterials_[7 + k] : Add(name(materials[7 + k], b, 0), Stone(b, k)));
+    for (int m = 0; m < 18; ++m)
+      looks.minerals.push_back(b == 0 ? minerals_[m] : Add(name(materials[9 + m], b, 0), Mineral(b, m)));
+    for (int mask = 0; mask < kSideMasks; ++mask) {
+      looks.tunnel.push_back(b == 0 && mask == 0 ? cellMaterials_[6]
+                                                 : Add(name(materials[6], b, mask), Tunnel(b, mask)));
+      looks.unknown.push_back(b == 0 && mask == 0 ? byName_.at("spriteUnknown")
+                                                  : Add(name("spriteUnknown", b, mask), Unknown(b, mask)));
+    }
+  }
+  for (int mask = 0; mask < kSideMasks; ++mask)
+    grassTunnels_.push_back(mask == 0 ? cellMaterials_[1]
+                                      : Add(name(materials[1], 0, mask), GrassTunnel(mask)));
 }
 
 const engine::Sprite* Art::Get(std::string_view name) const {

@@ -93,6 +93,25 @@ class Art {
   const std::vector<const engine::Sprite*>& RobotDig() const { return robotDig_; }
   const std::vector<const engine::Sprite*>& RobotDigSide() const { return robotDigSide_; }
 
+  // The looks the cell view dresses cells in, for one depth band: the record
+  // names one picture (spriteDirt_0, ...), the view picks among its looks by
+  // depth, position and neighbours. The top band's first looks are the named
+  // pictures themselves.
+  static constexpr int kSoilBands = 6;
+  static constexpr int kSideMasks = 16;  ///< neighbour masks: 1 left, 2 top, 4 right, 8 bottom
+  struct BandLooks {
+    std::vector<const engine::Sprite*> soil;      ///< plain soil (Dirt_0)
+    std::vector<const engine::Sprite*> decor;     ///< Dirt_1 .. Dirt_3
+    std::vector<const engine::Sprite*> stone;     ///< Stone_0, Stone_1
+    std::vector<const engine::Sprite*> minerals;  ///< the 18 minerals, Coal first
+    std::vector<const engine::Sprite*> tunnel;    ///< Dirt_Bg by mask of solid neighbours
+    std::vector<const engine::Sprite*> unknown;   ///< unknown ground by mask of seen neighbours
+  };
+  // kSoilBands entries, the surface band first.
+  const std::vector<BandLooks>& Bands() const { return bands_; }
+  // GrassBg by mask of solid neighbours.
+  const std::vector<const engine::Sprite*>& GrassTunnels() const { return grassTunnels_; }
+
   // Names of the material pictures in CellTypes order, Grass .. Spectralite.
   static const std::vector<std::string>& CellMaterialNames();
   // Names of the item pictures in CellSubTypes order.
@@ -102,6 +121,7 @@ class Art {
 
  private:
   void Build();
+  void BuildLooks();
   const engine::Sprite* Add(const std::string& name, const engine::Image& img, float pivotX = 0.5f,
                             float pivotY = 0.5f);
   std::vector<const engine::Sprite*> Collect(const std::vector<std::string>& names) const;
@@ -112,6 +132,8 @@ class Art {
   std::unordered_map<std::string, const engine::Sprite*> byName_;
   std::vector<const engine::Sprite*> cellMaterials_, minerals_, cracks_, subItems_;
   std::vector<const engine::Sprite*> robotDriveSide_, robotDrive_, robotDig_, robotDigSide_;
+  std::vector<BandLooks> bands_;
+  std::vector<const engine::Sprite*> grassTunnels_;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "scenes/art_cells.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -11,7 +12,48 @@ namespace underdig::art {
 
 namespace {
 
-Image Dirt(std::uint32_t seed, Px dark, Px mid, Px light) {
+constexpr float kTwoPi = 6.2831853f;
+
+// One depth band of the underground. Every band's soil keeps about the same
+// brightness, so that ore and cracks read the same way at every depth; the
+// bands differ in hue and texture.
+struct Band {
+  Px dark, mid, light;
+  enum Style { Grain, Strata, Silt, Shale, Mottled, Basalt } style;
+  std::uint32_t seed;
+};
+
+constexpr Band kBands[kSoilBands] = {
+    {Rgb(74, 46, 28), Rgb(104, 68, 40), Rgb(128, 88, 52), Band::Grain, 11},     // topsoil
+    {Rgb(92, 44, 30), Rgb(124, 62, 40), Rgb(152, 86, 58), Band::Strata, 211},   // red clay
+    {Rgb(64, 56, 34), Rgb(90, 78, 48), Rgb(118, 104, 68), Band::Silt, 311},     // ochre silt
+    {Rgb(50, 54, 66), Rgb(72, 78, 92), Rgb(98, 106, 122), Band::Shale, 411},    // blue shale
+    {Rgb(60, 44, 68), Rgb(86, 64, 96), Rgb(112, 88, 122), Band::Mottled, 511},  // violet deep rock
+    {Rgb(40, 60, 60), Rgb(60, 86, 84), Rgb(84, 114, 108), Band::Basalt,
+     611},  // green-black basalt with embers
+};
+
+const Band& BandAt(int band) { return kBands[std::clamp(band, 0, kSoilBands - 1)]; }
+
+// 4 x 4 ordered dither threshold in [0, 1).
+float Bayer(int x, int y) {
+  static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  return (m[y & 3][x & 3] + 0.5f) / 16.0f;
+}
+
+// Smooth noise that repeats every 16 pixels both ways, from a 4 x 4 lattice.
+float TileNoise(int x, int y, std::uint32_t seed) {
+  auto at = [&](int i, int j) { return Noise01(i & 3, j & 3, seed); };
+  const float fx = (x + 0.5f) / 4.0f - 0.5f, fy = (y + 0.5f) / 4.0f - 0.5f;
+  const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+  const float tx = fx - ix, ty = fy - iy;
+  const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+  const float top = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * sx;
+  const float bottom = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * sx;
+  return top + (bottom - top) * sy;
+}
+
+Image Grain(std::uint32_t seed, Px dark, Px mid, Px light) {
   Image img(16, 16);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
@@ -30,166 +72,192 @@ Image Dirt(std::uint32_t seed, Px dark, Px mid, Px light) {
   return img;
 }
 
-}  // namespace
-
-Image Dirt0() { return Dirt(11, kDirtDark, kDirtMid, kDirtLight); }
-
-Image Dirt1() {
-  // Stony soil: small grey pebbles.
-  Image img = Dirt(23, kDirtDark, kDirtMid, kDirtLight);
-  const int spots[][2] = {{3, 3}, {11, 5}, {6, 10}, {12, 12}, {1, 13}};
-  for (auto& s : spots) {
-    Set(img, s[0], s[1], kStoneLight);
-    Set(img, s[0] + 1, s[1], kStoneMid);
-    Set(img, s[0], s[1] + 1, kStoneMid);
-    Set(img, s[0] + 1, s[1] + 1, kStoneDark);
-  }
-  return img;
-}
-
-Image Dirt2() {
-  // Rooty soil: pale roots wandering down.
-  Image img = Dirt(37, Shade(kDirtDark, 0.95f), Shade(kDirtMid, 0.95f), kDirtLight);
-  const Px root = Rgb(176, 136, 90), rootDark = Rgb(120, 86, 54);
-  const int path[][2] = {{2, 0}, {3, 1}, {3, 2}, {4, 3}, {5, 4}, {5, 5}, {6, 6}, {6, 7}, {5, 8}, {4, 9}};
-  for (auto& p : path) {
-    Set(img, p[0], p[1], root);
-    Set(img, p[0] + 1, p[1], rootDark);
-  }
-  const int path2[][2] = {{12, 6}, {12, 7}, {11, 8}, {11, 9}, {12, 10}, {13, 11}, {13, 12}, {14, 13}};
-  for (auto& p : path2) Set(img, p[0], p[1], root);
-  return img;
-}
-
-Image Dirt3() {
-  // Clay: reddish layered soil.
-  Image img = Dirt(41, Rgb(88, 44, 30), Rgb(120, 64, 42), Rgb(146, 86, 58));
+// Layers run the same way in every picture of the band, so they join from
+// cell to cell; only the grain between them changes.
+void DrawStrata(Image& img, const Band& b) {
   for (int x = 0; x < 16; ++x) {
-    Set(img, x, 5 + (x / 5) % 2, Rgb(150, 96, 66));
-    Set(img, x, 11 + ((x + 2) / 6) % 2, Rgb(92, 48, 32));
+    const float u = kTwoPi * (x + 0.5f) / 16.0f;
+    const int y1 = 4 + static_cast<int>(std::lround(1.3f * std::sin(u)));
+    const int y2 = 11 + static_cast<int>(std::lround(std::sin(2 * u + 1.0f)));
+    Set(img, x, y1, Mix(b.mid, b.light, 0.7f));
+    Set(img, x, y1 + 1, Mix(b.mid, b.light, 0.35f));
+    Set(img, x, y2, b.dark);
+    Set(img, x, y2 + 1, Shade(b.dark, 0.85f));
   }
-  return img;
 }
 
-Image DirtBg() {
-  Image img(16, 16);
+void DrawShale(Image& img, const Band& b, std::uint32_t seed) {
+  // Slanted plates: a dark parting with a lit lip under it.
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
-      const float n = Noise01(x, y, 53);
-      img.At(x, y) = n < 0.2f ? Shade(kTunnel, 0.8f) : (n > 0.9f ? Shade(kTunnel, 1.12f) : kTunnel);
+      const int v = (x + 2 * y + static_cast<int>(seed % 3)) & 7;
+      if (v == 0)
+        img.At(x, y) = Shade(b.dark, 0.85f);
+      else if (v == 1 && Noise01(x, y, seed + 5) > 0.3f)
+        img.At(x, y) = b.light;
     }
-  return img;
 }
 
-// The grass tufts of the surface row: blade tips in the top rows, rooted soil below.
-void GrassTop(Image& img, int depth) {
-  for (int x = 0; x < 16; ++x) {
-    const int h = 2 + static_cast<int>(Hash(x, 0, 71) % 3);  // blade length
-    for (int y = 0; y < depth; ++y) {
-      Px c = kGrassMid;
-      if (y < 4 - h) {
-        img.At(x, y) = 0;  // sky shows above the blade
-        continue;
-      }
-      if (y == 4 - h) {
-        c = kGrassLight;
-      } else if (y >= depth - 1) {
-        c = kGrassDark;
-      }
-      img.At(x, y) = c;
-    }
-  }
-}
-
-Image Grass() {
-  Image img = Dirt(13, kDirtDark, kDirtMid, kDirtLight);
-  GrassTop(img, 6);
-  // Dangling roots into the soil.
-  for (int x = 2; x < 16; x += 5) Set(img, x, 6 + x % 3, kGrassDark);
-  return img;
-}
-
-Image GrassBg() {
-  // A dug-out cell of the surface row: tunnel wall with the cut turf's roots
-  // hanging from the top. No side edges, so dug cells side by side join up.
-  Image img = DirtBg();
-  for (int x = 0; x < 16; ++x) {
-    Set(img, x, 0, Shade(kGrassDark, 0.55f));
-    const int root = static_cast<int>(Hash(x, 5, 83) % 4);
-    for (int y = 1; y <= root; ++y)
-      if (Hash(x, y, 84) % 3 != 0) Set(img, x, y, Mix(Shade(kGrassDark, 0.5f), kTunnel, y / 4.0f));
-  }
-  return img;
-}
-
-Image Stone0() {
-  // One round boulder bedded in soil.
-  Image img = Dirt(61, kDirtDark, kDirtMid, kDirtLight);
-  Image rock(16, 16);
-  FillCircle(rock, 8.0f, 8.2f, 7.3f, kStoneMid);
+void DrawMottle(Image& img, const Band& b, std::uint32_t seed) {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
-      if (!A(rock.At(x, y))) continue;
-      const float dx = x + 0.5f - 6.0f, dy = y + 0.5f - 5.5f;
+      const float n = TileNoise(x, y, seed) + (Noise01(x, y, seed + 9) - 0.5f) * 0.25f;
+      img.At(x, y) = n < 0.32f ? b.dark : (n > 0.7f ? b.light : b.mid);
+    }
+  // One glassy speck.
+  const int sx = 2 + static_cast<int>(Hash(1, 2, seed) % 12),
+            sy = 2 + static_cast<int>(Hash(3, 4, seed) % 12);
+  Set(img, sx, sy, Rgb(196, 170, 226));
+  Set(img, sx + 1, sy + 1, b.dark);
+}
+
+void DrawBasalt(Image& img, const Band& b, std::uint32_t seed) {
+  // Cooling cracks between irregular cells of rock, the same in every picture
+  // of the band and repeating every 16 pixels, so they run on from cell to
+  // cell; embers glow in a few of them.
+  const Px joint = Shade(b.dark, 0.7f), lip = Mix(b.mid, b.light, 0.6f);
+  const Px ember = Rgb(214, 86, 34), emberDim = Rgb(150, 60, 34);
+  float px[5], py[5];
+  for (int k = 0; k < 5; ++k) {
+    px[k] = Noise01(k, 1, b.seed) * 16;
+    py[k] = Noise01(k, 2, b.seed) * 16;
+  }
+  auto gap = [&](int x, int y) {
+    float d1 = 1e9f, d2 = 1e9f;
+    for (int k = 0; k < 5; ++k) {
+      float dx = std::fabs(x + 0.5f - px[k]), dy = std::fabs(y + 0.5f - py[k]);
+      dx = std::min(dx, 16 - dx);
+      dy = std::min(dy, 16 - dy);
       const float d = std::sqrt(dx * dx + dy * dy);
-      Px c = d < 3.0f ? kStoneLight : (d > 8.0f ? kStoneDark : kStoneMid);
-      if (Noise01(x, y, 63) > 0.88f) c = Shade(c, 0.9f);
-      rock.At(x, y) = c;
+      if (d < d1) {
+        d2 = d1;
+        d1 = d;
+      } else if (d < d2) {
+        d2 = d;
+      }
     }
-  // A crack line across the rock.
-  Line(rock, 9, 4, 11, 7, Shade(kStoneDark, 0.7f));
-  Line(rock, 11, 7, 10, 10, Shade(kStoneDark, 0.7f));
-  Set(rock, 4, 4, Rgb(220, 222, 226));
-  Set(rock, 5, 4, Rgb(200, 202, 206));
+    return d2 - d1;
+  };
+  Image cracks(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      if (gap(x, y) < 0.55f) cracks.At(x, y) = joint;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      if (A(cracks.At(x, y))) {
+        const bool hot = Hash(x, y, seed + 17) % 37 == 0;
+        img.At(x, y) = hot ? ember : (Hash(x, y, seed + 18) % 23 == 0 ? emberDim : joint);
+      } else if (A(cracks.At(x, (y + 15) & 15)) || A(cracks.At((x + 15) & 15, y))) {
+        img.At(x, y) = lip;
+      }
+    }
+}
+
+// The stone colours of a band: grey, warmed or cooled a little by the soil.
+struct StoneTones {
+  Px dark, mid, light, ink;
+};
+StoneTones StoneOf(const Band& b) {
+  return {Mix(kStoneDark, b.dark, 0.2f), Mix(kStoneMid, b.mid, 0.15f), Mix(kStoneLight, b.light, 0.1f),
+          Mix(Rgb(36, 36, 42), b.dark, 0.3f)};
+}
+
+// True when pixel centre (x, y) lies inside the polygon.
+bool InPolygon(const std::vector<std::array<float, 2>>& poly, float x, float y) {
+  bool in = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const float xi = poly[i][0], yi = poly[i][1], xj = poly[j][0], yj = poly[j][1];
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+  }
+  return in;
+}
+
+// Rock drawn over soil: dark rim where it meets the soil.
+void PutRock(Image& img, const Image& rock, Px ink) {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       if (!A(rock.At(x, y))) continue;
       const bool edge = x == 0 || y == 0 || x == 15 || y == 15 || !A(rock.At(x - 1, y)) ||
                         !A(rock.At(x + 1, y)) || !A(rock.At(x, y - 1)) || !A(rock.At(x, y + 1));
-      img.At(x, y) = edge ? Rgb(40, 40, 46) : rock.At(x, y);
+      img.At(x, y) = edge ? ink : rock.At(x, y);
     }
-  return img;
+  // Contact shadow on the soil under and right of the rock.
+  for (int y = 15; y >= 1; --y)
+    for (int x = 15; x >= 1; --x)
+      if (!A(rock.At(x, y)) && A(rock.At(x - 1, y - 1)) && !A(rock.At(x, y - 1)))
+        img.At(x, y) = Shade(img.At(x, y), 0.7f);
 }
 
-Image Stone1() {
-  // Blocky slate: three stacked slabs, cooler in tone.
-  Image img(16, 16, Rgb(36, 38, 46));
-  const Px base = Rgb(104, 112, 130), lit = Rgb(150, 158, 176), dark = Rgb(70, 76, 92);
-  struct Slab {
-    int x, y, w, h;
-  };
-  const Slab slabs[] = {{1, 1, 9, 5}, {11, 1, 4, 5}, {1, 7, 5, 8}, {7, 7, 8, 4}, {7, 12, 8, 3}};
-  for (const Slab& s : slabs) {
-    FillRect(img, s.x, s.y, s.w, s.h, base);
-    HLine(img, s.x, s.x + s.w - 1, s.y, lit);
-    VLine(img, s.x, s.y, s.y + s.h - 1, lit);
-    HLine(img, s.x, s.x + s.w - 1, s.y + s.h - 1, dark);
-    VLine(img, s.x + s.w - 1, s.y + 1, s.y + s.h - 1, dark);
-    for (int k = 0; k < 2; ++k)
-      Set(img, s.x + 1 + static_cast<int>(Hash(s.x, s.y + k, 67) % std::max(1, s.w - 2)),
-          s.y + 1 + static_cast<int>(Hash(s.y, s.x + k, 68) % std::max(1, s.h - 2)), dark);
-  }
-  return img;
-}
-
-Image Unknown() {
-  Image img(16, 16);
+Image Boulder(const Band& b, std::uint32_t seed) {
+  const StoneTones t = StoneOf(b);
+  Image img = Grain(seed, b.dark, b.mid, b.light);
+  Image rock(16, 16);
+  FillCircle(rock, 8.0f, 8.2f, 7.3f, t.mid);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
-      const float n = Noise01(x, y, 97);
-      img.At(x, y) = n < 0.1f ? Rgb(30, 24, 20) : (n > 0.94f ? Rgb(38, 32, 27) : Rgb(22, 18, 16));
+      if (!A(rock.At(x, y))) continue;
+      const float dx = x + 0.5f - 6.0f, dy = y + 0.5f - 5.5f;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      Px c = d < 3.0f ? t.light : (d > 8.0f ? t.dark : t.mid);
+      if (Noise01(x, y, seed + 2) > 0.88f) c = Shade(c, 0.9f);
+      rock.At(x, y) = c;
     }
+  // A crack across the rock and a glint on its lit side.
+  Line(rock, 9, 4, 11, 7, Shade(t.dark, 0.7f));
+  Line(rock, 11, 7, 10, 10, Shade(t.dark, 0.7f));
+  Set(rock, 4, 4, Shade(t.light, 1.3f));
+  Set(rock, 5, 4, Shade(t.light, 1.15f));
+  PutRock(img, rock, t.ink);
   return img;
 }
 
-namespace {
+Image Block(const Band& b, std::uint32_t seed) {
+  // An angular lump of bedrock: three facets lit from the upper left, a
+  // grain of darker and lighter crystals, and a fracture line.
+  const StoneTones t = StoneOf(b);
+  Image img = Grain(seed, b.dark, b.mid, b.light);
+  const std::vector<std::array<float, 2>> poly = {{0.5f, 6.0f},  {3.5f, 1.0f},  {9.0f, 0.2f},
+                                                  {14.5f, 2.5f}, {15.8f, 9.0f}, {12.5f, 15.6f},
+                                                  {4.0f, 15.8f}, {0.2f, 11.5f}};
+  const float ax = 6.5f, ay = 6.0f;  // where the facets meet
+  Image rock(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      if (!InPolygon(poly, x + 0.5f, y + 0.5f)) continue;
+      const float dx = x + 0.5f - ax, dy = y + 0.5f - ay;
+      Px c;
+      if (dy < 0.45f * dx - 0.5f && dy < -0.3f * dx + 0.5f)
+        c = t.light;  // top facet
+      else if (dx > 0 && dy > -0.3f * dx)
+        c = dy > 2.0f * dx ? t.dark : Mix(t.mid, t.dark, 0.35f);  // right and lower facets
+      else
+        c = dx < -1.0f && dy < 3.0f ? Mix(t.mid, t.light, 0.45f) : t.mid;  // left facet
+      const float n = Noise01(x, y, seed + 3);
+      if (n > 0.9f)
+        c = Shade(c, 0.82f);
+      else if (n < 0.06f)
+        c = Shade(c, 1.15f);
+      rock.At(x, y) = c;
+    }
+  // Ridges between the facets catch the light.
+  Line(rock, 7, 6, 13, 3, Shade(t.light, 1.2f));
+  Line(rock, 6, 7, 2, 9, Mix(t.mid, t.light, 0.6f));
+  Line(rock, 7, 7, 10, 14, Shade(t.dark, 0.9f));
+  // A fracture running into the block.
+  Line(rock, 3, 12, 5, 10, Shade(t.dark, 0.6f));
+  Set(rock, 4, 3, Shade(t.light, 1.3f));
+  PutRock(img, rock, t.ink);
+  return img;
+}
+
+// Minerals ------------------------------------------------------------------
 
 // The 18 mineral shapes, Coal first. Each is its own silhouette so that
 // minerals can be told apart without their colours.
 const std::vector<Mask>& MineralShapes() {
   static const std::vector<Mask> shapes = {
-      MaskOf({"..##.....", ".####.##.", ".########", "#########", "#########", ".#######.", "..######.",
-              "...####..", "........."}),  // Coal: lump
+      MaskOf({"###......", "####..##.", ".##..####", ".....####", "..##..##.", ".####....", ".#####...",
+              "..###....", "........."}),  // Coal: three lumps
       MaskOf({"...###...", ".#######.", ".#######.", "#########", "#########", "#########", ".#######.",
               ".#######.", "...###..."}),  // Copper: round nugget
       MaskOf({".######..", ".######..", ".........", "..#######", "..#######", ".........", "#######..",
@@ -212,246 +280,362 @@ const std::vector<Mask>& MineralShapes() {
               "....#....", "....#...."}),  // Topaz: triangle down
       MaskOf({"....#....", ".#..#..#.", ".#.###.#.", "##.###.##", "##.###.##", "##.###.##", "#########",
               "#########", "........."}),  // Amethyst: spike cluster
-      MaskOf({".........", ".##...##.", "####.####", "#########", "#########", ".#######.", "..#####..",
-              "...###...", "....#...."}),  // Ruby: heart
+      MaskOf({".##...##.", "####.####", "####.####", ".##...##.", ".........", "...###...", "..#####..",
+              "..#####..", "...###..."}),  // Ruby: three cut stones
       MaskOf({"##.....##", "###...###", ".###.###.", "..#####..", "...###...", "..#####..", ".###.###.",
               "###...###", "##.....##"}),  // Tungsten: cross
       MaskOf({"..#####..", ".####....", "####.....", "###......", "###......", "###......", "####.....",
               ".####....", "..#####.."}),  // Mithrill: crescent
-      MaskOf({"#########", "#########", "##.....##", "##.....##", "##.....##", "##.....##", "##.....##",
-              "#########", "#########"}),  // Adamantite: frame
+      MaskOf({"###......", "####.....", ".####....", "..####...", "...####..", "....####.", ".....####",
+              "......###", "........."}),  // Adamantite: slanting bar
       MaskOf({"#########", ".#######.", "..#####..", "...###...", "....#....", "...###...", "..#####..",
               ".#######.", "#########"}),  // Mysterite: hourglass
-      MaskOf({"#...#...#", ".#..#..#.", "..#####..", ".#######.", "#########", ".#######.", "..#####..",
-              ".#..#..#.", "#...#...#"}),  // Spectralite: star
+      MaskOf({"....#....", "#...#...#", ".#.###.#.", "..#####..", "####.####", "..#####..", ".#.###.#.",
+              "#...#...#", "....#...."}),  // Spectralite: star
   };
   return shapes;
 }
 
-}  // namespace
+// Places for the small pieces beside the main one, clear of it.
+struct Piece {
+  int x, y, w, h;
+};
+constexpr Piece kPieces[] = {{1, 13, 2, 2},  {14, 1, 1, 2}, {1, 1, 2, 1},
+                             {13, 13, 2, 2}, {0, 7, 2, 2},  {14, 7, 1, 2}};
 
-Image Mineral(int index) {
-  Image img = Dirt0();
+// The ore of one cell: the mineral's own shape with two or three small
+// pieces, as a 16 x 16 map.
+std::vector<bool> OreMap(int index) {
+  std::vector<bool> ore(256, false);
+  const Mask& m = MineralShapes()[index];
+  for (int y = 0; y < m.h; ++y)
+    for (int x = 0; x < m.w; ++x)
+      if (m.At(x, y)) ore[(y + 3) * 16 + x + 4] = true;
+  const int count = 2 + index % 2;
+  for (int k = 0; k < count; ++k) {
+    const Piece& p = kPieces[(index * 5 + index / 6 + k * 2) % std::size(kPieces)];
+    for (int y = p.y; y < p.y + p.h; ++y)
+      for (int x = p.x; x < p.x + p.w; ++x) ore[y * 16 + x] = true;
+  }
+  return ore;
+}
+
+Image MineralOn(Image img, int index) {
   const Px base = kMineralColors[index];
-  std::function<Px(int, int)> tint;
+  std::function<Px(int, int)> tint = [base](int, int) { return base; };
   if (index == 17) {
     // Spectralite shimmers through the rainbow.
     static const Px bands[] = {Rgb(255, 70, 100), Rgb(255, 220, 50), Rgb(70, 235, 100), Rgb(60, 180, 255),
                                Rgb(190, 90, 255)};
     tint = [](int x, int y) { return bands[((x + y) / 2) % 5]; };
+  } else if (index == 4) {
+    // Lapis carries flecks of golden pyrite.
+    tint = [base](int x, int y) { return Hash(x, y, 404) % 9 == 0 ? Rgb(236, 206, 90) : base; };
   }
-  DrawGem(img, MineralShapes()[index], 4, 3, base, tint);
-  // Two small flecks of the same ore beside the main piece.
-  const Mask fleck = MaskOf({"##", "##"});
-  DrawGem(img, fleck, 1, 13, base, tint);
-  DrawGem(img, fleck, 14, 1, base, tint);
+  const std::vector<bool> ore = OreMap(index);
+  auto on = [&](int x, int y) { return x >= 0 && y >= 0 && x < 16 && y < 16 && ore[y * 16 + x]; };
+  // The socket in the soil: in shadow above and left of the ore, a lit lip
+  // below and right of it, as if the ore sat in a hollow lit from the top left.
+  const Image soil = img;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      if (on(x, y)) continue;
+      if (on(x + 1, y) || on(x, y + 1) || on(x + 1, y + 1))
+        img.At(x, y) = Shade(soil.At(x, y), 0.42f);
+      else if (on(x - 1, y) || on(x, y - 1) || on(x - 1, y - 1))
+        img.At(x, y) = Mix(soil.At(x, y), Rgb(255, 240, 220), index == 0 ? 0.15f : 0.28f);
+    }
+  // Coal is dull: its lit edges stay dark.
+  const float lit = index == 0 ? 0.08f : 0.32f;
+  bool glint = false;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      if (!on(x, y)) continue;
+      const Px c = tint(x, y);
+      const bool top = !on(x, y - 1) || !on(x - 1, y);
+      const bool bottom = !on(x, y + 1) || !on(x + 1, y);
+      Px p = c;
+      if (top && !bottom)
+        p = Mix(c, Rgb(255, 255, 255), lit);
+      else if (bottom && !top)
+        p = Shade(c, 0.66f);
+      else if ((x + y) % 5 == 0 && !top)
+        p = Shade(c, 0.88f);
+      img.At(x, y) = p;
+      if (!glint && top && on(x + 1, y + 1) && on(x, y + 1) && on(x + 1, y)) {
+        Set(img, x + 1, y + 1, Mix(c, Rgb(255, 255, 255), 0.75f));
+        glint = true;
+      }
+    }
+  // Sparkles: one more for every four steps of rarity, the rarest with a
+  // long-armed star.
+  const int sparkles = index / 4;
+  std::vector<int> spots;
+  for (int i = 0; i < 256; ++i)
+    if (ore[i] && !on(i % 16, i / 16 - 1) && (i % 16) >= 3 && (i % 16) <= 13 && i / 16 >= 3)
+      spots.push_back(i);
+  for (int k = 0; k < sparkles && !spots.empty(); ++k) {
+    const int i = spots[(Hash(index, k, 991) % spots.size())];
+    const int x = i % 16, y = i / 16;
+    const int arm = index >= 16 && k == 0 ? 2 : 1;
+    Set(img, x, y, Rgb(255, 255, 246));
+    for (int a = 1; a <= arm; ++a) {
+      const float t = a == 1 ? 0.7f : 0.45f;
+      for (auto [dx, dy] : {std::pair{a, 0}, {-a, 0}, {0, a}, {0, -a}})
+        if (Inside(img, x + dx, y + dy))
+          img.At(x + dx, y + dy) = Mix(img.At(x + dx, y + dy), Rgb(255, 255, 240), t);
+    }
+  }
+  return img;
+}
+
+// Dug cells --------------------------------------------------------------------
+
+// The back wall of a dug cell: darker than the soil but well lit, so an open
+// tunnel never looks like unknown ground.
+Px WallOf(const Band& b) { return Mix(Shade(b.mid, 0.56f), Rgb(52, 46, 44), 0.3f); }
+
+void TunnelWall(Image& img, const Band& b, std::uint32_t seed) {
+  const Px wall = WallOf(b);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const float n = Noise01(x, y, seed);
+      img.At(x, y) = n < 0.2f ? Shade(wall, 0.86f) : (n > 0.9f ? Shade(wall, 1.08f) : wall);
+    }
+  // Scrape marks left by the drill.
+  for (int k = 0; k < 3; ++k) {
+    const int x = static_cast<int>(Hash(k, 3, seed) % 12) + 2,
+              y = static_cast<int>(Hash(k, 4, seed) % 12) + 2;
+    HLine(img, x, x + 2, y, Shade(wall, 0.8f));
+    HLine(img, x + 1, x + 3, y + 1, Shade(wall, 1.12f));
+  }
+}
+
+// Shadow under an overhang and beside a left wall, a lit face on the right
+// wall and the floor, all from light coming from the upper left.
+void TunnelEdges(Image& img, const Band& b, int solid) {
+  const Image wall = img;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      float f = 1.0f;
+      if (solid & kSideTop)
+        f = std::min(f, y == 0 ? 0.0f : y == 1 ? 0.55f : y == 2 ? 0.72f : y == 3 ? 0.88f : 1.0f);
+      if (solid & kSideLeft) f = std::min(f, x == 0 ? 0.0f : x == 1 ? 0.66f : x == 2 ? 0.85f : 1.0f);
+      Px c = f < 1.0f ? Shade(wall.At(x, y), f) : wall.At(x, y);
+      if (f == 0.0f) c = Shade(b.dark, 0.75f);  // the soil's own edge
+      if ((solid & kSideRight) && x == 15) c = Mix(b.mid, b.light, 0.5f);
+      if ((solid & kSideRight) && x == 14 && f > 0.0f) c = Shade(c, 0.8f);
+      if ((solid & kSideBottom) && y == 15) c = b.light;
+      if ((solid & kSideBottom) && y == 14 && f > 0.0f) c = Mix(c, b.mid, 0.5f);
+      img.At(x, y) = c;
+    }
+}
+
+}  // namespace
+
+Image Soil(int band, int variant) {
+  const Band& b = BandAt(band);
+  const std::uint32_t seed = b.seed + static_cast<std::uint32_t>(variant) * 7919u;
+  Image img = Grain(seed, b.dark, b.mid, b.light);
+  switch (b.style) {
+    case Band::Grain:
+      break;
+    case Band::Strata:
+      DrawStrata(img, b);
+      break;
+    case Band::Silt:
+      for (int k = 0; k < 5; ++k)
+        Set(img, static_cast<int>(Hash(k, 11, seed) % 16), static_cast<int>(Hash(k, 12, seed) % 16),
+            Shade(b.light, 1.25f));
+      break;
+    case Band::Shale:
+      DrawShale(img, b, seed);
+      break;
+    case Band::Mottled:
+      DrawMottle(img, b, seed);
+      break;
+    case Band::Basalt:
+      DrawBasalt(img, b, seed);
+      break;
+  }
+  return img;
+}
+
+Image SoilDecor(int band, int kind) {
+  const Band& b = BandAt(band);
+  Image img = Soil(band, kSoilVariants + kind);
+  const StoneTones t = StoneOf(b);
+  if (kind == 0) {
+    // Stony: small pebbles.
+    const int spots[][2] = {{3, 3}, {11, 5}, {6, 10}, {12, 12}, {1, 13}};
+    for (auto& s : spots) {
+      Set(img, s[0], s[1], t.light);
+      Set(img, s[0] + 1, s[1], t.mid);
+      Set(img, s[0], s[1] + 1, t.mid);
+      Set(img, s[0] + 1, s[1] + 1, t.dark);
+    }
+  } else if (kind == 1 && band == 0) {
+    // Rooty: pale roots wandering down.
+    const Px root = Rgb(176, 136, 90), rootDark = Rgb(120, 86, 54);
+    const int path[][2] = {{2, 0}, {3, 1}, {3, 2}, {4, 3}, {5, 4}, {5, 5}, {6, 6}, {6, 7}, {5, 8}, {4, 9}};
+    for (auto& p : path) {
+      Set(img, p[0], p[1], root);
+      Set(img, p[0] + 1, p[1], rootDark);
+    }
+    const int path2[][2] = {{12, 6}, {12, 7}, {11, 8}, {11, 9}, {12, 10}, {13, 11}, {13, 12}, {14, 13}};
+    for (auto& p : path2) Set(img, p[0], p[1], root);
+  } else if (kind == 1 && band <= 2) {
+    // A fossil shell: a coiled spiral.
+    const Px shell = Rgb(206, 192, 160), shellDark = Shade(shell, 0.6f);
+    for (int i = 0; i < 26; ++i) {
+      const float a = i * 0.5f, r = 0.8f + i * 0.16f;
+      Set(img, static_cast<int>(std::lround(8 + r * std::cos(a))),
+          static_cast<int>(std::lround(8 + r * std::sin(a))), i % 4 == 0 ? shellDark : shell);
+    }
+  } else if (kind == 1) {
+    // A vein of pale quartz.
+    const Px quartz = Rgb(214, 210, 222);
+    Line(img, 1, 13, 6, 8, quartz);
+    Line(img, 6, 8, 14, 4, quartz);
+    Line(img, 2, 13, 7, 8, Shade(quartz, 0.6f));
+    Set(img, 9, 6, Rgb(255, 255, 255));
+  } else {
+    // Layered: a band of another soil running through.
+    const Px lighter = Mix(b.light, Rgb(190, 130, 90), 0.35f), darker = Shade(b.dark, 0.85f);
+    for (int x = 0; x < 16; ++x) {
+      Set(img, x, 5 + (x / 5) % 2, lighter);
+      Set(img, x, 6 + (x / 5) % 2, Mix(lighter, b.mid, 0.5f));
+      Set(img, x, 11 + ((x + 2) / 6) % 2, darker);
+    }
+  }
+  return img;
+}
+
+Image Grass() {
+  Image img = Grain(13, kDirtDark, kDirtMid, kDirtLight);
+  // Blade tips in the top rows, the turf below them, roots dangling into the soil.
+  for (int x = 0; x < 16; ++x) {
+    const int h = 2 + static_cast<int>(Hash(x, 0, 71) % 3);  // blade length
+    for (int y = 0; y < 6; ++y) {
+      if (y < 4 - h) {
+        img.At(x, y) = 0;  // sky shows above the blade
+        continue;
+      }
+      img.At(x, y) = y == 4 - h ? kGrassLight : (y >= 5 ? kGrassDark : kGrassMid);
+    }
+  }
+  for (int x = 2; x < 16; x += 5) Set(img, x, 6 + x % 3, kGrassDark);
+  return img;
+}
+
+Image GrassTunnel(int solidSides) {
+  // A dug-out cell of the surface row: tunnel wall with the cut turf's roots
+  // hanging from the top; the sky is above it, so its top is never solid.
+  const Band& b = kBands[0];
+  Image img(16, 16);
+  TunnelWall(img, b, 53);
+  const Px wall = WallOf(b);
+  for (int x = 0; x < 16; ++x) {
+    Set(img, x, 0, Shade(kGrassDark, 0.55f));
+    const int root = static_cast<int>(Hash(x, 5, 83) % 4);
+    for (int y = 1; y <= root; ++y)
+      if (Hash(x, y, 84) % 3 != 0) Set(img, x, y, Mix(Shade(kGrassDark, 0.5f), wall, y / 4.0f));
+  }
+  TunnelEdges(img, b, solidSides & ~kSideTop);
+  return img;
+}
+
+Image Stone(int band, int kind) {
+  const Band& b = BandAt(band);
+  return kind == 0 ? Boulder(b, band == 0 ? 61 : b.seed + 61) : Block(b, band == 0 ? 67 : b.seed + 67);
+}
+
+Image Mineral(int band, int index) { return MineralOn(Soil(band, 0), index); }
+
+Image Tunnel(int band, int solidSides) {
+  const Band& b = BandAt(band);
+  Image img(16, 16);
+  TunnelWall(img, b, b.seed + 53);
+  TunnelEdges(img, b, solidSides);
+  return img;
+}
+
+Image Unknown(int band, int seenSides) {
+  // Plain dark ground; beside a seen cell it lifts into a dim, dithered
+  // glimpse of the band's soil so the seen area does not end in a hard line.
+  const Band& b = BandAt(band);
+  const Px ground = Rgb(20, 17, 16), glimpse = Mix(Shade(b.mid, 0.62f), ground, 0.2f);
+  constexpr int kReach = 6;
+  Image img(16, 16, ground);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      int d = kReach;
+      if (seenSides & kSideLeft) d = std::min(d, x);
+      if (seenSides & kSideTop) d = std::min(d, y);
+      if (seenSides & kSideRight) d = std::min(d, 15 - x);
+      if (seenSides & kSideBottom) d = std::min(d, 15 - y);
+      if (d >= kReach) continue;
+      const float t = 1.0f - (d + 0.5f) / kReach;  // 1 at the seen side, 0 inside
+      const int steps = 3;
+      const float level = std::floor(t * steps + Bayer(x, y)) / steps;
+      if (level > 0) img.At(x, y) = Mix(ground, glimpse, std::min(level, 1.0f));
+    }
   return img;
 }
 
 Image Crack(int stage) {
   Image img(16, 16);
-  const Px dark = Rgb(16, 10, 6, 235), lit = Rgb(200, 170, 130, 110);
-  // Branches from the centre; heavier damage draws more of them, further out.
+  const Px dark = Rgb(12, 8, 6, 255), rim = Rgb(255, 236, 200, 150);
+  // Branches from the centre, each a walk of steps; heavier damage draws more
+  // of them and further out. Every crack line has a pale rim on its lower
+  // right, so it shows on dark soil as on light.
   struct Step {
     int dx, dy;
   };
-  const Step dirs[6][6] = {
-      {{1, -1}, {1, 0}, {1, -1}, {0, -1}, {1, -1}, {1, 0}},
-      {{-1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {0, -1}, {-1, -1}},
-      {{1, 1}, {0, 1}, {1, 1}, {1, 0}, {0, 1}, {1, 1}},
-      {{-1, 1}, {-1, 0}, {-1, 1}, {0, 1}, {-1, 1}, {-1, 0}},
-      {{1, 0}, {1, 1}, {1, 0}, {1, 0}, {1, -1}, {1, 0}},
-      {{-1, 0}, {-1, -1}, {-1, 0}, {-1, 0}, {-1, 1}, {-1, 0}},
+  const Step dirs[6][7] = {
+      {{1, -1}, {1, 0}, {1, -1}, {0, -1}, {1, -1}, {1, 0}, {0, -1}},
+      {{-1, 1}, {-1, 0}, {-1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {0, 1}},
+      {{-1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {0, -1}, {-1, -1}, {-1, 0}},
+      {{1, 1}, {0, 1}, {1, 1}, {1, 0}, {0, 1}, {1, 1}, {1, 0}},
+      {{1, 0}, {1, 1}, {1, 0}, {1, 0}, {1, -1}, {1, 0}, {1, 0}},
+      {{-1, 0}, {-1, -1}, {-1, 0}, {-1, 0}, {-1, 1}, {-1, 0}, {-1, 0}},
   };
-  const int branches = 2 + stage;
-  const int length = 2 + stage + (stage > 1 ? 1 : 0);
+  const int branches = 3 + stage;
+  const int length = 3 + stage + (stage > 1 ? 1 : 0);
+  Image lines(16, 16);
   for (int b = 0; b < branches && b < 6; ++b) {
     int x = 8 - (b % 2), y = 8 - (b / 2 % 2);
-    for (int s = 0; s < length; ++s) {
+    for (int s = 0; s < length && s < 7; ++s) {
       x += dirs[b][s].dx;
       y += dirs[b][s].dy;
-      Set(img, x, y, dark);
-      if (Inside(img, x + 1, y + 1) && A(img.At(x + 1, y + 1)) == 0) Set(img, x + 1, y + 1, lit);
+      Set(lines, x, y, dark);
+      // Heavier cracks open wider near the centre.
+      if (stage >= 1 && s < stage)
+        Set(lines, x + (dirs[b][s].dy != 0 ? 1 : 0), y + (dirs[b][s].dx != 0 ? 1 : 0), dark);
     }
   }
-  Set(img, 7, 7, dark);
-  Set(img, 8, 8, dark);
+  FillRect(lines, 7, 7, 2, 2, dark);
   if (stage >= 2) {
     // Chips knocked loose at the heavier stages.
     const int chips[][2] = {{3, 12}, {12, 3}, {13, 12}, {2, 4}};
-    for (int k = 0; k < stage; ++k) Set(img, chips[k][0], chips[k][1], dark);
+    for (int k = 0; k < stage + 1 && k < 4; ++k) {
+      Set(lines, chips[k][0], chips[k][1], dark);
+      Set(lines, chips[k][0] + 1, chips[k][1], dark);
+    }
   }
   if (stage == 3) {
-    FillRect(img, 7, 7, 2, 2, dark);
-    Set(img, 6, 8, dark);
-    Set(img, 9, 7, dark);
+    FillRect(lines, 6, 6, 4, 4, dark);
+    Set(lines, 5, 8, dark);
+    Set(lines, 10, 7, dark);
   }
-  return img;
-}
-
-Image TeleportStone(Px base, bool golden) {
-  Image img(16, 16);
-  // A cut crystal with a glowing rune; the golden one is taller and crowned with sparkles.
-  const Mask gem = golden ? MaskOf({"....##....", "...####...", "..######..", ".########.", "##########",
-                                    "##########", ".########.", "..######..", "...####...", "....##...."})
-                          : MaskOf({"...####...", "..######..", ".########.", "##########", "##########",
-                                    ".########.", "..######..", "...####..."});
-  const int oy = golden ? 3 : 4;
-  DrawGem(img, gem, 3, oy, base);
-  const Px rune = Shade(base, 1.75f);
-  const int cy = oy + gem.h / 2;
-  VLine(img, 7, cy - 2, cy + 1, rune);
-  Set(img, 8, cy - 1, rune);
-  Set(img, 6, cy, rune);
-  Set(img, 8, cy + 1, rune);
-  const Px spark = Rgb(255, 255, 230);
-  const int sparks[][2] = {{1, 2}, {14, 3}, {13, 14}};
-  for (int k = 0; k < (golden ? 3 : 2); ++k) {
-    const int x = sparks[k][0], y = sparks[k][1];
-    Set(img, x, y, spark);
-    Set(img, x - 1, y, WithAlpha(spark, 150));
-    Set(img, x + 1, y, WithAlpha(spark, 150));
-    Set(img, x, y - 1, WithAlpha(spark, 150));
-    Set(img, x, y + 1, WithAlpha(spark, 150));
-  }
-  return img;
-}
-
-Image Chest(Px band) {
-  Image img(16, 16);
-  // Lid (rows 4..7) and box (rows 8..13), wooden with metal bands.
-  FillRect(img, 2, 4, 12, 4, Shade(kWood, 1.1f));
-  HLine(img, 3, 12, 3, Shade(kWood, 1.1f));
-  FillRect(img, 2, 8, 12, 6, kWood);
-  HLine(img, 2, 13, 8, Shade(kWood, 0.6f));
-  for (int x = 3; x < 13; x += 3) VLine(img, x, 9, 13, Shade(kWood, 0.8f));
-  HLine(img, 3, 12, 4, Shade(kWood, 1.35f));
-  // Bands and lock.
-  VLine(img, 4, 3, 13, band);
-  VLine(img, 11, 3, 13, band);
-  HLine(img, 2, 13, 13, Shade(band, 0.7f));
-  FillRect(img, 7, 7, 2, 3, band);
-  Set(img, 7, 9, kInk);
-  Set(img, 7, 7, Shade(band, 1.5f));
-  Outline(img, kInk);
-  return img;
-}
-
-Image Key(Px metal, bool roundBow) {
-  Image img(16, 16);
-  // Bow on the left, shaft to the right, two teeth hanging down.
-  if (roundBow) {
-    FillCircle(img, 4.5f, 7.5f, 3.6f, metal);
-    FillCircle(img, 4.5f, 7.5f, 1.5f, 0);
-  } else {
-    FillRect(img, 1, 4, 7, 7, metal);
-    FillRect(img, 3, 6, 3, 3, 0);
-  }
-  FillRect(img, 8, 7, 7, 2, metal);
-  FillRect(img, 11, 9, 1, 2, metal);
-  FillRect(img, 13, 9, 2, 3, metal);
-  // Shine along the top edges.
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x)
-      if (A(img.At(x, y)) && (y == 0 || !A(img.At(x, y - 1)))) img.At(x, y) = Shade(metal, 1.45f);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x)
-      if (A(img.At(x, y)) && y + 1 < 16 && !A(img.At(x, y + 1)) && img.At(x, y) == metal)
-        img.At(x, y) = Shade(metal, 0.7f);
-  Outline(img, kInk);
-  return img;
-}
-
-// A transport tube with openings on the given sides. The pipe runs from the
-// centre to every open side and ends there in a flange.
-Image Tube(bool left, bool top, bool right, bool bottom) {
-  Image img(16, 16);
-  const Px wall = kSteel, wallDark = Shade(kSteel, 0.6f), wallLit = Shade(kSteel, 1.4f);
-  const Px inner = Rgb(60, 90, 110), glow = Rgb(150, 230, 255);
-  // Pipe body: 8 pixels wide (4..11), walls 2 pixels, a glass core between.
-  auto body = [&](int x0, int y0, int x1, int y1) { FillRect(img, x0, y0, x1 - x0 + 1, y1 - y0 + 1, wall); };
-  body(4, 4, 11, 11);
-  if (left) body(0, 4, 3, 11);
-  if (right) body(12, 4, 15, 11);
-  if (top) body(4, 0, 11, 3);
-  if (bottom) body(4, 12, 11, 15);
-  // Core channel.
-  auto core = [&](int x0, int y0, int x1, int y1) { FillRect(img, x0, y0, x1 - x0 + 1, y1 - y0 + 1, inner); };
-  core(6, 6, 9, 9);
-  if (left) core(0, 6, 5, 9);
-  if (right) core(10, 6, 15, 9);
-  if (top) core(6, 0, 9, 5);
-  if (bottom) core(6, 10, 9, 15);
-  // Light running through the core.
-  if (left || right) HLine(img, left ? 0 : 7, right ? 15 : 8, 7, glow);
-  if (top || bottom) VLine(img, 8, top ? 0 : 7, bottom ? 15 : 8, glow);
-  // Shading of the walls: lit on top and left, dark on bottom and right.
-  HLine(img, left ? 0 : 4, right ? 15 : 11, 4, wallLit);
-  VLine(img, 4, top ? 0 : 4, bottom ? 15 : 11, wallLit);
-  HLine(img, left ? 0 : 4, right ? 15 : 11, 11, wallDark);
-  VLine(img, 11, top ? 0 : 4, bottom ? 15 : 11, wallDark);
-  // Re-open the core where walls crossed it.
-  if (left) FillRect(img, 4, 6, 1, 4, inner);
-  if (right) FillRect(img, 11, 6, 1, 4, inner);
-  if (top) FillRect(img, 6, 4, 4, 1, inner);
-  if (bottom) FillRect(img, 6, 11, 4, 1, inner);
-  if (left || right) HLine(img, left ? 0 : 7, right ? 15 : 8, 7, glow);
-  if (top || bottom) VLine(img, 8, top ? 0 : 7, bottom ? 15 : 8, glow);
-  // Flanges at the openings: a wider brass collar flush with the cell edge.
-  const Px brass = Rgb(214, 160, 60), brassDark = Rgb(140, 96, 30);
-  if (left) {
-    FillRect(img, 0, 3, 2, 10, brass);
-    VLine(img, 1, 3, 12, brassDark);
-    FillRect(img, 0, 6, 2, 4, inner);
-  }
-  if (right) {
-    FillRect(img, 14, 3, 2, 10, brass);
-    VLine(img, 14, 3, 12, brassDark);
-    FillRect(img, 14, 6, 2, 4, inner);
-  }
-  if (top) {
-    FillRect(img, 3, 0, 10, 2, brass);
-    HLine(img, 3, 12, 1, brassDark);
-    FillRect(img, 6, 0, 4, 2, inner);
-  }
-  if (bottom) {
-    FillRect(img, 3, 14, 10, 2, brass);
-    HLine(img, 3, 12, 14, brassDark);
-    FillRect(img, 6, 14, 4, 2, inner);
-  }
-  // Rivets at the closed sides of the joint.
-  if (!left) Set(img, 5, 7, wallLit);
-  if (!right) Set(img, 10, 8, wallDark);
-  if (!top) Set(img, 7, 5, wallLit);
-  if (!bottom) Set(img, 8, 10, wallDark);
-  Outline(img, kInk);
-  return img;
-}
-
-Image CoinBag() {
-  Image img(16, 16);
-  const Px sack = Rgb(196, 150, 90), sackDark = Rgb(140, 100, 56), sackLit = Rgb(228, 192, 130);
-  FillCircle(img, 8.0f, 10.0f, 5.6f, sack);
-  FillRect(img, 6, 3, 4, 3, sack);
-  HLine(img, 5, 10, 2, sack);
-  HLine(img, 6, 9, 5, Rgb(120, 40, 30));  // tie
-  for (int y = 6; y < 16; ++y)
-    for (int x = 0; x < 16; ++x)
-      if (img.At(x, y) == sack) {
-        if (x > 10 || y > 13)
-          img.At(x, y) = sackDark;
-        else if (x < 5 && y < 11)
-          img.At(x, y) = sackLit;
+    for (int x = 0; x < 16; ++x) {
+      if (A(lines.At(x, y))) {
+        img.At(x, y) = lines.At(x, y);
+      } else if ((x > 0 && y > 0 && A(lines.At(x - 1, y - 1))) || (y > 0 && A(lines.At(x, y - 1)))) {
+        img.At(x, y) = rim;
       }
-  // Coin mark on the sack.
-  const Mask dollar = MaskOf({".#.", "###", "#..", "###", "..#", "###", ".#."});
-  for (int y = 0; y < dollar.h; ++y)
-    for (int x = 0; x < dollar.w; ++x)
-      if (dollar.At(x, y)) Set(img, 7 + x, 7 + y, Rgb(230, 180, 30));
-  Outline(img, kInk);
-  // A coin peeking out beside it.
-  FillCircle(img, 13.5f, 13.5f, 2.2f, kGoldMid);
-  Set(img, 13, 12, Shade(kGoldMid, 1.6f));
+    }
   return img;
 }
 

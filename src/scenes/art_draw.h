@@ -80,24 +80,25 @@ inline constexpr Px kWood = Rgb(140, 86, 44);
 inline constexpr Px kRobot = Rgb(244, 176, 40);
 inline constexpr Px kGlass = Rgb(120, 220, 240);
 
-// Body colour of each mineral, Coal first; every one clearly its own.
+// Body colour of each mineral, Coal first; every one clearly its own, and
+// each far from the soil's brightness: Coal well below it, all others well above.
 inline constexpr Px kMineralColors[18] = {
-    Rgb(44, 44, 52),     // Coal
-    Rgb(196, 104, 50),   // Copper
+    Rgb(22, 22, 28),     // Coal
+    Rgb(214, 112, 52),   // Copper
     Rgb(226, 196, 150),  // Iron
     Rgb(188, 192, 204),  // Silver
-    Rgb(46, 60, 190),    // Lapis
+    Rgb(96, 128, 255),   // Lapis
     Rgb(250, 204, 40),   // Gold
     Rgb(120, 240, 250),  // Diamond
     Rgb(236, 240, 222),  // Platinum
-    Rgb(40, 140, 255),   // Sapphire
-    Rgb(40, 196, 80),    // Emerland
+    Rgb(56, 156, 255),   // Sapphire
+    Rgb(40, 200, 84),    // Emerland
     Rgb(255, 136, 0),    // Topaz
-    Rgb(164, 84, 224),   // Amethyst
-    Rgb(226, 30, 52),    // Ruby
-    Rgb(86, 100, 116),   // Tungsten
+    Rgb(188, 108, 244),  // Amethyst
+    Rgb(255, 70, 96),    // Ruby
+    Rgb(120, 150, 180),  // Tungsten
     Rgb(110, 255, 200),  // Mithrill
-    Rgb(128, 0, 56),     // Adamantite
+    Rgb(30, 176, 164),   // Adamantite
     Rgb(255, 80, 220),   // Mysterite
     Rgb(255, 255, 255),  // Spectralite
 };

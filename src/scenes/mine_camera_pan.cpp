@@ -6,6 +6,8 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/input.h"
+#include "world/cell.h"
+#include "world/cell_info.h"
 #include "world/parcel_mngr.h"
 
 namespace underdig {
@@ -16,10 +18,16 @@ void MineCameraPan::Update() {
   p.x += Input::GetAxisRaw("Horizontal") * step;
   p.y = std::min(p.y + Input::GetAxisRaw("Vertical") * step, maxY);
   gameObject->localPosition = p;
-  if (Input::GetKey(Key::Space) && ParcelMngr::ins) {
-    const int x = static_cast<int>(std::lround(p.x));
-    const int y = static_cast<int>(std::lround(p.y));
-    ParcelMngr::ins->CheckCellAfterReveal(ParcelMngr::ins->GetCell(x, y));
+  if (!ParcelMngr::ins) return;
+  const int x = static_cast<int>(std::lround(p.x));
+  const int y = static_cast<int>(std::lround(p.y));
+  Cell* centre = ParcelMngr::ins->GetCell(x, y);
+  if (Input::GetKey(Key::Space)) ParcelMngr::ins->CheckCellAfterReveal(centre);
+  if (Input::GetKey(Key::Enter) && centre && centre->cellInfo && centre->cellInfo->CanDig()) {
+    centre->cellInfo->SetRevealed(true, true);
+    centre->SetCellEmptyForTeleport(false);
+    centre->UpdateCellSprites();
+    ParcelMngr::ins->CheckCellAfterReveal(centre);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "ui/menu_mngr.h"
 #include "view/cam.h"
 #include "view/sky_mngr.h"
+#include "world/cell_look.h"
 #include "world/parcel.h"
 #include "world/parcel_mngr.h"
 #include "world/parcel_prefab.h"
@@ -64,6 +65,14 @@ engine::SpriteRenderer* WorldSprite(Scene& scene, const std::string& name, Scene
   return sr;
 }
 
+static_assert(CellLook::kBands == Art::kSoilBands && CellLook::kMasks == Art::kSideMasks);
+
+void SetLooks(CellLook& look, const Art& art) {
+  for (const Art::BandLooks& b : art.Bands())
+    look.bands.push_back({b.soil, b.decor, b.stone, b.minerals, b.tunnel, b.unknown});
+  look.grassTunnel = art.GrassTunnels();
+}
+
 void BuildWorld(Scene& scene, const Art& art) {
   // The pool comes first: it fills at scene start, before the start order.
   SceneObject* poolGo = scene.CreateObject("ParcelPool");
@@ -75,6 +84,7 @@ void BuildWorld(Scene& scene, const Art& art) {
   ParcelMngr* parcels = scene.CreateObject("ParcelMngr")->AddComponent<ParcelMngr>();
   parcels->poolerParcel = pool;
   SetPictures(*parcels, art);
+  SetLooks(*scene.CreateObject("CellLook")->AddComponent<CellLook>(), art);
 
   US* us = scene.CreateObject("US")->AddComponent<US>();
   // Started straight into this scene, without the slot menu: play the

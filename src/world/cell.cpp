@@ -6,6 +6,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/sprite_renderer.h"
 #include "world/cell_info.h"
+#include "world/cell_look.h"
 #include "world/parcel_mngr.h"
 
 namespace underdig {
@@ -57,8 +58,53 @@ void Cell::UpdateCellSprites() {
   } else {
     goFr->SetActive(false);
   }
-  if (srBg) srBg->sprite = cellInfo->GetSprite();
+  ShowBackground();
+  RefreshNeighbours();
   UpdateCracks();
+}
+
+namespace {
+
+constexpr struct {
+  int dx, dy, side;
+} kSides[] = {
+    {-1, 0, CellLook::kLeft}, {0, 1, CellLook::kTop}, {1, 0, CellLook::kRight}, {0, -1, CellLook::kBottom}};
+
+// The live cell object showing world cell (x, y), if its parcel is in the window.
+Cell* LiveCellAt(int x, int y) {
+  Cell* c = ParcelMngr::ins ? ParcelMngr::ins->GetCell(x, y) : nullptr;
+  // A pooled object still bound to another place does not count.
+  return c && c->cellInfo && c->iCellX == x && c->iCellY == y ? c : nullptr;
+}
+
+}  // namespace
+
+void Cell::ShowBackground() {
+  if (!srBg || !cellInfo) return;
+  CellLook::Look look;
+  if (CellLook::ins) {
+    int solid = 0, seen = 0;
+    for (const auto& s : kSides) {
+      const int x = iCellX + s.dx, y = iCellY + s.dy;
+      if (y > 0) continue;  // the sky: open, and nothing there to be seen
+      const Cell* n = LiveCellAt(x, y);
+      const bool revealed = n && n->cellInfo->IsRevealed();
+      const CellInfo::CellTypes t = n ? n->cellInfo->GetCellType() : CellInfo::CellTypes::None;
+      if (revealed) seen |= s.side;
+      if (!revealed || (t != CellInfo::CellTypes::Dirt_Bg && t != CellInfo::CellTypes::GrassBg))
+        solid |= s.side;
+    }
+    look = CellLook::ins->Choose(*cellInfo, iCellX, iCellY, solid, seen);
+  }
+  srBg->sprite = look.sprite ? look.sprite : cellInfo->GetSprite();
+  srBg->flipX = look.sprite && look.flipX;
+}
+
+void Cell::RefreshNeighbours() {
+  // A neighbour's edges depend on this cell: dug or seen, it redraws them.
+  if (!CellLook::ins) return;
+  for (const auto& s : kSides)
+    if (Cell* n = LiveCellAt(iCellX + s.dx, iCellY + s.dy); n && n != this) n->ShowBackground();
 }
 
 int Cell::CrackIndex(float ratio) {
@@ -90,7 +136,8 @@ void Cell::SetCellEmptyForTeleport(bool bClearSubType) {
   cellInfo->SetCellType(iCellY == 0 ? CellInfo::CellTypes::GrassBg : CellInfo::CellTypes::Dirt_Bg, true);
   if (bClearSubType) cellInfo->SetCellSubType(CellInfo::CellSubTypes::None, true);
   cellInfo->SetHealth(0.0f, true);
-  if (srBg) srBg->sprite = cellInfo->GetSprite();
+  ShowBackground();
+  RefreshNeighbours();
 }
 
 }  // namespace underdig

@@ -38,6 +38,10 @@ class Cell : public engine::Component {
   static int CrackIndex(float ratio);
 
  private:
+  // The background picture: the record's, as the cell look dresses it.
+  void ShowBackground();
+  void RefreshNeighbours();
+
   engine::SpriteRenderer* srBg = nullptr;
   engine::SpriteRenderer* srEnv = nullptr;
   engine::SpriteRenderer* srFr = nullptr;

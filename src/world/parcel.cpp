@@ -95,6 +95,11 @@ void Parcel::StartGame(int x, int y) {
 
 void Parcel::LoadParcelInfo(ParcelFile& file, FileSystem::Durability durability) {
   BuildCellKeys(iW_, iH_);
+  // The records go now: no cell object may point into them while the new
+  // ones come in (a cell being bound looks at its neighbours).
+  for (CellLine* line : listCellLine)
+    for (Cell* cell : line->listCell)
+      if (cell) cell->cellInfo = nullptr;
   listCellInfo.clear();
   listCellInfo.resize(static_cast<size_t>(iW_));
   for (int i = 0; i < iW_; ++i) {

@@ -26,11 +26,24 @@ std::vector<bool> OreMask(const Art& art, const engine::Sprite& mineral) {
   return mask;
 }
 
+// The ore's pixels inside its rim: the mask shrunk by one pixel, so the
+// shaded socket around every ore does not count as its colour.
+std::vector<bool> OreCore(const Art& art, const engine::Sprite& mineral) {
+  const std::vector<bool> mask = OreMask(art, mineral);
+  const int w = mineral.w, h = mineral.h;
+  auto in = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && mask[y * w + x]; };
+  std::vector<bool> core(mask.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      core[y * w + x] = in(x, y) && in(x - 1, y) && in(x + 1, y) && in(x, y - 1) && in(x, y + 1);
+  return core;
+}
+
 // Colour signature of the ore: mean red, green, blue and mean chroma, so that
 // a many-coloured ore does not pass for a grey one of the same mean.
 std::array<double, 4> OreColor(const Art& art, const engine::Sprite& mineral) {
   const engine::Image ore = art.Cut(mineral);
-  const std::vector<bool> mask = OreMask(art, mineral);
+  const std::vector<bool> mask = OreCore(art, mineral);
   std::array<double, 4> sum{0, 0, 0, 0};
   int n = 0;
   for (size_t i = 0; i < mask.size(); ++i) {
@@ -225,6 +238,185 @@ TEST(Art, CracksGrowAndLeaveTheRestClear) {
     EXPECT_LT(covered, 16 * 16 / 2) << s->name;
     previous = covered;
   }
+}
+
+// What a player sees of the atlas: regressions here are visible in play.
+
+float Luma(std::uint32_t p) {
+  return 0.299f * (p >> 24) + 0.587f * ((p >> 16) & 0xff) + 0.114f * ((p >> 8) & 0xff);
+}
+
+float MeanLuma(const engine::Image& img, const std::vector<bool>* mask = nullptr) {
+  double sum = 0;
+  int n = 0;
+  for (size_t i = 0; i < img.pixels.size(); ++i) {
+    if (mask && !(*mask)[i]) continue;
+    sum += Luma(img.pixels[i]);
+    ++n;
+  }
+  return n ? static_cast<float>(sum / n) : 0.0f;
+}
+
+std::vector<bool> Differs(const engine::Image& a, const engine::Image& b) {
+  std::vector<bool> mask(a.pixels.size());
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = a.pixels[i] != b.pixels[i];
+  return mask;
+}
+
+std::vector<bool> Opaque(const engine::Image& img) {
+  std::vector<bool> mask(img.pixels.size());
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = Alpha(img.pixels[i]) > 0;
+  return mask;
+}
+
+// Intersection over union of two silhouettes.
+double Overlap(const std::vector<bool>& a, const std::vector<bool>& b) {
+  int both = 0, either = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    both += a[i] && b[i];
+    either += a[i] || b[i];
+  }
+  return either ? static_cast<double>(both) / either : 1.0;
+}
+
+// Mean grey difference of two pictures over their common silhouette,
+// transparent pixels counting as black.
+double GreyDistance(const engine::Image& a, const engine::Image& b) {
+  double sum = 0;
+  int n = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) {
+    if (!Alpha(a.pixels[i]) && !Alpha(b.pixels[i])) continue;
+    const float la = Alpha(a.pixels[i]) ? Luma(a.pixels[i]) : 0,
+                lb = Alpha(b.pixels[i]) ? Luma(b.pixels[i]) : 0;
+    sum += std::fabs(la - lb);
+    ++n;
+  }
+  return n ? sum / n : 0;
+}
+
+TEST(ArtLooks, EveryMineralStandsOutFromTheSoilOfEveryBand) {
+  const Art& art = Art::Shared();
+  ASSERT_EQ(art.Bands().size(), static_cast<size_t>(Art::kSoilBands));
+  for (int b = 0; b < Art::kSoilBands; ++b) {
+    const Art::BandLooks& band = art.Bands()[b];
+    ASSERT_EQ(band.minerals.size(), static_cast<size_t>(CellInfo::MineralCount));
+    const engine::Image soil = art.Cut(*band.soil[0]);
+    const float soilLuma = MeanLuma(soil);
+    for (const engine::Sprite* m : band.minerals) {
+      const engine::Image ore = art.Cut(*m);
+      const std::vector<bool> mask = Differs(ore, soil);
+      EXPECT_GT(std::fabs(MeanLuma(ore, &mask) - soilLuma), 25.0f) << m->name << " on " << band.soil[0]->name;
+    }
+  }
+}
+
+TEST(ArtLooks, MineralSilhouettesAreDistinct) {
+  const Art& art = Art::Shared();
+  // The ore itself is what stays the same on two different soils: the socket
+  // shading around it follows the soil.
+  const Art::BandLooks &top = art.Bands().front(), &other = art.Bands()[3];
+  const engine::Image soil = art.Cut(*top.soil[0]);
+  std::vector<std::vector<bool>> shapes;
+  for (size_t m = 0; m < top.minerals.size(); ++m) {
+    const engine::Image a = art.Cut(*top.minerals[m]), b = art.Cut(*other.minerals[m]);
+    std::vector<bool> shape(a.pixels.size());
+    for (size_t i = 0; i < shape.size(); ++i)
+      shape[i] = a.pixels[i] == b.pixels[i] && a.pixels[i] != soil.pixels[i];
+    shapes.push_back(shape);
+  }
+  for (size_t i = 0; i < shapes.size(); ++i)
+    for (size_t j = i + 1; j < shapes.size(); ++j)
+      EXPECT_LT(Overlap(shapes[i], shapes[j]), 0.7)
+          << top.minerals[i]->name << " / " << top.minerals[j]->name;
+}
+
+TEST(ArtLooks, ChestsAndTeleportStonesDifferInShapeAndInGrey) {
+  const Art& art = Art::Shared();
+  const std::pair<const char*, const char*> pairs[] = {{"spriteGoldChest", "spriteSilverChest"},
+                                                       {"spriteTeleportStone", "spriteTeleportStoneGold"}};
+  for (const auto& [first, second] : pairs) {
+    SCOPED_TRACE(std::string(first) + " / " + second);
+    const engine::Image a = art.Cut(*art.Get(first)), b = art.Cut(*art.Get(second));
+    EXPECT_LT(Overlap(Opaque(a), Opaque(b)), 0.75);
+    EXPECT_GT(GreyDistance(a, b), 30.0);
+  }
+}
+
+TEST(ArtLooks, EveryCrackStageShowsOnEverySoil) {
+  const Art& art = Art::Shared();
+  for (const Art::BandLooks& band : art.Bands()) {
+    const engine::Image soil = art.Cut(*band.soil[0]);
+    int previous = 0;
+    for (const engine::Sprite* crack : art.Cracks()) {
+      const engine::Image over = art.Cut(*crack);
+      // Pixels whose brightness changes by a step a player sees at a glance.
+      int seen = 0;
+      for (size_t i = 0; i < soil.pixels.size(); ++i) {
+        const float a = Alpha(over.pixels[i]) / 255.0f;
+        const float blended = Luma(soil.pixels[i]) * (1 - a) + Luma(over.pixels[i]) * a;
+        seen += std::fabs(blended - Luma(soil.pixels[i])) > 30.0f;
+      }
+      EXPECT_GE(seen, 16) << crack->name << " on " << band.soil[0]->name;
+      EXPECT_GT(seen, previous) << crack->name << " on " << band.soil[0]->name;
+      previous = seen;
+    }
+  }
+}
+
+TEST(ArtLooks, OpenSeenAndUnknownGroundReadApart) {
+  const Art& art = Art::Shared();
+  const engine::Image plainUnknown = art.Cut(*art.Get("spriteUnknown"));
+  // Unknown ground is plain: one colour, no pattern to read as a lattice.
+  for (std::uint32_t p : plainUnknown.pixels) ASSERT_EQ(p, plainUnknown.pixels[0]);
+  for (const Art::BandLooks& band : art.Bands()) {
+    SCOPED_TRACE(band.soil[0]->name);
+    ASSERT_EQ(band.tunnel.size(), static_cast<size_t>(Art::kSideMasks));
+    ASSERT_EQ(band.unknown.size(), static_cast<size_t>(Art::kSideMasks));
+    const float soil = MeanLuma(art.Cut(*band.soil[0]));
+    const float tunnel = MeanLuma(art.Cut(*band.tunnel[0]));
+    const float unknown = MeanLuma(art.Cut(*band.unknown[0]));
+    // A dug tunnel is darker than soil but clearly lighter than the unknown.
+    EXPECT_LT(tunnel, soil - 15.0f);
+    EXPECT_GT(tunnel, unknown + 15.0f);
+    // Beside a seen cell the unknown lifts towards it: a soft edge, not a step.
+    const engine::Image fringe = art.Cut(*band.unknown[1]);  // seen on the left
+    EXPECT_GT(Luma(fringe.At(0, 8)), Luma(fringe.At(6, 8)) + 8.0f);
+    EXPECT_GT(Luma(fringe.At(2, 8)), Luma(fringe.At(15, 8)));
+    EXPECT_EQ(fringe.At(15, 8), plainUnknown.At(15, 8));
+    // A solid cell above a tunnel casts a shadow into it.
+    const engine::Image roofed = art.Cut(*band.tunnel[2]), open = art.Cut(*band.tunnel[0]);
+    float roofedTop = 0, openTop = 0;
+    for (int x = 0; x < 16; ++x) {
+      roofedTop += Luma(roofed.At(x, 1));
+      openTop += Luma(open.At(x, 1));
+    }
+    EXPECT_LT(roofedTop, openTop * 0.8f);
+  }
+}
+
+TEST(ArtLooks, TheDeepLooksNothingLikeTheTop) {
+  const Art& art = Art::Shared();
+  auto meanColour = [&](const engine::Sprite& s) {
+    const engine::Image img = art.Cut(s);
+    std::array<double, 3> c{0, 0, 0};
+    for (std::uint32_t p : img.pixels)
+      for (int k = 0; k < 3; ++k) c[k] += (p >> (24 - 8 * k)) & 0xff;
+    for (double& v : c) v /= img.pixels.size();
+    return c;
+  };
+  // Each band's soil differs in colour from the band above it, and the
+  // deepest from the top by far.
+  for (size_t b = 1; b < art.Bands().size(); ++b) {
+    const auto a = meanColour(*art.Bands()[b - 1].soil[0]), c = meanColour(*art.Bands()[b].soil[0]);
+    const double d = std::hypot(a[0] - c[0], a[1] - c[1], a[2] - c[2]);
+    EXPECT_GT(d, 15.0) << art.Bands()[b].soil[0]->name;
+  }
+  const auto top = meanColour(*art.Bands().front().soil[0]), deep = meanColour(*art.Bands().back().soil[0]);
+  EXPECT_GT(std::hypot(top[0] - deep[0], top[1] - deep[1], top[2] - deep[2]), 25.0);
+  // The variants of a band are not one picture repeated.
+  for (const Art::BandLooks& band : art.Bands())
+    for (size_t v = 1; v < band.soil.size(); ++v)
+      EXPECT_NE(art.Cut(*band.soil[v]).pixels, art.Cut(*band.soil[0]).pixels) << band.soil[v]->name;
 }
 
 }  // namespace

@@ -2,18 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/game_mngr.h"
 #include "game/us.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/sprite_renderer.h"
 #include "platform/headless/headless_host.h"
 #include "robot/roby.h"
 #include "scene_fixture.h"
+#include "scenes/art.h"
 #include "view/sky_mngr.h"
 #include "world/cell.h"
 #include "world/cell_info.h"
+#include "world/cell_look.h"
 #include "world/parcel.h"
 #include "world/parcel_mngr.h"
 
@@ -236,6 +240,67 @@ TEST_F(MineSceneTest, EnteringWithoutAGameGivesTheSlotOne) {
     Services::files = &files;
     Services::settings = &settings;
   }
+}
+
+// The cell view dresses the records: the depth band's looks, tunnels shaded
+// by their solid neighbours, and neighbours redrawn when a cell is dug.
+TEST_F(MineSceneTest, CellsShowTheLooksOfTheirDepthAndNeighbours) {
+  MineScene::options.freeCamera = true;  // the viewer digs with Enter
+  HeadlessHost host;
+  host.LoadScene(MineScene::kName);
+  host.Step();
+  ParcelMngr& m = *ParcelMngr::ins;
+  const Art& art = Art::Shared();
+  auto bg = [&](int x, int y) { return m.GetCell(x, y)->goBg->GetComponent<engine::SpriteRenderer>(); };
+  auto dig = [&](float x, float y) {
+    host.Find("Main Camera")->localPosition = {x, y, -10};
+    host.PressKey(Key::Enter);
+    host.Step();
+    host.ReleaseKey(Key::Enter);
+    host.Step();
+  };
+  // Two soil cells side by side deep down, in a fresh world where nothing is dug yet.
+  host.Find("Main Camera")->localPosition = {40, -300, -10};
+  host.StepFrames(3);
+  auto soil = [&](int x, int y) {
+    const Cell* c = m.GetCell(x, y);
+    return c && c->cellInfo->GetCellType() == CellInfo::CellTypes::Dirt_0;
+  };
+  int fx = 0, fy = 0;
+  for (int y = -297; y > -303 && !fx; --y)
+    for (int x = 36; x < 44 && !fx; ++x)
+      if (soil(x, y) && soil(x + 1, y) && CellLook::BandOf(x, y) == CellLook::BandOf(x + 1, y)) {
+        fx = x;
+        fy = y;
+      }
+  ASSERT_NE(fx, 0) << "no soil pair found";
+  const Art::BandLooks& band = art.Bands()[static_cast<size_t>(CellLook::BandOf(fx, fy))];
+
+  dig(static_cast<float>(fx), static_cast<float>(fy));
+  EXPECT_EQ(m.GetCell(fx, fy)->cellInfo->GetCellType(), CellInfo::CellTypes::Dirt_Bg);  // the record is plain
+  EXPECT_EQ(bg(fx, fy)->sprite, band.tunnel[15]);  // walled in on all sides
+  // The neighbour to the right has been seen now and shows its band's soil.
+  const engine::Sprite* right = bg(fx + 1, fy)->sprite;
+  EXPECT_TRUE(std::count(band.soil.begin(), band.soil.end(), right) +
+              std::count(band.decor.begin(), band.decor.end(), right))
+      << (right ? right->name : "none");
+
+  dig(static_cast<float>(fx + 1), static_cast<float>(fy));
+  // Each of the two dug cells now opens towards the other.
+  EXPECT_EQ(bg(fx, fy)->sprite, band.tunnel[15 & ~CellLook::kRight]);
+  EXPECT_EQ(bg(fx + 1, fy)->sprite, band.tunnel[15 & ~CellLook::kLeft]);
+
+  // Near the surface the top band's pictures show, flipped or not.
+  host.Find("Main Camera")->localPosition = {0, -3, -10};
+  host.StepFrames(3);
+  ASSERT_NE(m.GetCell(-4, -1), nullptr);
+  const engine::Sprite* top = bg(-4, -1)->sprite;
+  const Art::BandLooks& first = art.Bands().front();
+  EXPECT_TRUE(std::count(first.soil.begin(), first.soil.end(), top) +
+              std::count(first.decor.begin(), first.decor.end(), top) +
+              std::count(first.stone.begin(), first.stone.end(), top) +
+              std::count(first.minerals.begin(), first.minerals.end(), top))
+      << (top ? top->name : "none");
 }
 
 }  // namespace
