@@ -18,6 +18,7 @@
 #include "platform/services.h"
 #include "ui/menu_mngr.h"
 #include "view/cam.h"
+#include "view/sound_mngr.h"
 #include "world/cell.h"
 #include "world/cell_info.h"
 #include "world/parcel_mngr.h"
@@ -477,7 +478,8 @@ void Roby::CheckFuelLight() {
     return;
   }
   fFuelLightTimeRem -= engine::Time::deltaTime;
-  // The low-fuel warning sound joins with the sound.
+  if (fFuelLightTimeRem < 0 && Between(robyState, States::Ready, States::MineDriveTop))
+    SoundMngr::PlayFuelWarningSound(3 - 4 * r);
   if (r >= 0.01f && fFuelLightTimeRem < 0) {
     if (red) {
       light = white;
@@ -779,13 +781,9 @@ void Roby::ShowInformation(const std::string& sInf, bool bRate) {
 
 // ---------------------------------------------------------------- helpers
 
-void Roby::PlayEngineSound(float fPitch, float fVolume) {
-  // The engine hum joins with the sound.
-  (void)fPitch;
-  (void)fVolume;
-}
+void Roby::PlayEngineSound(float fPitch, float fVolume) { SoundMngr::PlayEngineSound(fPitch, fVolume); }
 
-void Roby::PauseEngineSound() {}
+void Roby::PauseEngineSound() { SoundMngr::PauseEngineSound(); }
 
 void Roby::ShowAds(bool show) {
   // The banner joins with the advertising stand-ins.

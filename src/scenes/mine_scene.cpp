@@ -13,6 +13,7 @@
 #include "robot/roby.h"
 #include "scenes/art.h"
 #include "scenes/mine_camera_pan.h"
+#include "scenes/sound_setup.h"
 #include "scenes/ui_kit.h"
 #include "scenes/underground_backdrop.h"
 #include "ui/input_mngr.h"
@@ -252,6 +253,7 @@ void MineScene::Build(Scene& scene) {
     return;
   }
   camGo->AddComponent<Cam>();
+  BuildSoundMngr(scene);
 
   SkyMngr* skyMngr = BuildSurface(scene, art);
   (void)skyMngr;

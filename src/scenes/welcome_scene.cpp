@@ -10,6 +10,7 @@
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/ui.h"
 #include "scenes/art.h"
+#include "scenes/sound_setup.h"
 #include "scenes/ui_kit.h"
 #include "scenes/underground_backdrop.h"
 
@@ -31,6 +32,7 @@ void AddSprite(engine::Scene& scene, const std::string& name, const engine::Spri
 void WelcomeScene::Build(engine::Scene& scene) {
   const Art& art = Art::Shared();
   scene.CreateObject("US")->AddComponent<US>();
+  BuildSoundMngr(scene);
 
   // The surface the game starts on, with the robot at the teleport base.
   SceneObject* camGo = scene.CreateObject("Main Camera");

@@ -42,6 +42,7 @@ void HeadlessHost::Step(float frameSeconds) {
   mixer.Mix(buffer.data(), frames, 1);
   lastPeak_ = 0;
   for (float v : buffer) lastPeak_ = std::max(lastPeak_, std::fabs(v));
+  if (recording_) recording_->insert(recording_->end(), buffer.begin(), buffer.end());
   Input::BeginFrame();
 }
 

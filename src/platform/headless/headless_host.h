@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/vec2.h"
@@ -79,11 +80,15 @@ class HeadlessHost {
   const engine::RenderList& Frame() const { return engine_.Frame(); }
   // Peak absolute sample of the sound mixed in the last Step.
   float LastPeak() const { return lastPeak_; }
+  // Every later Step appends the mono sound it mixed (at the mixer's rate) to
+  // sink, until called with nullptr; for listening to a run in a test.
+  void RecordAudio(std::vector<float>* sink) { recording_ = sink; }
 
  private:
   engine::Engine engine_;
   RuntimePlatform kind_;
   float lastPeak_ = 0;
+  std::vector<float>* recording_ = nullptr;
 };
 
 }  // namespace underdig
