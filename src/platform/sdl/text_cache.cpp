@@ -170,9 +170,13 @@ SDL_Surface* TextCache::PixelText(const std::string& text, int scale, std::uint3
   }
   if (width == 0) return nullptr;  // nothing to show, e.g. a text of only a newline
   SDL_Surface* out =
-      SDL_CreateRGBSurfaceWithFormat(0, width * scale, height * scale, 32, SDL_PIXELFORMAT_RGBA8888);
+      SDL_CreateRGBSurfaceWithFormat(0, width * scale, height * scale, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   SDL_FillRect(out, nullptr, 0);
+  // ARGB, as the smooth texts come: the software renderer copies that format
+  // with its fast blitters.
+  const Uint32 ink = SDL_MapRGBA(out->format, static_cast<Uint8>(rgba >> 24), static_cast<Uint8>(rgba >> 16),
+                                 static_cast<Uint8>(rgba >> 8), static_cast<Uint8>(rgba));
   for (size_t i = 0; i < lines.size(); ++i) {
     const Dots& d = lines[i];
     const int left = align < 0 ? 0 : align > 0 ? width - d.w : (width - d.w) / 2;
@@ -181,7 +185,7 @@ SDL_Surface* TextCache::PixelText(const std::string& text, int scale, std::uint3
       for (int x = 0; x < d.w; ++x) {
         if (!d.ink[static_cast<size_t>(y) * d.w + x]) continue;
         const SDL_Rect dot{(left + x) * scale, (top + y) * scale, scale, scale};
-        SDL_FillRect(out, &dot, rgba);
+        SDL_FillRect(out, &dot, ink);
       }
   }
   return out;
