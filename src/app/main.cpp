@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/save_status.h"
 #include "platform/save_transaction.h"
 #include "platform/sdl/launch_options.h"
 #include "platform/sdl/sdl_host.h"
@@ -77,9 +78,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "underdig: cannot use the data directory %s\n", files.DataDir().c_str());
     return 1;
   }
-  Log::SetFile(std::filesystem::path(files.DataDir()) / "underdig.log");
+  // A data directory that cannot be written is played from as it stands:
+  // the saved game is read, nothing is written over it, and the window says
+  // that saving is not possible.
+  const bool writable = files.CanWrite();
+  if (!writable) {
+    const int error = files.LastError();
+    SaveStatus::SetBlocker(SaveResult::Failure(error ? ProblemOfErrno(error) : SaveProblem::kReadOnly,
+                                               "the data directory cannot be written"));
+  }
+  if (!Log::SetFile(std::filesystem::path(files.DataDir()) / "underdig.log"))
+    Log::Warning("underdig: cannot write the log file in " + files.DataDir());
   Log::Info("underdig: data in " + files.DataDir());
-  SettingsStore settings(files.PathOf("settings.sqlite3"));
+  if (!writable)
+    Log::Error("underdig: the data directory " + files.DataDir() +
+               " cannot be written; nothing will be saved");
+  SettingsStore settings(files.PathOf("settings.sqlite3"),
+                         writable ? SettingsStore::Access::kReadWrite : SettingsStore::Access::kReadOnly);
+  if (SaveStatus::Blocker().Ok() && !settings.WhyNotSaved().empty())
+    SaveStatus::SetBlocker(SaveResult::Failure(settings.NotSavedProblem(), settings.WhyNotSaved()));
   // Wall-clock seeding is the host's business; the game only ever sees the Random.
   const auto seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                     std::random_device{}();

@@ -109,6 +109,11 @@ bool FileSystem::Exists(const std::string& path) const {
   return fs::is_regular_file(path, ec);
 }
 
+bool FileSystem::IsTaken(const std::string& path) const {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 std::optional<std::uintmax_t> FileSystem::FileSize(const std::string& path) const {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -160,6 +165,15 @@ bool FileSystem::Delete(const std::string& path) {
 bool FileSystem::Move(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) return Failed();
   SyncPath(DirectoryOf(to), O_RDONLY | O_DIRECTORY);
+  return true;
+}
+
+bool FileSystem::CanWrite() {
+  std::string tmp;
+  const int fd = CreateTemp(PathOf(".write-check"), tmp);
+  if (fd < 0) return Failed();
+  ::close(fd);
+  ::unlink(tmp.c_str());
   return true;
 }
 

@@ -24,7 +24,10 @@ class FileSystem {
   // dataDir + "/" + fileName.
   std::string PathOf(std::string_view fileName) const;
 
+  // A regular file (or a link to one) is at path.
   virtual bool Exists(const std::string& path) const;
+  // Anything is at path: a file, a directory, a link, dangling or not.
+  virtual bool IsTaken(const std::string& path) const;
   // Size in bytes of a regular file; no value when there is none.
   virtual std::optional<std::uintmax_t> FileSize(const std::string& path) const;
   // Whole file as bytes; no value when it cannot be read.
@@ -51,6 +54,9 @@ class FileSystem {
   virtual bool Move(const std::string& from, const std::string& to);
   // Flushes the directory entries of the data directory to disk.
   virtual bool SyncDirectory();
+  // Whether a new file can be made in the data directory now (tried with a
+  // scratch file that is removed again).
+  virtual bool CanWrite();
   // File names in the data directory that start with prefix and end with
   // suffix, sorted.
   virtual std::vector<std::string> ListFileNames(std::string_view prefix, std::string_view suffix) const;

@@ -12,12 +12,17 @@
 namespace underdig {
 namespace {
 
-constexpr std::string_view kHeader = "underdig save journal 1";
+constexpr std::string_view kHeader = "underdig save journal 2";
 constexpr std::string_view kTmpSuffix = ".tmp";
 
 // Only one transaction may have staged files at a time: two would share
 // staging names and overwrite each other's content.
 const SaveTransaction* activeTransaction = nullptr;
+
+// The journal on disk was left by a run before this start, and Recover could
+// apply none of it: this run plays from the save before it, so the next save
+// replaces it rather than finishing it over the run's own state.
+bool pendingFromBeforeStart = false;
 
 uint64_t Fnv1a64(std::string_view bytes) {
   uint64_t h = 0xcbf29ce484222325ull;
@@ -124,14 +129,18 @@ struct Plan {
     float floatValue = 0;
   };
   struct Rename {
-    std::string from;
-    std::string to;
-    bool staged = false;
+    std::string to;  // the staged file is StagedName(to)
     uint64_t hash = 0;
+    uint64_t size = 0;
+  };
+  struct Drop {
+    std::string name;  // deleted while it still holds this content
+    uint64_t hash = 0;
+    bool required = true;
   };
   std::vector<Setting> settings;
   std::vector<Rename> renames;
-  std::vector<std::string> deletes;
+  std::vector<Drop> drops;
 };
 
 std::string Serialize(const Plan& plan) {
@@ -155,15 +164,11 @@ std::string Serialize(const Plan& plan) {
     ++count;
   }
   for (const Plan::Rename& r : plan.renames) {
-    if (r.staged) {
-      text += "staged " + Escape(r.to) + " " + Hex(r.hash) + "\n";
-    } else {
-      text += "move " + Escape(r.from) + " " + Escape(r.to) + " " + Hex(r.hash) + "\n";
-    }
+    text += "staged " + Escape(r.to) + " " + Hex(r.hash) + " " + std::to_string(r.size) + "\n";
     ++count;
   }
-  for (const std::string& d : plan.deletes) {
-    text += "delete " + Escape(d) + "\n";
+  for (const Plan::Drop& d : plan.drops) {
+    text += std::string(d.required ? "drop " : "discard ") + Escape(d.name) + " " + Hex(d.hash) + "\n";
     ++count;
   }
   text += "end " + std::to_string(count) + "\n";
@@ -204,18 +209,15 @@ std::optional<Plan> Parse(std::string_view text) {
       plan.settings.push_back({*name, 'f', 0, std::bit_cast<float>(static_cast<uint32_t>(*bits))});
     } else if (t[0] == "delsetting" && t.size() == 2) {
       plan.settings.push_back({*name, 'd', 0, 0});
-    } else if (t[0] == "staged" && t.size() == 3) {
+    } else if (t[0] == "staged" && t.size() == 4) {
+      const auto hash = ParseHex(t[2]);
+      const auto size = ParseInt(t[3]);
+      if (!hash || !size || *size < 0 || !IsValidName(*name)) return std::nullopt;
+      plan.renames.push_back({*name, *hash, static_cast<uint64_t>(*size)});
+    } else if ((t[0] == "drop" || t[0] == "discard") && t.size() == 3) {
       const auto hash = ParseHex(t[2]);
       if (!hash || !IsValidName(*name)) return std::nullopt;
-      plan.renames.push_back({StagedName(*name), *name, true, *hash});
-    } else if (t[0] == "move" && t.size() == 4) {
-      const auto to = Unescape(t[2]);
-      const auto hash = ParseHex(t[3]);
-      if (!to || !hash || !IsValidName(*name) || !IsValidName(*to)) return std::nullopt;
-      plan.renames.push_back({*name, *to, false, *hash});
-    } else if (t[0] == "delete" && t.size() == 2) {
-      if (!IsValidName(*name)) return std::nullopt;
-      plan.deletes.push_back(*name);
+      plan.drops.push_back({*name, *hash, t[0] == "drop"});
     } else {
       return std::nullopt;
     }
@@ -223,51 +225,108 @@ std::optional<Plan> Parse(std::string_view text) {
   return plan;
 }
 
-// Brings one rename to its end state. Safe to re-run at any point: a source
-// that is gone means the rename happened; a source whose content is not the
-// journalled one was written after the rename (a move source re-created by
-// later play) and is left alone.
-bool ApplyRename(FileSystem& files, const Plan::Rename& r, bool rerun, bool& clean) {
-  const std::string from = files.PathOf(r.from);
-  const std::string to = files.PathOf(r.to);
-  // The first run knows its sources: written or checked just before.
-  if (!rerun) {
-    if (files.Move(from, to)) return true;
-    Log::Error("SaveTransaction:Apply : cannot rename " + r.from + " to " + r.to);
-    return false;
-  }
-  if (!files.Exists(from)) {
-    if (!files.Exists(to)) {
-      Log::Error("SaveTransaction:Apply : neither " + r.from + " nor " + r.to + " exists");
-      clean = false;
-    }
+SaveResult FileFailure(const FileSystem& files, std::string detail) {
+  Log::Error("SaveTransaction : " + detail);
+  const int error = files.LastError();
+  return SaveResult::Failure(error ? ProblemOfErrno(error) : SaveProblem::kFailed, std::move(detail));
+}
+
+// Something other than a file at a name the save writes (a directory, a
+// dangling link) would fail the rename at every try: it is moved aside under
+// a name that no pattern of the game matches, and reported.
+bool ClearObstacle(FileSystem& files, const std::string& name, SaveResult& failure) {
+  const std::string path = files.PathOf(name);
+  if (files.Exists(path) || !files.IsTaken(path)) return true;
+  for (int n = 1; n <= 1000; ++n) {
+    const std::string aside = path + ".obstacle-" + std::to_string(n);
+    if (files.IsTaken(aside)) continue;
+    if (!files.Move(path, aside)) break;
+    Log::Error("SaveTransaction : something that is not a file stood at " + name + "; moved it to " +
+               FileSystem::FileNameOf(aside));
     return true;
   }
-  const std::optional<std::string> content = files.ReadAllText(from);
-  if (!content) {
-    Log::Error("SaveTransaction:Apply : cannot read " + r.from);
-    return false;
-  }
-  if (Fnv1a64(*content) != r.hash) {
-    if (r.staged || !files.Exists(to)) {
-      Log::Error("SaveTransaction:Apply : " + r.from + " does not hold the saved content");
-      clean = false;
+  failure = FileFailure(files, "cannot move what stands at " + name + " out of the way");
+  failure.problem = SaveProblem::kObstacle;
+  return false;
+}
+
+bool SettingsLanded(SettingsStore& settings, const Plan& plan) {
+  if (plan.settings.empty()) return false;
+  for (const Plan::Setting& s : plan.settings) {
+    const bool has = settings.HasKey(s.key);
+    switch (s.kind) {
+      case 'i':
+        if (!has || settings.GetInt(s.key) != s.intValue) return false;
+        break;
+      case 'f':
+        if (!has ||
+            std::bit_cast<uint32_t>(settings.GetFloat(s.key)) != std::bit_cast<uint32_t>(s.floatValue))
+          return false;
+        break;
+      default:
+        if (has) return false;
+        break;
     }
-    return true;
-  }
-  if (!files.Move(from, to)) {
-    Log::Error("SaveTransaction:Apply : cannot rename " + r.from + " to " + r.to);
-    return false;
   }
   return true;
 }
 
+SaveResult SettingsFailure(const SettingsStore& settings, std::string detail) {
+  Log::Error("SaveTransaction : " + detail);
+  const SaveProblem p = settings.LastProblem();
+  return SaveResult::Failure(p == SaveProblem::kNone ? SaveProblem::kFailed : p, std::move(detail));
+}
+
 // Runs every step after the journal is on disk, then removes the journal;
-// rerun when recovery repeats steps that may have run already.
-// False when a step failed; the journal then stays for the next start.
-bool ApplyPlan(FileSystem& files, SettingsStore& settings, const Plan& plan, bool rerun) {
-  bool clean = true;
-  if (!plan.settings.empty()) {
+// rerun when recovery repeats steps that may have run already. touched
+// tells whether any step has landed, in this run or an earlier one. On a
+// failure the journal stays for the next try.
+SaveResult ApplyPlan(FileSystem& files, SettingsStore& settings, const Plan& plan, bool rerun,
+                     bool& touched) {
+  touched = false;
+  // A re-run first looks at every staged file: a staged file that is gone
+  // was renamed only if its target is exactly that file.
+  std::vector<bool> done(plan.renames.size(), false);
+  bool damaged = false;
+  if (rerun) {
+    for (size_t i = 0; i < plan.renames.size(); ++i) {
+      const Plan::Rename& r = plan.renames[i];
+      const std::string staged = files.PathOf(StagedName(r.to));
+      const std::string target = files.PathOf(r.to);
+      if (files.Exists(staged)) {
+        const std::optional<std::string> content = files.ReadAllText(staged);
+        if (!content) return FileFailure(files, "cannot read " + StagedName(r.to));
+        if (Fnv1a64(*content) == r.hash && content->size() == r.size) continue;
+        Log::Error("SaveTransaction:Recover : " + StagedName(r.to) + " does not hold the saved content");
+        damaged = true;
+        continue;
+      }
+      const std::optional<std::string> content =
+          files.Exists(target) ? files.ReadAllText(target) : std::nullopt;
+      if (content && Fnv1a64(*content) == r.hash && content->size() == r.size) {
+        done[i] = true;
+        touched = true;
+        continue;
+      }
+      Log::Error("SaveTransaction:Recover : " + StagedName(r.to) + " is missing and " + r.to +
+                 " is not the saved file");
+      damaged = true;
+    }
+  }
+  const bool landed = rerun && SettingsLanded(settings, plan);
+  touched = touched || landed;
+  if (damaged && !touched) {
+    // Nothing of it has landed: dropping it leaves exactly the save before.
+    if (!files.Delete(files.PathOf(SaveTransaction::kJournalName)) || !files.SyncDirectory())
+      return FileFailure(files, "cannot remove the damaged journal");
+    return SaveResult::Failure(SaveProblem::kDamaged, "the unfinished save was damaged and is dropped");
+  }
+  if (!plan.settings.empty() && !landed) {
+    if (rerun && !settings.IsPersistent()) {
+      // Finishing into memory would lose the profile while the files stay saved.
+      Log::Error("SaveTransaction:Apply : the settings store cannot be written; the save stays unfinished");
+      return SaveResult::Failure(SaveProblem::kReadOnly, "the settings store cannot be written");
+    }
     for (const Plan::Setting& s : plan.settings) {
       switch (s.kind) {
         case 'i':
@@ -281,33 +340,44 @@ bool ApplyPlan(FileSystem& files, SettingsStore& settings, const Plan& plan, boo
           break;
       }
     }
-    if (!settings.Commit()) {
-      Log::Error("SaveTransaction:Apply : settings commit failed");
-      return false;
+    if (!settings.Commit()) return SettingsFailure(settings, "the settings commit failed");
+    touched = true;
+  }
+  SaveResult result;
+  for (size_t i = 0; i < plan.renames.size(); ++i) {
+    const Plan::Rename& r = plan.renames[i];
+    if (done[i]) continue;
+    const std::string staged = files.PathOf(StagedName(r.to));
+    // A damaged entry of a save that has partly landed is skipped; the rest is finished.
+    if (rerun && !files.Exists(staged)) continue;
+    if (!ClearObstacle(files, r.to, result)) return result;
+    if (!files.Move(staged, files.PathOf(r.to))) {
+      return FileFailure(files, "cannot rename " + StagedName(r.to) + " to " + r.to);
     }
+    touched = true;
   }
-  for (const Plan::Rename& r : plan.renames) {
-    if (!ApplyRename(files, r, rerun, clean)) return false;
+  for (const Plan::Drop& d : plan.drops) {
+    const std::string path = files.PathOf(d.name);
+    if (!files.Exists(path)) continue;
+    // Changed since the save (later play wrote it again): it is not the saved one.
+    const std::optional<std::string> content = files.ReadAllText(path);
+    if (!content && !d.required) continue;
+    if (!content) return FileFailure(files, "cannot read " + d.name);
+    if (Fnv1a64(*content) != d.hash) continue;
+    if (files.Delete(path)) continue;
+    if (d.required) return FileFailure(files, "cannot delete " + d.name);
+    Log::Warning("SaveTransaction:Apply : cannot delete " + d.name + "; the next start removes it");
   }
-  for (const std::string& d : plan.deletes) {
-    if (!files.Delete(files.PathOf(d))) {
-      Log::Error("SaveTransaction:Apply : cannot delete " + d);
-      return false;
-    }
-  }
-  if (!files.SyncDirectory()) {
-    Log::Error("SaveTransaction:Apply : cannot flush the data directory");
-    return false;
-  }
+  if (!files.SyncDirectory()) return FileFailure(files, "cannot flush the data directory");
   // The journal goes only once every step is durable.
-  if (!files.Delete(files.PathOf(SaveTransaction::kJournalName))) {
-    Log::Error("SaveTransaction:Apply : cannot remove the journal");
-    return false;
-  }
+  if (!files.Delete(files.PathOf(SaveTransaction::kJournalName)))
+    return FileFailure(files, "cannot remove the journal");
   // The save stands either way; an unflushed removal can only bring back a
   // journal whose steps are all done already.
   if (!files.SyncDirectory()) Log::Warning("SaveTransaction:Apply : cannot flush the removal of the journal");
-  return clean;
+  if (damaged)
+    return SaveResult::Failure(SaveProblem::kDamaged, "some files of the unfinished save were damaged");
+  return SaveResult::Success();
 }
 
 // Removes staging leftovers; only valid while no complete journal refers to them.
@@ -328,6 +398,39 @@ bool RemoveStrays(FileSystem& files) {
   return ok;
 }
 
+// Finishes or drops the journal on disk. untouched: a journal is still
+// pending and none of it has landed.
+SaveResult Finish(FileSystem& files, SettingsStore& settings, bool& untouched) {
+  untouched = false;
+  const std::string journal = files.PathOf(SaveTransaction::kJournalName);
+  if (!files.Exists(journal)) {
+    RemoveStrays(files);
+    return SaveResult::Success();
+  }
+  const std::optional<std::string> text = files.ReadAllText(journal);
+  if (!text) {
+    // Unreadable is not the same as incomplete: keep everything.
+    untouched = true;
+    return FileFailure(files, "cannot read the journal");
+  }
+  if (const std::optional<Plan> plan = Parse(*text)) {
+    Log::Warning("SaveTransaction:Recover : finishing an interrupted save");
+    bool touched = false;
+    SaveResult r = ApplyPlan(files, settings, *plan, true, touched);
+    if (files.Exists(journal)) {
+      untouched = !touched;
+      return r;
+    }
+    RemoveStrays(files);
+    return r;
+  }
+  Log::Warning("SaveTransaction:Recover : dropping an incomplete save");
+  // The journal goes first: staged files may go only once nothing names them.
+  if (!files.Delete(journal)) return FileFailure(files, "cannot remove the incomplete journal");
+  if (!RemoveStrays(files)) return FileFailure(files, "cannot remove the files of an incomplete save");
+  return SaveResult::Success();
+}
+
 }  // namespace
 
 SaveTransaction::SaveTransaction(FileSystem& files, SettingsStore& settings)
@@ -338,10 +441,16 @@ SaveTransaction::~SaveTransaction() {
   if (activeTransaction == this) activeTransaction = nullptr;
 }
 
-bool SaveTransaction::Refuse(std::string_view op, std::string_view detail) {
+bool SaveTransaction::Refuse(std::string_view op, std::string_view detail, SaveProblem problem) {
   Log::Error("SaveTransaction:" + std::string(op) + " : " + std::string(detail));
+  if (result_.Ok()) result_ = SaveResult::Failure(problem, std::string(detail));
   failed_ = true;
   return false;
+}
+
+bool SaveTransaction::FailFiles(std::string_view op, std::string_view detail) {
+  const int error = files_.LastError();
+  return Refuse(op, detail, error ? ProblemOfErrno(error) : SaveProblem::kFailed);
 }
 
 bool SaveTransaction::CheckJournalAbsent(std::string_view op) {
@@ -367,7 +476,7 @@ bool SaveTransaction::IsTarget(const std::string& name) const {
 
 bool SaveTransaction::IsMoveSource(const std::string& name) const {
   for (const Rename& r : renames_) {
-    if (!r.staged && r.from == name) return true;
+    if (r.source == name) return true;
   }
   return false;
 }
@@ -380,18 +489,23 @@ bool SaveTransaction::Stage(std::string_view fileName, std::string_view text) {
   for (Rename& r : renames_) {
     if (r.to == name) existing = &r;
   }
-  if (existing && !existing->staged) return Refuse("Stage", name + " is already the target of a move");
+  if (existing && !existing->source.empty())
+    return Refuse("Stage", name + " is already the target of a move");
   if (IsMoveSource(name)) return Refuse("Stage", name + " is moved by this save");
   for (const std::string& d : deletes_) {
     if (d == name) return Refuse("Stage", name + " is deleted by this save");
   }
+  SaveResult obstacle;
+  if (!ClearObstacle(files_, StagedName(name), obstacle))
+    return Refuse("Stage", obstacle.detail, obstacle.problem);
   if (!files_.WriteAllText(files_.PathOf(StagedName(name)), text)) {
-    return Refuse("Stage", "cannot write " + StagedName(name));
+    return FailFiles("Stage", "cannot write " + StagedName(name));
   }
   if (existing) {
     existing->hash = Fnv1a64(text);
+    existing->size = text.size();
   } else {
-    renames_.push_back({StagedName(name), name, true, Fnv1a64(text)});
+    renames_.push_back({StagedName(name), name, "", Fnv1a64(text), text.size()});
   }
   return true;
 }
@@ -411,24 +525,45 @@ bool SaveTransaction::StageMove(std::string_view fromName, std::string_view toNa
   for (const std::string& d : deletes_) {
     if (d == from || d == to) return Refuse("StageMove", d + " is deleted by this save");
   }
-  // The content is journalled so that a re-run can tell the moved file from
-  // one written at the same name later.
+  // Copied, not renamed: the source stays where the game (and a start
+  // that cannot finish this save) expects it until the save is complete.
   const std::optional<std::string> content = files_.ReadAllText(files_.PathOf(from));
-  if (!content) return Refuse("StageMove", "cannot read " + from);
-  renames_.push_back({from, to, false, Fnv1a64(*content)});
+  if (!content) return FailFiles("StageMove", "cannot read " + from);
+  SaveResult obstacle;
+  if (!ClearObstacle(files_, StagedName(to), obstacle))
+    return Refuse("StageMove", obstacle.detail, obstacle.problem);
+  if (!files_.WriteAllText(files_.PathOf(StagedName(to)), *content))
+    return FailFiles("StageMove", "cannot write " + StagedName(to));
+  const uint64_t hash = Fnv1a64(*content);
+  renames_.push_back({StagedName(to), to, from, hash, content->size()});
+  drops_.push_back({from, hash, false});
   return true;
 }
 
 bool SaveTransaction::StageDelete(std::string_view fileName) {
-  if (!IsValidName(fileName))
-    return Refuse("StageDelete", "invalid file name \"" + std::string(fileName) + "\"");
-  if (!CheckJournalAbsent("StageDelete")) return false;
+  return StageDrop("StageDelete", fileName, true);
+}
+
+bool SaveTransaction::StageDiscard(std::string_view fileName) {
+  return StageDrop("StageDiscard", fileName, false);
+}
+
+bool SaveTransaction::StageDrop(std::string_view op, std::string_view fileName, bool required) {
+  if (!IsValidName(fileName)) return Refuse(op, "invalid file name \"" + std::string(fileName) + "\"");
+  if (!CheckJournalAbsent(op)) return false;
   const std::string name(fileName);
-  if (IsTarget(name)) return Refuse("StageDelete", name + " is written by this save");
+  if (IsTarget(name)) return Refuse(op, name + " is written by this save");
   for (const std::string& d : deletes_) {
     if (d == name) return true;
   }
   deletes_.push_back(name);
+  // Its content is journalled, so that a recovery after later play does not
+  // delete a file written since (a parcel that left the window again).
+  const std::string path = files_.PathOf(name);
+  if (!files_.Exists(path)) return true;
+  const std::optional<std::string> content = files_.ReadAllText(path);
+  if (!content) return FailFiles(op, "cannot read " + name);
+  drops_.push_back({name, Fnv1a64(*content), required});
   return true;
 }
 
@@ -455,9 +590,7 @@ bool SaveTransaction::StageDeleteSetting(std::string_view key) {
 }
 
 void SaveTransaction::DropStaged() {
-  for (const Rename& r : renames_) {
-    if (r.staged) files_.Delete(files_.PathOf(r.from));
-  }
+  for (const Rename& r : renames_) files_.Delete(files_.PathOf(r.from));
 }
 
 std::string SaveTransaction::JournalText() const {
@@ -466,8 +599,8 @@ std::string SaveTransaction::JournalText() const {
     const char kind = op.kind == SettingKind::Int ? 'i' : op.kind == SettingKind::Float ? 'f' : 'd';
     plan.settings.push_back({key, kind, op.intValue, op.floatValue});
   }
-  for (const Rename& r : renames_) plan.renames.push_back({r.from, r.to, r.staged, r.hash});
-  plan.deletes = deletes_;
+  for (const Rename& r : renames_) plan.renames.push_back({r.to, r.hash, r.size});
+  for (const Drop& d : drops_) plan.drops.push_back({d.name, d.hash, d.required});
   return Serialize(plan);
 }
 
@@ -475,90 +608,101 @@ bool SaveTransaction::Commit() {
   if (committed_) return Refuse("Commit", "the transaction is already committed");
   committed_ = true;
   if (activeTransaction == this) activeTransaction = nullptr;
+  auto finish = [this](bool ok) {
+    SaveStatus::SetLast(result_);
+    return ok;
+  };
   if (failed_) {
     DropStaged();
     Log::Error("SaveTransaction:Commit : a staging step failed; nothing was saved");
-    return false;
+    return finish(false);
   }
-  if (renames_.empty() && deletes_.empty() && settingOps_.empty()) return true;
+  if (renames_.empty() && drops_.empty() && settingOps_.empty()) return finish(true);
   failed_ = true;  // until every step has landed
 
-  auto rollBack = [this](std::string_view why) {
-    Log::Error("SaveTransaction:Commit : " + std::string(why) + "; nothing was saved");
+  auto rollBack = [this, &finish](SaveResult why) {
+    Log::Error("SaveTransaction:Commit : " + why.detail + "; nothing was saved");
+    if (result_.Ok()) result_ = std::move(why);
     DropStaged();
-    return false;
+    return finish(false);
   };
-  // The store logged its fall-back to memory already; this run keeps the
-  // values, only a later run will miss them.
-  if (!settingOps_.empty() && !settings_.IsPersistent()) {
-    Log::Warning("SaveTransaction:Commit : the settings store is not on disk; the values last this run only");
-  }
-  for (const Rename& r : renames_) {
-    if (r.staged) continue;
-    if (!files_.Exists(files_.PathOf(r.from))) return rollBack(r.from + " has gone");
-    // The file may have been written without a flush (a temporary parcel file).
-    if (!files_.SyncFile(files_.PathOf(r.from))) return rollBack("cannot flush " + r.from);
+  if (!settingOps_.empty()) {
+    if (const SaveResult blocked = Blocker(settings_); !blocked.Ok()) return rollBack(blocked);
+    // A store that was never meant to reach a file (tests, tools) keeps the
+    // values for this run.
+    if (!settings_.IsPersistent())
+      Log::Warning(
+          "SaveTransaction:Commit : the settings store is not on disk; the values last this run only");
   }
   // The frame's own pending writes land on their own, so the save's batch
   // holds only the save's values.
-  if (!settings_.Commit()) return rollBack("the settings store cannot commit");
+  if (!settings_.Commit()) return rollBack(SettingsFailure(settings_, "the settings store cannot commit"));
 
   const std::string journal = files_.PathOf(kJournalName);
   const std::string text = JournalText();
   // Reading our own text back proves the journal says what recovery will do.
   const std::optional<Plan> plan = Parse(text);
-  if (!plan) return rollBack("cannot form the journal");
+  if (!plan) return rollBack(SaveResult::Failure(SaveProblem::kFailed, "cannot form the journal"));
+  SaveResult obstacle;
+  if (!ClearObstacle(files_, std::string(kJournalName), obstacle)) return rollBack(obstacle);
   if (!files_.WriteAllText(journal, text) || !files_.SyncDirectory()) {
+    const SaveResult why = FileFailure(files_, "cannot write the journal");
     // Staged files may go only once no journal can name them, durably: a
     // journal that comes back without its staged files would apply half.
     if (!files_.Delete(journal) || !files_.SyncDirectory()) {
       Log::Error("SaveTransaction:Commit : cannot write or remove the journal; the next start decides");
-      return false;
+      result_ = why;
+      return finish(false);
     }
-    return rollBack("cannot write the journal");
+    return rollBack(why);
   }
-  if (!ApplyPlan(files_, settings_, *plan, false)) {
-    Log::Error("SaveTransaction:Commit : the save is incomplete; the next start finishes it");
-    return false;
+  // From here the journal is this run's own: the run's state comes from it.
+  pendingFromBeforeStart = false;
+  bool touched = false;
+  SaveResult applied = ApplyPlan(files_, settings_, *plan, false, touched);
+  if (!applied.Ok()) {
+    Log::Error(
+        "SaveTransaction:Commit : the save is incomplete; it is finished before the next save or at the next "
+        "start");
+    result_ = std::move(applied);
+    return finish(false);
   }
   failed_ = false;
-  return true;
+  return finish(true);
 }
 
 bool SaveTransaction::Recover(FileSystem& files, SettingsStore& settings) {
+  bool untouched = false;
+  const bool pending = files.Exists(files.PathOf(kJournalName));
+  SaveResult r = Finish(files, settings, untouched);
+  pendingFromBeforeStart = untouched && files.Exists(files.PathOf(kJournalName));
+  r.atStart = true;
+  // A save that is finished now is no longer a failed one.
+  if (!r.Ok() || pending) SaveStatus::SetLast(r);
+  return r.Ok();
+}
+
+SaveResult SaveTransaction::PrepareSave(FileSystem& files, SettingsStore& settings) {
+  if (SaveResult blocked = Blocker(settings); !blocked.Ok()) return blocked;
   const std::string journal = files.PathOf(kJournalName);
-  if (files.Exists(journal)) {
-    const std::optional<std::string> text = files.ReadAllText(journal);
-    if (!text) {
-      // Unreadable is not the same as incomplete: keep everything.
-      Log::Error("SaveTransaction:Recover : cannot read the journal");
-      return false;
-    }
-    if (const std::optional<Plan> plan = Parse(*text)) {
-      if (!plan->settings.empty() && !settings.IsPersistent()) {
-        // Finishing into memory would lose the profile; a later start may
-        // reach the store again.
-        Log::Error("SaveTransaction:Recover : the settings store is not on disk; the save stays unfinished");
-        return false;
-      }
-      Log::Warning("SaveTransaction:Recover : finishing an interrupted save");
-      if (!ApplyPlan(files, settings, *plan, true)) {
-        // ApplyPlan keeps the journal only when a step failed outright.
-        if (files.Exists(journal)) return false;
-        RemoveStrays(files);
-        return false;
-      }
-      return RemoveStrays(files);
-    }
-    Log::Warning("SaveTransaction:Recover : dropping an incomplete save");
-    const bool removed = RemoveStrays(files);
-    if (!files.Delete(journal)) {
-      Log::Error("SaveTransaction:Recover : cannot remove the incomplete journal");
-      return false;
-    }
-    return removed;
+  if (!files.Exists(journal)) return SaveResult::Success();
+  if (pendingFromBeforeStart) {
+    Log::Warning("SaveTransaction:PrepareSave : the unfinished save from before this start is replaced");
+    if (!files.Delete(journal) || !files.SyncDirectory())
+      return FileFailure(files, "cannot remove the unfinished save's journal");
+    pendingFromBeforeStart = false;
+    if (!RemoveStrays(files)) return FileFailure(files, "cannot remove the unfinished save's files");
+    return SaveResult::Success();
   }
-  return RemoveStrays(files);
+  bool untouched = false;
+  return Finish(files, settings, untouched);
+}
+
+SaveResult SaveTransaction::Blocker(const SettingsStore& settings) {
+  if (!SaveStatus::Blocker().Ok()) return SaveStatus::Blocker();
+  if (!settings.WhyNotSaved().empty())
+    return SaveResult::Failure(settings.NotSavedProblem(), settings.WhyNotSaved());
+  return SaveResult::Success();
 }
 
 }  // namespace underdig

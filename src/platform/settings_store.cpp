@@ -99,8 +99,13 @@ struct SettingsStore::Impl {
   bool persistent = false;
   // Why writes do not reach the file; empty when they do or no file was asked for.
   std::string notSaved;
+  SaveProblem notSavedAs = SaveProblem::kReadOnly;
+  int openFailure = SQLITE_OK;
   // A write of the open batch failed: the commit must not keep half of it.
   bool batchFailed = false;
+  int lastFailure = SQLITE_OK;  // result code of the last failed write or commit
+
+  void NoteFailure() { lastFailure = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM; }
 
   std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
@@ -115,6 +120,7 @@ struct SettingsStore::Impl {
 
   OpenResult Classify(int rc, const std::string& what) {
     Log::Error("SettingsStore:Open : " + what + " " + Quoted(path) + " : " + Error());
+    openFailure = rc;
     if (IsReadOnlyCode(rc) && !OsWritable(path)) return OpenResult::ReadOnly;
     return IsEnvironmentCode(rc) ? OpenResult::Failed : OpenResult::Corrupt;
   }
@@ -304,9 +310,16 @@ struct SettingsStore::Impl {
         return;
       }
       Close();
-      if (r == OpenResult::ReadOnly && OpenReadOnlyCopy()) {
+      // A file that is there but cannot be written (read-only, or a full
+      // disk that has no room for the write-ahead log) is still read.
+      std::error_code ec;
+      const bool isFile = std::filesystem::is_regular_file(path, ec);
+      if ((r == OpenResult::ReadOnly || (r == OpenResult::Failed && isFile)) && OpenReadOnlyCopy()) {
         notSaved = "the saved settings cannot be written";
-        Log::Error("SettingsStore:Open : " + Quoted(path) + " is read-only; nothing will be saved");
+        notSavedAs = r == OpenResult::ReadOnly || (openFailure & 0xff) != SQLITE_FULL
+                         ? SaveProblem::kReadOnly
+                         : SaveProblem::kDiskFull;
+        Log::Error("SettingsStore:Open : " + Quoted(path) + " cannot be written; nothing will be saved");
         return;
       }
       notSaved = "the settings cannot be stored";
@@ -327,6 +340,7 @@ struct SettingsStore::Impl {
     sqlite3_reset(begin);
     if (rc != SQLITE_DONE) {
       Log::Error("SettingsStore:Begin : " + Error());
+      NoteFailure();
       batchFailed = true;
       return false;
     }
@@ -339,6 +353,7 @@ struct SettingsStore::Impl {
     sqlite3_clear_bindings(stmt);
     if (rc == SQLITE_DONE) return true;
     Log::Error("SettingsStore:" + std::string(op) + " : " + Quoted(key) + " : " + Error());
+    NoteFailure();
     batchFailed = true;
     return false;
   }
@@ -459,6 +474,7 @@ bool SettingsStore::Commit() {
     sqlite3_reset(d.commit);
     if (rc == SQLITE_DONE) return true;
     Log::Error("SettingsStore:Commit : " + d.Error());
+    d.NoteFailure();
   } else {
     Log::Error("SettingsStore:Commit : a write failed; the batch is rolled back");
   }
@@ -473,5 +489,27 @@ bool SettingsStore::Commit() {
 bool SettingsStore::IsPersistent() const { return impl_->persistent; }
 
 const std::string& SettingsStore::WhyNotSaved() const { return impl_->notSaved; }
+
+SaveProblem SettingsStore::NotSavedProblem() const {
+  return impl_->notSaved.empty() ? SaveProblem::kNone : impl_->notSavedAs;
+}
+
+SaveProblem SettingsStore::LastProblem() const {
+  switch (impl_->lastFailure & 0xff) {
+    case SQLITE_OK:
+      return SaveProblem::kNone;
+    case SQLITE_FULL:
+      return SaveProblem::kDiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+      return SaveProblem::kReadOnly;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return SaveProblem::kDamaged;
+    default:
+      return SaveProblem::kFailed;
+  }
+}
 
 }  // namespace underdig

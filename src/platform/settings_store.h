@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/save_status.h"
+
 namespace underdig {
 
 // Persistent integers and floats under text keys (SQLite file
@@ -51,9 +53,13 @@ class SettingsStore {
   // False when the file could not be used at all and the store fell back to
   // memory: reads and writes work, but nothing outlives the process.
   bool IsPersistent() const;
+  // What made the last failed Commit (or write) fail, as a save sees it.
+  SaveProblem LastProblem() const;
   // For the player: why the writes of this run will not outlive it, though
   // a file was asked for (read-only, or kept in memory); empty otherwise.
   const std::string& WhyNotSaved() const;
+  // The same as a save's problem (read-only, disk full); kNone when saved.
+  SaveProblem NotSavedProblem() const;
 
  private:
   struct Impl;

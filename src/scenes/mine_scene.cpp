@@ -13,6 +13,7 @@
 #include "robot/roby.h"
 #include "scenes/art.h"
 #include "scenes/mine_camera_pan.h"
+#include "scenes/save_status_line.h"
 #include "scenes/sound_setup.h"
 #include "scenes/ui_kit.h"
 #include "scenes/underground_backdrop.h"
@@ -245,6 +246,13 @@ void MineScene::Build(Scene& scene) {
   camera->background = {static_cast<float>(sky >> 24) / 255.0f,
                         static_cast<float>((sky >> 16) & 0xff) / 255.0f,
                         static_cast<float>((sky >> 8) & 0xff) / 255.0f, 1.0f};
+
+  // Along the top edge, between the counters and the position: why saving
+  // is not possible, or why the last save failed; empty otherwise.
+  engine::UiText* saveLine =
+      ui_kit::Label(scene, "txSaveStatus", nullptr, {640, 692}, {640, 32}, 20, {0.5f, 1});
+  saveLine->color = {1.0f, 0.86f, 0.45f, 1.0f};
+  saveLine->gameObject->AddComponent<SaveStatusLine>()->text = saveLine;
 
   if (options.freeCamera) {
     // The world viewer: nothing but the terrain, panned by the arrow keys.

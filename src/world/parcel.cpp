@@ -78,8 +78,12 @@ void Parcel::StartGame(int x, int y) {
 
   parcelInfoTemp = std::make_unique<ParcelFile>(GetTempFileName());
   bool useTemp = false;
+  // A temporary file that a start could not remove holds play that was never saved.
+  const bool stale =
+      ParcelMngr::ins && (ParcelMngr::ins->IsStaleTemp(ParcelFileName::Plain(GetTempFileName())) ||
+                          ParcelMngr::ins->IsStaleTemp(ParcelFileName::Enciphered(GetTempFileName())));
   try {
-    useTemp = parcelInfoTemp->GetBool(kIsExists, false);
+    useTemp = !stale && parcelInfoTemp->GetBool(kIsExists, false);
   } catch (const ParcelFileTypeMismatch& e) {
     // Not a block this game wrote: the game file stands, as without the flag.
     Log::Error("Parcel:StartGame -> " + parcelInfoTemp->FileName() + " : " + e.what());
@@ -213,8 +217,9 @@ bool Parcel::StageGameFile(SaveTransaction& tx) {
   const std::string secureGame = ParcelFileName::Enciphered(gameName);
   if (files.Exists(files.PathOf(secureGame))) tx.StageDelete(secureGame);
   const std::string tempName = GetTempFileName();
+  // A temporary file that stays is overwritten when the parcel leaves, or removed at the next start.
   for (const std::string& name : {ParcelFileName::Plain(tempName), ParcelFileName::Enciphered(tempName)}) {
-    if (files.Exists(files.PathOf(name))) tx.StageDelete(name);
+    if (files.Exists(files.PathOf(name))) tx.StageDiscard(name);
   }
   return true;
 }
@@ -222,7 +227,16 @@ bool Parcel::StageGameFile(SaveTransaction& tx) {
 void Parcel::GameFileSaved() { parcelInfoTemp = std::make_unique<ParcelFile>(GetTempFileName()); }
 
 void Parcel::SaveToTempFile() {
-  if (bTempFileDirty && parcelInfoTemp) SaveParcelInfo(*parcelInfoTemp, FileSystem::Durability::kCached);
+  if (!bTempFileDirty || !parcelInfoTemp) return;
+  FillParcelInfo(*parcelInfoTemp);
+  // Written over a file left from before this start: it is this run's now.
+  if (!parcelInfoTemp->Flush(FileSystem::Durability::kCached) || !ParcelMngr::ins) return;
+  // Parcels write the plain form; an enciphered one that stayed would still be read first.
+  const std::string tempName = GetTempFileName();
+  ParcelMngr::ins->TempRewritten(ParcelFileName::Plain(tempName));
+  FileSystem& files = Services::Files();
+  if (!files.Exists(files.PathOf(ParcelFileName::Enciphered(tempName))))
+    ParcelMngr::ins->TempRewritten(ParcelFileName::Enciphered(tempName));
 }
 
 Cell* Parcel::GetCell(int iCellWorldX, int iCellWorldY) const {

@@ -417,11 +417,11 @@ std::string ParcelFile::Serialize() const {
   return out;
 }
 
-void ParcelFile::Flush(FileSystem::Durability durability) {
-  if (!hashTableChanged) return;
+bool ParcelFile::Flush(FileSystem::Durability durability) {
+  if (!hashTableChanged) return true;
   if (flushBlocked_) {
     Log::Error("ParcelFile:Flush : " + fileName + " not written, its stored file could not be kept aside");
-    return;
+    return false;
   }
   serializedOutput = Serialize();
   const std::string& target = securityModeEnabled ? secureFileName : fileName;
@@ -436,7 +436,7 @@ void ParcelFile::Flush(FileSystem::Durability durability) {
   }
   if (!written) {
     Log::Warning("Tallybook::Flush() opening file for writing failed: " + fileName);
-    return;
+    return false;
   }
   (securityModeEnabled ? secureMayExist_ : plainMayExist_) = true;
   bool& otherMayExist = securityModeEnabled ? plainMayExist_ : secureMayExist_;
@@ -449,6 +449,7 @@ void ParcelFile::Flush(FileSystem::Durability durability) {
     }
   }
   serializedOutput.clear();
+  return true;
 }
 
 // ---- table ---------------------------------------------------------------

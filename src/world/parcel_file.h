@@ -69,7 +69,8 @@ class ParcelFile {
   // Writes the whole table when it was ever changed (the flag is never
   // cleared), atomically, then removes the file of the other mode. A failed
   // write logs a warning and changes nothing, so a later Flush tries again.
-  void Flush(FileSystem::Durability durability = FileSystem::Durability::kOnDisk);
+  // True when the file holds the table afterwards (or nothing needed writing).
+  bool Flush(FileSystem::Durability durability = FileSystem::Durability::kOnDisk);
   // True when a broken stored file could not be kept aside: nothing may be
   // written over it, by Flush or by anyone else.
   bool IsWriteBlocked() const { return flushBlocked_; }

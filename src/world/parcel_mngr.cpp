@@ -11,6 +11,7 @@
 #include "platform/engine/time.h"
 #include "platform/file_system.h"
 #include "platform/log.h"
+#include "platform/save_status.h"
 #include "platform/save_transaction.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
@@ -208,21 +209,50 @@ Cell* ParcelMngr::GetCell(int iCellWorldX, int iCellWorldY) const {
 
 void ParcelMngr::RemoveTempFiles() {
   FileSystem& files = Services::Files();
+  staleTemp_.clear();
   // Matched on the file name only: a data directory whose path happens to
   // hold the tag must not make every file in it a temporary parcel file.
-  for (const std::string& name : files.ListFileNames("", ParcelFileName::kFileSuffix)) {
+  for (const std::string& name : files.ListFileNames("", "")) {
     if (!ParcelFileName::IsTemp(name)) continue;
-    if (!files.Delete(files.PathOf(name)))
-      Log::Warning("ParcelMngr:RemoveTempFiles -> cannot delete " + name);
+    const bool current = name.ends_with(ParcelFileName::kFileSuffix);
+    // Set aside by an earlier start that could not delete them.
+    const bool setAside =
+        name.find(std::string(ParcelFileName::kFileSuffix) + std::string(kStaleTag)) != std::string::npos;
+    if (!current && !setAside) continue;
+    if (files.Delete(files.PathOf(name)) || !current) continue;
+    // Play that was never saved must not come back: a file that stays is
+    // moved under a name no parcel reads, or failing that ignored this run.
+    bool moved = false;
+    for (int n = 1; n <= 1000 && !moved; ++n) {
+      const std::string aside = name + std::string(kStaleTag) + std::to_string(n);
+      if (files.IsTaken(files.PathOf(aside))) continue;
+      moved = files.Move(files.PathOf(name), files.PathOf(aside));
+      if (!moved) break;
+    }
+    if (moved) {
+      Log::Warning("ParcelMngr:RemoveTempFiles -> cannot delete " + name + "; moved it aside");
+    } else {
+      Log::Error("ParcelMngr:RemoveTempFiles -> cannot delete " + name + "; it is ignored");
+      staleTemp_.insert(name);
+    }
   }
 }
 
-bool ParcelMngr::SaveGame() {
+bool ParcelMngr::IsStaleTemp(const std::string& fileName) const { return staleTemp_.contains(fileName); }
+
+void ParcelMngr::TempRewritten(const std::string& fileName) { staleTemp_.erase(fileName); }
+
+SaveResult ParcelMngr::SaveGame() {
   FileSystem& files = Services::Files();
   SettingsStore& settings = Services::Settings();
-  // A save that failed after its journal was complete is finished first, so
-  // a retry in the same run is not refused.
-  if (files.Exists(files.PathOf(SaveTransaction::kJournalName))) SaveTransaction::Recover(files, settings);
+  auto failed = [](SaveResult why) {
+    Log::Error("ParcelMngr:SaveGame -> the save failed (" + why.detail + "); the last save stands");
+    SaveStatus::SetLast(why);
+    return why;
+  };
+  // An unfinished save is finished first (or replaced, when this run did not
+  // start from it), so a retry in the same run is not refused.
+  if (SaveResult ready = SaveTransaction::PrepareSave(files, settings); !ready) return failed(ready);
   SaveTransaction tx(files, settings);
   // A refused key fails the commit below.
   if (Roby::ins && Roby::ins->cargo) Roby::ins->cargo->SaveCargo(tx);
@@ -232,8 +262,8 @@ bool ParcelMngr::SaveGame() {
     if (!p) continue;
     // The transaction drops what it staged when it goes out of scope.
     if (!p->StageGameFile(tx)) {
-      Log::Error("ParcelMngr:SaveGame -> the save failed; the last save stands");
-      return false;
+      return failed(tx.Result().Ok() ? SaveResult::Failure(SaveProblem::kDamaged, "a game file is broken")
+                                     : tx.Result());
     }
     liveTemp.push_back(ParcelFileName::Plain(p->GetTempFileName()));
     liveTemp.push_back(ParcelFileName::Enciphered(p->GetTempFileName()));
@@ -244,6 +274,8 @@ bool ParcelMngr::SaveGame() {
   for (const std::string& name : names) {
     if (!ParcelFileName::IsTempOfGame(name, gameId)) continue;
     if (std::find(liveTemp.begin(), liveTemp.end(), name) != liveTemp.end()) continue;
+    // Left from a run before this start: not this run's play.
+    if (IsStaleTemp(name)) continue;
     const std::string dest = ParcelFileName::GameFileOf(name);
     tx.StageMove(name, dest);
     // An enciphered game file is read in preference to the plain one and
@@ -254,14 +286,11 @@ bool ParcelMngr::SaveGame() {
       tx.StageDelete(secure);
   }
   if (US::ins) US::ins->SaveGame(tx);
-  if (!tx.Commit()) {
-    Log::Error("ParcelMngr:SaveGame -> the save failed; the last save stands");
-    return false;
-  }
+  if (!tx.Commit()) return failed(tx.Result());
   for (Parcel* p : live) {
     if (p) p->GameFileSaved();
   }
-  return true;
+  return SaveResult::Success();
 }
 
 void ParcelMngr::CreateSampleTube() {

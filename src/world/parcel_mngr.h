@@ -1,7 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/save_status.h"
 
 #include "platform/engine/behaviour.h"
 #include "world/parcel.h"
@@ -86,10 +90,18 @@ class ParcelMngr : public engine::Behaviour {
   void MoveTo(float fTx, float fTy);
   Cell* GetCell(int iCellWorldX, int iCellWorldY) const;
 
-  // All or nothing: false when the save failed, and then nothing that was
-  // saved before is lost.
-  bool SaveGame();
+  // All or nothing: on failure nothing that was saved before is lost, and
+  // the result says why (also kept in SaveStatus for the player).
+  SaveResult SaveGame();
+  // Deletes every temporary parcel file. One that cannot be deleted is moved
+  // aside under a name no parcel reads, or else ignored for this run.
   void RemoveTempFiles();
+  // A temporary file (name in the data directory) left from before this
+  // start that could be neither deleted nor moved: it holds unsaved play
+  // and is never loaded or promoted. Rewriting it makes it current again.
+  bool IsStaleTemp(const std::string& fileName) const;
+  void TempRewritten(const std::string& fileName);
+  static constexpr std::string_view kStaleTag = ".stale-";
   void CreateSampleTube();
 
   void CheckCellAfterReveal(Cell* cell);
@@ -135,6 +147,7 @@ class ParcelMngr : public engine::Behaviour {
   void ShowShortInformation(const std::string& text, float seconds);
 
   std::vector<Listed> listFallingBinding_;  // parallel to listCellFalling
+  std::set<std::string> staleTemp_;
 };
 
 }  // namespace underdig

@@ -348,7 +348,7 @@ TEST_F(USTest, StagedSaveLandsWithTheTransactionOnly) {
     SaveTransaction save(files, *store);
     EXPECT_TRUE(us.SaveGame(save));
     EXPECT_FALSE(store->HasKey("g_0_iCoinCount"));  // nothing lands before the commit
-    ASSERT_TRUE(save.Commit());
+    ASSERT_TRUE(save.Commit()) << ::testing::PrintToString(lines);
   }
   us.LoadGame();
   ExpectProfile(us, 60);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -36,6 +37,7 @@ class ScriptedFs : public FileSystem {
   Mode mode = Mode::None;
   int at = 0;  ///< 1-based index of the call the mode applies to
   bool readOnly = false;
+  long long budget = -1;  ///< bytes that still fit on the disk; negative: no limit
   mutable int count = 0;
   mutable std::vector<std::string> trace;  ///< "Write save.journal", ...
 
@@ -52,19 +54,26 @@ class ScriptedFs : public FileSystem {
     return r;
   }
   bool WriteAllText(const std::string& path, std::string_view text, Durability durability) override {
-    if (!Before("Write", path, true) || readOnly) return false;
+    if (!Before("Write", path, true) || ReadOnly()) return false;
+    if (budget >= 0) {
+      if (static_cast<long long>(text.size()) > budget) {
+        SetLastError(ENOSPC);
+        return false;
+      }
+      budget -= static_cast<long long>(text.size());
+    }
     const bool r = FileSystem::WriteAllText(path, text, durability);
     After();
     return r;
   }
   bool Delete(const std::string& path) override {
-    if (!Before("Delete", path, true) || readOnly) return false;
+    if (!Before("Delete", path, true) || ReadOnly()) return false;
     const bool r = FileSystem::Delete(path);
     After();
     return r;
   }
   bool Move(const std::string& from, const std::string& to) override {
-    if (!Before("Move", from, true) || readOnly) return false;
+    if (!Before("Move", from, true) || ReadOnly()) return false;
     const bool r = FileSystem::Move(from, to);
     After();
     return r;
@@ -89,6 +98,10 @@ class ScriptedFs : public FileSystem {
   }
 
  private:
+  bool ReadOnly() const {
+    if (readOnly) SetLastError(EROFS);
+    return readOnly;
+  }
   // False when this call is to fail; answers about existence and listings
   // are never falsified, only operations that can report failure.
   bool Before(const char* what, const std::string& path, bool canFail) const {
@@ -96,7 +109,11 @@ class ScriptedFs : public FileSystem {
     trace.push_back(std::string(what) + " " + FileNameOf(path));
     if (count != at) return true;
     if (mode == Mode::KillBefore) ::raise(SIGKILL);
-    return !(mode == Mode::Fail && canFail);
+    if (mode == Mode::Fail && canFail) {
+      SetLastError(EIO);
+      return false;
+    }
+    return true;
   }
   void After() const {
     if (count == at && mode == Mode::KillAfter) ::raise(SIGKILL);
@@ -217,6 +234,15 @@ State RecoverAndRead(const std::string& dir) {
   return ReadState(dir, store);
 }
 
+std::vector<std::string> StagingLeftovers(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".staged") != std::string::npos || name.starts_with("save.journal")) names.push_back(name);
+  }
+  return names;
+}
+
 // Runs the new save in a child process with the given script and reports
 // how the child ended: true when it was killed.
 bool SaveInChild(const std::string& dir, ScriptedFs::Mode mode, int at) {
@@ -243,6 +269,14 @@ bool SaveInChild(const std::string& dir, ScriptedFs::Mode mode, int at) {
 struct SaveShape {
   int calls = 0;
   int journalWrite = 0;
+  std::vector<std::string> trace;
+  // 1-based index of a call in a complete save.
+  int IndexOf(const std::string& call) const {
+    for (size_t i = 0; i < trace.size(); ++i) {
+      if (trace[i] == call) return static_cast<int>(i) + 1;
+    }
+    return 0;
+  }
 };
 
 SaveShape MeasureSave() {
@@ -260,17 +294,22 @@ SaveShape MeasureSave() {
   }
   EXPECT_GT(shape.journalWrite, 0);
   EXPECT_TRUE(files.trace.back().starts_with("Sync"));
+  shape.trace = files.trace;
   return shape;
 }
 
 class SaveTransactionTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SaveStatus::Reset();
     Log::SetSink([this](Log::Level level, std::string_view line) {
       if (level == Log::Level::Error) errors.emplace_back(line);
     });
   }
-  void TearDown() override { Log::SetSink({}); }
+  void TearDown() override {
+    Log::SetSink({});
+    SaveStatus::Reset();
+  }
   std::vector<std::string> errors;
 };
 
@@ -340,12 +379,19 @@ TEST_F(SaveTransactionTest, FailureAtAnyCallIsReportedAndLosesNothing) {
     }
     SCOPED_TRACE(failedCall);
     // Existence checks and listings have no failure to report; the last
-    // call flushes the journal's removal, after every step has landed.
-    const bool canFail =
-        !failedCall.starts_with("Exists") && !failedCall.starts_with("List") && n != shape.calls;
+    // call flushes the journal's removal, after every step has landed. The
+    // moved temporary file may stay behind: the next start removes it.
+    const bool discard = n > shape.journalWrite && (failedCall == std::string("Read ") + kTempC ||
+                                                    failedCall == std::string("Delete ") + kTempC);
+    const bool canFail = !failedCall.starts_with("Exists") && !failedCall.starts_with("List") &&
+                         n != shape.calls && !discard;
     EXPECT_EQ(committed, !canFail);
     const State after = RecoverAndRead(dir.path);
-    if (journalLeft || committed) {
+    if (discard) {
+      State expected = NewState();
+      expected.files[kTempC] = "temp C";
+      EXPECT_EQ(after, expected) << Describe(after);
+    } else if (journalLeft || committed) {
       EXPECT_EQ(after, NewState()) << Describe(after);
     } else {
       EXPECT_EQ(after, OldState()) << Describe(after);
@@ -366,22 +412,48 @@ TEST_F(SaveTransactionTest, ReadOnlyDiskFailsTheSaveAndKeepsTheOldOne) {
     EXPECT_FALSE(StageNewSave(t));
     EXPECT_TRUE(t.Failed());
     EXPECT_FALSE(t.Commit());
+    EXPECT_EQ(t.Result().problem, SaveProblem::kReadOnly);
   }
   EXPECT_EQ(ReadState(dir.path, store), OldState());
+  EXPECT_EQ(SaveStatus::Message(), "The game could not be saved: the data folder cannot be written.");
 }
 
+// The same on a real read-only disk, for root too: the store is read from
+// the file and never written, the save is refused, nothing changes.
 TEST_F(SaveTransactionTest, ReadOnlyDirectoryFailsTheSaveAndKeepsTheOldOne) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
+  TestDir dir;
+  WriteOldSave(dir.path);
+  const State old = RecoverAndRead(dir.path);
+  {
+    ReadOnlyMount readOnly(dir.path);
+    if (!readOnly.Active()) GTEST_SKIP() << "cannot mount here";
+    SettingsStore store(StorePath(dir.path));
+    FileSystem files(dir.path);
+    EXPECT_EQ(SaveTransaction::Blocker(store).problem, SaveProblem::kReadOnly);
+    EXPECT_EQ(store.GetInt("g_0_iCoinCount"), 100);  // the saved profile is read
+    SaveTransaction t(files, store);
+    StageNewSave(t);
+    EXPECT_FALSE(t.Commit());
+    EXPECT_EQ(t.Result().problem, SaveProblem::kReadOnly);
+  }
+  EXPECT_EQ(RecoverAndRead(dir.path), old);
+}
+
+// A store that cannot be written refuses the save before anything is
+// written (as root too: the store is opened read-only as the host does for
+// a data folder it cannot write).
+TEST_F(SaveTransactionTest, ReadOnlyStoreRefusesTheSave) {
   TestDir dir;
   WriteOldSave(dir.path);
   {
-    SettingsStore store(StorePath(dir.path));
+    SettingsStore store(StorePath(dir.path), SettingsStore::Access::kReadOnly);
     FileSystem files(dir.path);
-    ASSERT_EQ(::chmod(dir.path.c_str(), 0500), 0);
+    EXPECT_EQ(SaveTransaction::PrepareSave(files, store).problem, SaveProblem::kReadOnly);
     SaveTransaction t(files, store);
-    EXPECT_FALSE(StageNewSave(t));
+    ASSERT_TRUE(StageNewSave(t));
     EXPECT_FALSE(t.Commit());
-    ASSERT_EQ(::chmod(dir.path.c_str(), 0700), 0);
+    EXPECT_EQ(t.Result().problem, SaveProblem::kReadOnly);
+    EXPECT_TRUE(StagingLeftovers(dir.path).empty());
   }
   EXPECT_EQ(RecoverAndRead(dir.path), OldState());
 }
@@ -444,15 +516,6 @@ TEST_F(SaveTransactionTest, KillDuringRecoveryStillFinishesTheSave) {
     if (WIFEXITED(status)) break;  // recovery ran to its end: every call was covered
     ASSERT_LT(k, 200);
   }
-}
-
-std::vector<std::string> StagingLeftovers(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find(".staged") != std::string::npos || name.starts_with("save.journal")) names.push_back(name);
-  }
-  return names;
 }
 
 TEST_F(SaveTransactionTest, NamesOutsideTheDataDirectoryOrReservedAreRefused) {
@@ -608,9 +671,9 @@ TEST_F(SaveTransactionTest, UnreadableJournalKeepsEverythingForTheNextStart) {
     SettingsStore store(StorePath(dir.path));
     ScriptedFs files(dir.path);
     files.mode = ScriptedFs::Mode::Fail;
-    files.at = 2;  // Exists, then Read of the journal
+    files.at = 3;  // Exists twice, then Read of the journal
     EXPECT_FALSE(SaveTransaction::Recover(files, store));
-    ASSERT_EQ(files.trace.at(1), "Read save.journal");
+    ASSERT_EQ(files.trace.at(2), "Read save.journal");
   }
   EXPECT_EQ(RecoverAndRead(dir.path), NewState());
 }
@@ -627,11 +690,11 @@ TEST_F(SaveTransactionTest, MoveSourceWrittenAgainAfterTheMoveIsNotPromoted) {
     SettingsStore store(StorePath(dir.path));
     ScriptedFs files(dir.path);
     files.mode = ScriptedFs::Mode::Fail;
-    files.at = shape.calls - 3;  // the delete of the live parcel's temporary file
+    files.at = shape.IndexOf(std::string("Delete ") + kTempA);  // the live parcel's temporary file
+    ASSERT_GT(files.at, shape.journalWrite);
     SaveTransaction t(files, store);
     ASSERT_TRUE(StageNewSave(t));
     EXPECT_FALSE(t.Commit());
-    ASSERT_EQ(files.trace.at(static_cast<size_t>(files.at) - 1), std::string("Delete ") + kTempA);
     WriteFile(dir.path, kTempC, "unsaved play");
 
     SaveTransaction next(files, store);
@@ -644,7 +707,9 @@ TEST_F(SaveTransactionTest, MoveSourceWrittenAgainAfterTheMoveIsNotPromoted) {
   EXPECT_EQ(after, expected) << Describe(after);
 }
 
-TEST_F(SaveTransactionTest, MoveSourceGoneBeforeCommitFailsTheSave) {
+// The content of a moved file is taken when it is staged: the file going
+// before the commit changes nothing of what is saved.
+TEST_F(SaveTransactionTest, MoveSourceGoneBeforeCommitStillSavesWhatWasStaged) {
   TestDir dir;
   WriteOldSave(dir.path);
   {
@@ -653,11 +718,9 @@ TEST_F(SaveTransactionTest, MoveSourceGoneBeforeCommitFailsTheSave) {
     SaveTransaction t(files, store);
     ASSERT_TRUE(StageNewSave(t));
     ASSERT_TRUE(files.Delete(files.PathOf(kTempC)));
-    EXPECT_FALSE(t.Commit());
+    EXPECT_TRUE(t.Commit());
   }
-  State expected = OldState();
-  expected.files.erase(kTempC);
-  EXPECT_EQ(RecoverAndRead(dir.path), expected);
+  EXPECT_EQ(RecoverAndRead(dir.path), NewState());
 }
 
 // Finishing a save into a store kept in memory only would lose its values
@@ -675,6 +738,194 @@ TEST_F(SaveTransactionTest, RecoveryWaitsForASettingsStoreOnDisk) {
     EXPECT_TRUE(files.Exists(files.PathOf("save.journal")));
   }
   EXPECT_EQ(RecoverAndRead(dir.path), NewState());
+}
+
+// A disk that runs full at any point of the save: the save fails with the
+// reason, and what the next start shows is the old save or the new one.
+TEST_F(SaveTransactionTest, DiskRunningFullAtAnyByteLeavesOldOrNewSave) {
+  long long total = 0;
+  {
+    TestDir dir;
+    WriteOldSave(dir.path);
+    SettingsStore store(StorePath(dir.path));
+    ScriptedFs files(dir.path);
+    files.budget = 1 << 30;
+    SaveTransaction t(files, store);
+    ASSERT_TRUE(StageNewSave(t));
+    ASSERT_TRUE(t.Commit());
+    total = (1 << 30) - files.budget;
+  }
+  for (long long budget = 0; budget <= total; ++budget) {
+    SCOPED_TRACE("bytes free " + std::to_string(budget));
+    TestDir dir;
+    WriteOldSave(dir.path);
+    bool committed = false;
+    {
+      SettingsStore store(StorePath(dir.path));
+      ScriptedFs files(dir.path);
+      files.budget = budget;
+      SaveTransaction t(files, store);
+      StageNewSave(t);
+      committed = t.Commit();
+      if (!committed) {
+        EXPECT_EQ(t.Result().problem, SaveProblem::kDiskFull);
+      }
+    }
+    const State after = RecoverAndRead(dir.path);
+    EXPECT_EQ(after, committed ? NewState() : OldState()) << Describe(after);
+  }
+}
+
+// The settings store itself runs out of room (a small disk of its own,
+// where the test may mount one): the journal may already be on disk. The
+// next start, still full, shows the old save and keeps the journal with
+// everything it needs; once there is room, a start finishes the new save.
+TEST_F(SaveTransactionTest, FullDiskAtTheSettingsCommitIsFinishedOnceThereIsRoom) {
+  bool sawPending = false;
+  for (int freeKiB = 0; freeKiB <= 160; freeKiB += 4) {
+    SCOPED_TRACE("KiB free " + std::to_string(freeKiB));
+    TestDir outer;
+    const std::string dir = outer.path + "/data";
+    fs::create_directory(dir);
+    SmallDisk disk(dir, 1 << 20);
+    if (!disk.Active()) GTEST_SKIP() << "cannot mount here";
+    WriteOldSave(dir);
+    {
+      // Fill the disk up to the free room wanted.
+      std::ofstream filler(dir + "/filler", std::ios::binary);
+      const std::string block(4096, 'f');
+      while (filler.write(block.data(), block.size())) filler.flush();
+    }
+    const auto fillerSize = fs::file_size(dir + "/filler");
+    fs::resize_file(dir + "/filler", fillerSize > static_cast<uintmax_t>(freeKiB) * 1024
+                                         ? fillerSize - static_cast<uintmax_t>(freeKiB) * 1024
+                                         : 0);
+    bool committed = false;
+    {
+      SettingsStore store(StorePath(dir));
+      FileSystem files(dir);
+      SaveTransaction t(files, store);
+      StageNewSave(t);
+      committed = t.Commit();
+      if (!committed) {
+        EXPECT_EQ(t.Result().problem, SaveProblem::kDiskFull) << t.Result().detail;
+      }
+    }
+    const bool pending = fs::exists(dir + "/save.journal");
+    sawPending |= pending;
+    auto readWithoutFiller = [&] {
+      State s = RecoverAndRead(dir);
+      s.files.erase("filler");
+      return s;
+    };
+    // Still full: exactly one of the two saves, and the journal's files stay.
+    const State full = readWithoutFiller();
+    if (!pending) {
+      EXPECT_EQ(full, committed ? NewState() : OldState()) << Describe(full);
+      continue;
+    }
+    State shown = full;  // what the game reads: the journal's own files aside
+    std::erase_if(shown.files,
+                  [](const auto& f) { return f.first.ends_with(".staged") || f.first == "save.journal"; });
+    EXPECT_TRUE(shown == OldState() || shown == NewState()) << Describe(full);
+    fs::remove(dir + "/filler");
+    const State roomy = readWithoutFiller();
+    EXPECT_EQ(roomy, NewState()) << Describe(roomy);
+  }
+  EXPECT_TRUE(sawPending);
+}
+
+// Something that is not a file at a name the save writes (a directory at
+// a parcel's, at a staging name, at the journal's) is moved aside; the save
+// lands.
+TEST_F(SaveTransactionTest, ObstaclesAtSaveNamesAreMovedAsideAndTheSaveLands) {
+  for (const std::string& name :
+       {std::string(kGameD), std::string(kGameA) + ".staged", std::string("save.journal")}) {
+    SCOPED_TRACE(name);
+    TestDir dir;
+    WriteOldSave(dir.path);
+    fs::create_directories(dir.path + "/" + name + "/inside");
+    {
+      SettingsStore store(StorePath(dir.path));
+      FileSystem files(dir.path);
+      SaveTransaction t(files, store);
+      ASSERT_TRUE(StageNewSave(t));
+      EXPECT_TRUE(t.Commit()) << t.Result().detail;
+    }
+    EXPECT_TRUE(fs::is_directory(dir.path + "/" + name + ".obstacle-1/inside"));
+    fs::remove_all(dir.path + "/" + name + ".obstacle-1");
+    EXPECT_EQ(RecoverAndRead(dir.path), NewState());
+  }
+}
+
+// A staged file that is gone counts as renamed only when its target is that
+// file; a save of which nothing has landed is then dropped whole.
+TEST_F(SaveTransactionTest, MissingStagedFileIsNotTakenAsDone) {
+  const SaveShape shape = MeasureSave();
+  TestDir dir;
+  WriteOldSave(dir.path);
+  ASSERT_TRUE(SaveInChild(dir.path, ScriptedFs::Mode::KillAfter, shape.journalWrite));
+  ASSERT_TRUE(fs::remove(dir.path + "/" + kGameB + ".staged"));
+  EXPECT_EQ(RecoverAndRead(dir.path), OldState());
+  EXPECT_EQ(SaveStatus::Last().problem, SaveProblem::kDamaged);
+  EXPECT_TRUE(SaveStatus::Last().atStart);
+  EXPECT_EQ(SaveStatus::Message(), "The last save could not be completed: its files were damaged.");
+}
+
+// A start that could not finish the last save (its store could not be
+// written) plays from the save before it; the run's own save then replaces
+// the unfinished one instead of finishing it over the run's state.
+TEST_F(SaveTransactionTest, ASaveReplacesAnUnfinishedOneTheRunDidNotStartFrom) {
+  const SaveShape shape = MeasureSave();
+  TestDir dir;
+  WriteOldSave(dir.path);
+  ASSERT_TRUE(SaveInChild(dir.path, ScriptedFs::Mode::KillAfter, shape.journalWrite));
+  {
+    SettingsStore readOnly(StorePath(dir.path), SettingsStore::Access::kReadOnly);
+    FileSystem files(dir.path);
+    EXPECT_FALSE(SaveTransaction::Recover(files, readOnly));
+    EXPECT_EQ(SaveStatus::Last().problem, SaveProblem::kReadOnly);
+    EXPECT_EQ(SaveStatus::Message(),
+              "The last save could not be completed: the data folder cannot be written.");
+    EXPECT_EQ(readOnly.GetInt("g_0_iCoinCount"), 100);  // the run plays the old save
+  }
+  {
+    SettingsStore store(StorePath(dir.path));
+    FileSystem files(dir.path);
+    ASSERT_TRUE(SaveTransaction::PrepareSave(files, store));
+    SaveTransaction t(files, store);
+    ASSERT_TRUE(t.Stage(kGameB, "newer B"));
+    ASSERT_TRUE(t.StageSetting("g_0_iCoinCount", 120));
+    ASSERT_TRUE(t.Commit());
+    EXPECT_EQ(SaveStatus::Message(), "");
+  }
+  State expected = OldState();
+  expected.files[kGameB] = "newer B";
+  expected.settings["g_0_iCoinCount"] = "120";
+  const State after = RecoverAndRead(dir.path);
+  EXPECT_EQ(after, expected) << Describe(after);
+}
+
+// A failed commit of this run is finished before its next save: the run's
+// state comes from it.
+TEST_F(SaveTransactionTest, ThisRunsUnfinishedSaveIsFinishedBeforeTheNextSave) {
+  const SaveShape shape = MeasureSave();
+  TestDir dir;
+  WriteOldSave(dir.path);
+  SettingsStore store(StorePath(dir.path));
+  ScriptedFs files(dir.path);
+  {
+    files.mode = ScriptedFs::Mode::Fail;
+    files.at = shape.IndexOf(std::string("Move ") + kGameB + ".staged");
+    ASSERT_GT(files.at, shape.journalWrite);
+    SaveTransaction t(files, store);
+    ASSERT_TRUE(StageNewSave(t));
+    EXPECT_FALSE(t.Commit());
+    EXPECT_EQ(t.Result().problem, SaveProblem::kFailed);
+    files.mode = ScriptedFs::Mode::None;
+  }
+  ASSERT_TRUE(SaveTransaction::PrepareSave(files, store));
+  EXPECT_EQ(ReadState(dir.path, store), NewState()) << Describe(ReadState(dir.path, store));
 }
 
 }  // namespace

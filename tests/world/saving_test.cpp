@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
+#include "platform/save_status.h"
 #include "platform/save_transaction.h"
 #include "test_dir.h"
 #include "world_fixture.h"
@@ -132,7 +135,8 @@ TEST(SavingTest, OnlyTheSaveFlushesToDisk) {
   EXPECT_EQ(files.writes.at("parcel_temp_1_m10_m15.txt"), D::kCached);
   files.writes.clear();
   ASSERT_TRUE(w.mngr->SaveGame());
-  EXPECT_EQ(files.synced, std::vector<std::string>{"parcel_temp_1_m10_m15.txt"});
+  // The promoted file's content reaches the disk as a staged copy.
+  EXPECT_EQ(files.writes.count("parcel_game_1_m10_m15.txt.staged"), 1u);
   for (const auto& [name, durability] : files.writes) EXPECT_EQ(durability, D::kOnDisk) << name;
   EXPECT_FALSE(files.writes.empty());
 }
@@ -287,7 +291,7 @@ TEST(SavingTest, AFailedSaveReportsFailureAndLosesNothing) {
         const auto beforeSave = Snapshot(dir.path);  // old save + A's temporary file
         files.armed = true;
         files.failAfter = failAfter;
-        const bool ok = w.mngr->SaveGame();
+        const bool ok = w.mngr->SaveGame().Ok();
         files.armed = false;
         if (ok) continue;  // the save needed fewer operations
         if (failAfter == 0) {
@@ -353,7 +357,7 @@ void SaveInChild(const std::string& dir, int killAt) {
       DigBothAndReturn(w);
       w.us->iCoinCount = 777;
       files.killAt = killAt;
-      const bool ok = w.mngr->SaveGame();
+      const bool ok = w.mngr->SaveGame().Ok();
       ::_exit(ok ? 0 : 3);
     }
   }
@@ -380,6 +384,132 @@ TEST(SavingTest, ASaveKilledAtAnyPointLeavesTheOldOrTheNewSave) {
   }
   EXPECT_TRUE(sawOld);
   EXPECT_TRUE(sawNew);
+}
+
+// A start that cannot delete a temporary file (left by a run that did not
+// save) never plays or saves it: moved aside where that works, ignored for
+// the run where not. The run's own changes to that parcel are saved as usual.
+TEST(SavingTest, ATemporaryFileThatCannotBeDeletedAtStartIsNeverLoaded) {
+  class NoDeletes : public FileSystem {
+   public:
+    using FileSystem::FileSystem;
+    bool movesToo = false;
+    bool Delete(const std::string& p) override {
+      if (FileNameOf(p).find("parcel_temp_") == std::string::npos) return FileSystem::Delete(p);
+      SetLastError(EBUSY);
+      return false;
+    }
+    bool Move(const std::string& a, const std::string& b) override {
+      if (movesToo && FileNameOf(a).find("parcel_temp_") != std::string::npos) {
+        SetLastError(EBUSY);
+        return false;
+      }
+      return FileSystem::Move(a, b);
+    }
+  };
+  for (bool movesToo : {false, true}) {
+    SCOPED_TRACE(movesToo ? "nor moved" : "moved aside");
+    TestDir dir;
+    MakeOldSave(dir.path);
+    {
+      World w(dir.path);
+      w.Start();
+      Dig(w, kAx, kAy);
+      w.mngr->MoveTo(30, -5);  // A's parcel leaves: unsaved play in its temporary file
+      ASSERT_EQ(FilesStarting(*w.files, "parcel_temp_").size(), 1u);
+    }
+    {
+      auto owned = std::make_unique<NoDeletes>(dir.path);
+      owned->movesToo = movesToo;
+      World w(dir.path, 1, 9, std::move(owned));
+      w.Start();
+      EXPECT_EQ(FilesStarting(*w.files, "parcel_temp_").size(), movesToo ? 1u : 0u);
+      EXPECT_FALSE(IsDug(w, kAx, kAy));
+      w.mngr->MoveTo(0, -5);
+      ASSERT_TRUE(w.mngr->SaveGame());
+    }
+    World w(dir.path);
+    w.Start();
+    EXPECT_FALSE(IsDug(w, kAx, kAy));
+    EXPECT_TRUE(w.files->ListFileNames("parcel_temp_", "").empty());  // the set-aside copy goes too
+  }
+}
+
+// A save whose journal is on disk but whose settings could not be committed
+// (here another writer holds the store; a full disk does the same), then a
+// start that cannot finish it either (the store cannot be written): that run
+// plays the old save, its start removes temporary files without harm to the
+// journal, and the player is told. A later start that can write finishes the
+// new save whole.
+TEST(SavingTest, AnUnfinishedSaveThatAStartCannotFinishStaysWholeForALaterStart) {
+  SaveStatus::Reset();
+  TestDir dir;
+  MakeOldSave(dir.path);
+  {
+    World w(dir.path);
+    w.Start();
+    DigBothAndReturn(w);
+    w.us->iCoinCount = 777;
+    sqlite3* locker = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path + "/settings.sqlite3").c_str(), &locker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const SaveResult r = w.mngr->SaveGame();
+    sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(locker);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(w.files->Exists(w.files->PathOf("save.journal")));
+  }
+  {
+    World w(dir.path, 1, 9, nullptr, SettingsStore::Access::kReadOnly);
+    w.Start();
+    EXPECT_EQ(SaveStatus::Message(),
+              "The last save could not be completed: the data folder cannot be written.");
+    EXPECT_FALSE(IsDug(w, kAx, kAy));
+    EXPECT_FALSE(IsDug(w, kBx, kBy));
+    EXPECT_EQ(w.us->iCoinCount, 100);
+    const SaveResult r = w.mngr->SaveGame();
+    EXPECT_EQ(r.problem, SaveProblem::kReadOnly);
+    EXPECT_EQ(SaveStatus::Message(), "The game could not be saved: the data folder cannot be written.");
+  }
+  SaveStatus::Reset();
+  const Outcome o = Restart(dir.path);
+  EXPECT_TRUE(o.IsNew()) << "A " << o.aDug << " B " << o.bDug << " coins " << o.coins;
+  EXPECT_EQ(SaveStatus::Message(), "");
+}
+
+// A data directory on a read-only disk (where the test may mount one): the
+// saved game is played as it was saved, the save is refused with the
+// reason, and not one file changes.
+TEST(SavingTest, ReadOnlyDataDirectoryPlaysTheSavedGameAndWritesNothing) {
+  SaveStatus::Reset();
+  TestDir dir;
+  MakeOldSave(dir.path);
+  {
+    World w(dir.path);
+    w.Start();
+    DigBothAndReturn(w);
+    w.us->iCoinCount = 777;
+    ASSERT_TRUE(w.mngr->SaveGame());
+  }
+  auto before = Snapshot(dir.path);
+  std::ifstream storeIn(dir.path + "/settings.sqlite3", std::ios::binary);
+  const std::string storeBytes(std::istreambuf_iterator<char>(storeIn), {});
+  {
+    ReadOnlyMount readOnly(dir.path);
+    if (!readOnly.Active()) GTEST_SKIP() << "cannot mount here";
+    World w(dir.path);
+    w.Start();
+    EXPECT_EQ(w.us->iCoinCount, 777);
+    EXPECT_TRUE(IsDug(w, kAx, kAy));
+    EXPECT_TRUE(IsDug(w, kBx, kBy));
+    w.Set(kBx, kBy - 1, Types::Dirt_Bg);
+    const SaveResult r = w.mngr->SaveGame();
+    EXPECT_EQ(r.problem, SaveProblem::kReadOnly);
+  }
+  EXPECT_EQ(Snapshot(dir.path), before);
+  std::ifstream storeAfter(dir.path + "/settings.sqlite3", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(storeAfter), {}), storeBytes);
+  SaveStatus::Reset();
 }
 
 TEST(SavingTest, FirstStartPreparesTheStartAreaAndLaysTheSampleTube) {

@@ -30,9 +30,10 @@ namespace underdig::testing {
 class World {
  public:
   explicit World(const std::string& dataDir, int gameId = 1, int poolCount = 9,
-                 std::unique_ptr<FileSystem> fileSystem = nullptr)
+                 std::unique_ptr<FileSystem> fileSystem = nullptr,
+                 SettingsStore::Access access = SettingsStore::Access::kReadWrite)
       : files(fileSystem ? std::move(fileSystem) : std::make_unique<FileSystem>(dataDir)),
-        settings(std::make_unique<SettingsStore>(dataDir + "/settings.sqlite3")),
+        settings(std::make_unique<SettingsStore>(dataDir + "/settings.sqlite3", access)),
         random(std::make_unique<Random>(1234)) {
     Services::files = files.get();
     Services::settings = settings.get();
