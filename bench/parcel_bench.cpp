@@ -15,11 +15,13 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/sprite.h"
 #include "platform/file_system.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
+#include "world/cell_look.h"
 #include "world/parcel.h"
 #include "world/parcel_file_name.h"
 #include "world/parcel_mngr.h"
@@ -140,6 +142,24 @@ BENCHMARK(BM_ParcelLoadGenerated)->Unit(benchmark::kMicrosecond)->ArgName("inMem
 // parcels changed so each shift writes three temporary files.
 void BM_WindowShift(benchmark::State& state) {
   Bed bed(state.range(0) == 1);
+  if (state.range(1) == 1) {
+    // The cell view dressed as in the game: every bound cell also looks at
+    // its neighbours and redraws them.
+    static engine::Sprite pictures[64];
+    CellLook* look = bed.scene.CreateObject("CellLook")->AddComponent<CellLook>();
+    for (int b = 0; b < CellLook::kBands; ++b) {
+      CellLook::Band band;
+      band.soil.assign(4, &pictures[0]);
+      band.decor.assign(3, &pictures[1]);
+      band.stone.assign(2, &pictures[2]);
+      band.minerals.assign(18, &pictures[3]);
+      for (int m = 0; m < CellLook::kMasks; ++m) {
+        band.tunnel.push_back(&pictures[4 + m]);
+        band.unknown.push_back(&pictures[20 + m]);
+      }
+      look->bands.push_back(band);
+    }
+  }
   engine::SceneObject* camGo = bed.scene.CreateObject("Camera");
   camGo->AddComponent<engine::Camera>();
   bed.mngr->MoveTo(0, -15);
@@ -157,7 +177,12 @@ void BM_WindowShift(benchmark::State& state) {
     right = !right;
   }
 }
-BENCHMARK(BM_WindowShift)->Unit(benchmark::kMicrosecond)->ArgName("inMemory")->Arg(0)->Arg(1);
+BENCHMARK(BM_WindowShift)
+    ->Unit(benchmark::kMicrosecond)
+    ->ArgNames({"inMemory", "dressed"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1});
 
 void BM_JumpStored(benchmark::State& state) {
   Bed bed;

@@ -112,15 +112,14 @@ void DrawMottle(Image& img, const Band& b, std::uint32_t seed) {
 }
 
 void DrawBasalt(Image& img, const Band& b, std::uint32_t seed) {
-  // Cooling cracks between irregular cells of rock, the same in every picture
-  // of the band and repeating every 16 pixels, so they run on from cell to
-  // cell; embers glow in a few of them.
-  const Px joint = Shade(b.dark, 0.7f), lip = Mix(b.mid, b.light, 0.6f);
+  // Faint cooling cracks between irregular cells of rock, wrapping round the
+  // picture's edges; embers glow in a few of them.
+  const Px joint = Mix(b.dark, b.mid, 0.2f), lip = Mix(b.mid, b.light, 0.35f);
   const Px ember = Rgb(214, 86, 34), emberDim = Rgb(150, 60, 34);
   float px[5], py[5];
   for (int k = 0; k < 5; ++k) {
-    px[k] = Noise01(k, 1, b.seed) * 16;
-    py[k] = Noise01(k, 2, b.seed) * 16;
+    px[k] = Noise01(k, 1, seed) * 16;
+    py[k] = Noise01(k, 2, seed) * 16;
   }
   auto gap = [&](int x, int y) {
     float d1 = 1e9f, d2 = 1e9f;
@@ -145,8 +144,8 @@ void DrawBasalt(Image& img, const Band& b, std::uint32_t seed) {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       if (A(cracks.At(x, y))) {
-        const bool hot = Hash(x, y, seed + 17) % 37 == 0;
-        img.At(x, y) = hot ? ember : (Hash(x, y, seed + 18) % 23 == 0 ? emberDim : joint);
+        const bool hot = Hash(x, y, seed + 17) % 53 == 0;
+        img.At(x, y) = hot ? ember : (Hash(x, y, seed + 18) % 31 == 0 ? emberDim : joint);
       } else if (A(cracks.At(x, (y + 15) & 15)) || A(cracks.At((x + 15) & 15, y))) {
         img.At(x, y) = lip;
       }
@@ -500,12 +499,16 @@ Image SoilDecor(int band, int kind) {
     Line(img, 2, 13, 7, 8, Shade(quartz, 0.6f));
     Set(img, 9, 6, Rgb(255, 255, 255));
   } else {
-    // Layered: a band of another soil running through.
-    const Px lighter = Mix(b.light, Rgb(190, 130, 90), 0.35f), darker = Shade(b.dark, 0.85f);
-    for (int x = 0; x < 16; ++x) {
-      Set(img, x, 5 + (x / 5) % 2, lighter);
-      Set(img, x, 6 + (x / 5) % 2, Mix(lighter, b.mid, 0.5f));
-      Set(img, x, 11 + ((x + 2) / 6) % 2, darker);
+    // A lens of another soil, thick in the middle and thinning out to both
+    // sides, with its lit top and shaded underside.
+    const Px lighter = Mix(b.light, Rgb(190, 130, 90), 0.35f);
+    for (int x = 2; x < 14; ++x) {
+      const float u = (x - 7.5f) / 6.0f;
+      const int half = static_cast<int>(std::lround(2.2f * (1 - u * u)));
+      const int top = 8 - half, bottom = 8 + half;
+      for (int y = top; y <= bottom; ++y) Set(img, x, y, Mix(lighter, b.mid, 0.35f));
+      Set(img, x, top, lighter);
+      Set(img, x, bottom + 1, Shade(b.dark, 0.85f));
     }
   }
   return img;
