@@ -110,5 +110,28 @@ TEST_F(UiLayoutTest, PanelsSlidAwayAreLeftOutWithEverythingOnThem) {
   EXPECT_THAT(problems[1], HasSubstr("btnLost leaves the window"));
 }
 
+TEST_F(UiLayoutTest, TextsWiderOrTallerThanTheirRectangleSpillOut) {
+  // A font half its size wide per character and its size tall.
+  auto measure = [](const std::string& t, float px) {
+    return Vec2{0.5f * px * static_cast<float>(t.size()), px};
+  };
+  SceneObject* btn = Button("btnGo", {800, 300}, {100, 40});
+  SceneObject* labels[] = {
+      Label("txFits", {300, 300}, {120, 24}, "twelve chars"),  // 120 x 20: just fits
+      Label("txWide", {300, 200}, {100, 24}, "twelve chars"),
+      Label("txTall", {300, 100}, {200, 16}, "short"),
+      Label("btnGoText", {0, 0}, {100, 40}, "a long caption", btn),
+  };
+  for (SceneObject* o : labels) o->GetComponent<UiText>()->fontSize = 20;
+  EXPECT_THAT(LayoutProblems(scene(), 1280, 720), IsEmpty()) << "no measure, no text check";
+  const auto problems = LayoutProblems(scene(), 1280, 720, measure);
+  ASSERT_THAT(problems, SizeIs(3));
+  EXPECT_THAT(problems[0], HasSubstr("btnGo/btnGoText text \"a long caption\" (140 x 20 px) spills out"));
+  EXPECT_THAT(problems[1], HasSubstr("txWide text \"twelve chars\" (120 x 20 px) spills out"));
+  EXPECT_THAT(problems[2], HasSubstr("txTall"));
+  // Texts and their boxes grow alike with the layout.
+  EXPECT_THAT(LayoutProblems(scene(), 1920, 1080, measure), SizeIs(3));
+}
+
 }  // namespace
 }  // namespace underdig::engine

@@ -110,4 +110,22 @@ TEST(TextCacheTest, PixelFontSizesBetweenMultiplesShareOnePicture) {
   EXPECT_EQ(cache.Get("\n", 16, 0xffffffffu), nullptr);
 }
 
+// Layout checks measure texts in headless tests: no renderer, the same sizes.
+TEST(TextCacheTest, MeasuresWhatItWouldDrawWithoutARenderer) {
+  SoftwareTarget t;
+  TextCache drawing(t.renderer, TextCache::GameFonts());
+  TextCache measuring(nullptr, TextCache::GameFonts());
+  for (int size : {12, 16, 26, 39, 48})
+    for (const char* text : {"Slot 1 - Empty", "OK", "one\ntwo lines"}) {
+      const auto* e = drawing.Get(text, size, 0xffffffffu);
+      ASSERT_NE(e, nullptr) << text;
+      const TextCache::Extent m = measuring.Measure(text, size);
+      EXPECT_EQ(m.width, e->width) << text << " " << size;
+      EXPECT_EQ(m.height, e->height) << text << " " << size;
+    }
+  EXPECT_EQ(measuring.Measure("", 20).width, 0);
+  EXPECT_EQ(measuring.Renders(), 0u);
+  EXPECT_EQ(measuring.Get("OK", 20, 0xffffffffu), nullptr);  // nothing to draw with
+}
+
 }  // namespace underdig::sdl

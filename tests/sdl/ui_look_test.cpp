@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/png_writer.h"
 #include "platform/sdl/offscreen_renderer.h"
+#include "platform/sdl/text_cache.h"
 #include "scenes/art.h"
 
 namespace underdig::sdl {
@@ -66,12 +67,18 @@ TEST_F(UiLookTest, FramedDialogFitsAndStaysCrispOnEveryWindow) {
   coins->GetComponent<engine::UiRect>()->anchor = {1, 1};
   Text(coins, "Coins 1200", 24, Color{1, 0.85f, 0.3f, 1});
 
+  TextCache fonts(nullptr, "");
+  const engine::TextMeasure measure = [&](const std::string& t, float px) {
+    const TextCache::Extent e = fonts.Measure(t, static_cast<int>(std::lround(px)));
+    return Vec2{static_cast<float>(e.width), static_cast<float>(e.height)};
+  };
   const char* dir = std::getenv("UNDERDIG_SHOT_DIR");
   for (auto [w, h] :
        {std::pair{800, 600}, std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{720, 1280}}) {
     const std::string at = std::to_string(w) + "x" + std::to_string(h);
     Input::SetScreenSize(w, h);
-    EXPECT_TRUE(engine::LayoutProblems(scene, static_cast<float>(w), static_cast<float>(h)).empty()) << at;
+    EXPECT_TRUE(engine::LayoutProblems(scene, static_cast<float>(w), static_cast<float>(h), measure).empty())
+        << at;
     OffscreenRenderer target(w, h);
     ASSERT_TRUE(target.Ok());
     ASSERT_TRUE(target.UploadPages(art.Pages()));
@@ -91,6 +98,23 @@ TEST_F(UiLookTest, FramedDialogFitsAndStaysCrispOnEveryWindow) {
     EXPECT_NE(shot.At(px + k, py) | 0xffu, shot.At(0, 0) | 0xffu) << at;
     EXPECT_EQ(shot.At(px + k - 1, py) | 0xffu, shot.At(0, 0) | 0xffu) << at;  // a whole art pixel
   }
+}
+
+// The measure sees what the eye sees: a caption too long for its button.
+TEST_F(UiLookTest, ACaptionTooLongForItsButtonIsFound) {
+  SceneObject* button = Rect("btnBuy", {640, 360}, {200, 60});
+  button->AddComponent<engine::UiButton>();
+  engine::UiText* caption = Text(Rect("tx", {0, 0}, {200, 60}, button), "Buy", 26, Color{0, 0, 0, 1});
+  TextCache fonts(nullptr, "");
+  const engine::TextMeasure measure = [&](const std::string& t, float px) {
+    const TextCache::Extent e = fonts.Measure(t, static_cast<int>(std::lround(px)));
+    return Vec2{static_cast<float>(e.width), static_cast<float>(e.height)};
+  };
+  EXPECT_TRUE(engine::LayoutProblems(scene, 1280, 720, measure).empty());
+  caption->text = "Buy the biggest drill in the shop";
+  const auto problems = engine::LayoutProblems(scene, 1280, 720, measure);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("btnBuy/tx text"), std::string::npos) << problems[0];
 }
 
 }  // namespace

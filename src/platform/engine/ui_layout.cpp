@@ -60,7 +60,7 @@ bool HasEnabled(const SceneObject& o) {
 }
 }  // namespace
 
-std::vector<std::string> LayoutProblems(const Scene& scene, float w, float h) {
+std::vector<std::string> LayoutProblems(const Scene& scene, float w, float h, const TextMeasure& measure) {
   std::vector<std::string> problems;
   std::vector<Item> buttons, texts;
   std::unordered_set<const SceneObject*> slidAway;
@@ -86,7 +86,18 @@ std::vector<std::string> LayoutProblems(const Scene& scene, float w, float h) {
         problems.push_back(PathOf(o) + " leaves the window: " + Box(r));
     }
     if (button && n.ownRect) buttons.push_back({o, r});
-    if (hasText && !text->text.empty()) texts.push_back({o, r});
+    if (hasText && !text->text.empty()) {
+      texts.push_back({o, r});
+      if (measure) {
+        const Vec2 drawn = measure(text->text, text->fontSize * n.scale.y);
+        if (drawn.x > r.w + kEdgeTolerance || drawn.y > r.h + kEdgeTolerance) {
+          char buf[64];
+          std::snprintf(buf, sizeof buf, "%.0f x %.0f", drawn.x, drawn.y);
+          problems.push_back(PathOf(o) + " text \"" + text->text + "\" (" + buf + " px) spills out of " +
+                             Box(r));
+        }
+      }
+    }
   });
   for (size_t i = 0; i < buttons.size(); ++i)
     for (size_t j = i + 1; j < buttons.size(); ++j)

@@ -191,37 +191,42 @@ SDL_Surface* TextCache::PixelText(const std::string& text, int scale, std::uint3
   return out;
 }
 
+SDL_Surface* TextCache::Rasterise(const std::string& text, int drawnSize, std::uint32_t rgba, int align) {
+  const Font* f = ActiveFont();
+  if (!f) return nullptr;
+  if (f->designSize > 0) return PixelText(text, drawnSize / f->designSize, rgba | 0xffu, align);
+  TTF_Font* font = FontOf(drawnSize);
+  if (!font) return nullptr;
+  const SDL_Color color{static_cast<Uint8>(rgba >> 24), static_cast<Uint8>(rgba >> 16),
+                        static_cast<Uint8>(rgba >> 8), static_cast<Uint8>(rgba)};
+  if (text.find('\n') == std::string::npos) return TTF_RenderUTF8_Blended(font, text.c_str(), color);
+  TTF_SetFontWrappedAlign(font, align < 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                            : TTF_WRAPPED_ALIGN_CENTER);
+  return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, 0);  // 0: break at newlines only
+}
+
+TextCache::Extent TextCache::Measure(std::string_view text, int pixelSize) {
+  if (text.empty() || pixelSize <= 0) return {};
+  SDL_Surface* surface =
+      Rasterise(std::string(text), DrawnSize(std::min(pixelSize, kMaxPixelSize)), 0xffffffffu, 0);
+  if (!surface) return {};
+  const Extent size{surface->w, surface->h};
+  SDL_FreeSurface(surface);
+  return size;
+}
+
 const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, std::uint32_t rgba, int align) {
-  if (text.empty() || pixelSize <= 0) return nullptr;
-  pixelSize = std::min(pixelSize, 512);  // a runaway scale must not ask for a giant glyph atlas
-  if (!ActiveFont()) return nullptr;
-  const bool pixelFont = ActiveFont()->designSize > 0;
-  pixelSize = DrawnSize(pixelSize);
+  if (text.empty() || pixelSize <= 0 || !ActiveFont()) return nullptr;
+  pixelSize = DrawnSize(std::min(pixelSize, kMaxPixelSize));
   auto it = entries_.find(std::make_tuple(text, pixelSize, rgba, align));
   if (it != entries_.end()) {
     it->second.lastUsedFrame = frame_;
     return &it->second;
   }
-  const Uint8 alpha = static_cast<Uint8>(rgba);
+  const bool pixelFont = ActiveFont()->designSize > 0;
   const std::string str(text);
-  SDL_Surface* surface = nullptr;
-  if (pixelFont) {
-    const int design = ActiveFont()->designSize;
-    surface = PixelText(str, pixelSize / design, rgba | 0xffu, align);
-  } else {
-    TTF_Font* font = FontOf(pixelSize);
-    if (!font) return nullptr;
-    const SDL_Color color{static_cast<Uint8>(rgba >> 24), static_cast<Uint8>(rgba >> 16),
-                          static_cast<Uint8>(rgba >> 8), alpha};
-    if (str.find('\n') != std::string::npos) {
-      TTF_SetFontWrappedAlign(font, align < 0   ? TTF_WRAPPED_ALIGN_LEFT
-                                    : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
-                                                : TTF_WRAPPED_ALIGN_CENTER);
-      surface = TTF_RenderUTF8_Blended_Wrapped(font, str.c_str(), color, 0);  // 0: break at newlines only
-    } else {
-      surface = TTF_RenderUTF8_Blended(font, str.c_str(), color);
-    }
-  }
+  SDL_Surface* surface = Rasterise(str, pixelSize, rgba, align);
   if (!surface) return nullptr;  // e.g. a text of only a newline
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   Entry e;
@@ -232,7 +237,7 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, std
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   // A pixel font's dots are drawn opaque and faded as a whole, so no edge
   // pixel comes out half covered.
-  if (pixelFont) SDL_SetTextureAlphaMod(texture, alpha);
+  if (pixelFont) SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(rgba));
   e.texture = texture;
   e.lastUsedFrame = frame_;
   ++renders_;

@@ -45,6 +45,8 @@ class TextCache {
   static constexpr std::uint64_t kIdleFrames = 90;
   // Hard bound on entries; the least recently used go first beyond it.
   static constexpr std::size_t kMaxEntries = 2048;
+  // A runaway scale must not ask for a giant glyph atlas.
+  static constexpr int kMaxPixelSize = 512;
 
   // Uses the first of fonts that opens.
   TextCache(SDL_Renderer* renderer, std::vector<Font> fonts);
@@ -67,12 +69,23 @@ class TextCache {
   // Called once per frame after drawing: drops idle entries.
   void EndFrame();
 
+  struct Extent {
+    int width = 0;  ///< pixels
+    int height = 0;
+  };
+  // The size of the picture Get would give for text at pixelSize, without
+  // caching it or needing a renderer (a cache made with a null renderer can
+  // measure): layout checks compare it with a text's rectangle.
+  Extent Measure(std::string_view text, int pixelSize);
+
   std::size_t Size() const { return entries_.size(); }
   std::uint64_t Renders() const { return renders_; }  ///< texts rasterised so far
 
  private:
   using Key = std::tuple<std::string, int, std::uint32_t, int>;
   TTF_Font* FontOf(int pixelSize);
+  // The text as a new surface at a size DrawnSize gave; nullptr when nothing shows.
+  SDL_Surface* Rasterise(const std::string& text, int drawnSize, std::uint32_t rgba, int align);
   // A pixel font's text, every dot scale x scale pixels of 0xRRGGBBAA.
   SDL_Surface* PixelText(const std::string& text, int scale, std::uint32_t rgba, int align);
   void EvictOldest();
