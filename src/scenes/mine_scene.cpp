@@ -248,11 +248,8 @@ void MineScene::Build(Scene& scene) {
                         static_cast<float>((sky >> 8) & 0xff) / 255.0f, 1.0f};
 
   // Along the top edge, between the counters and the position: why saving
-  // is not possible, or why the last save failed; empty otherwise.
-  engine::UiText* saveLine =
-      ui_kit::Label(scene, "txSaveStatus", nullptr, {640, 692}, {640, 32}, 20, {0.5f, 1});
-  saveLine->color = {1.0f, 0.86f, 0.45f, 1.0f};
-  saveLine->gameObject->AddComponent<SaveStatusLine>()->text = saveLine;
+  // is not possible, or why the last save failed; hidden otherwise.
+  SaveStatusLine::Add(scene, {640, 690}, {0.5f, 1});
 
   if (options.freeCamera) {
     // The world viewer: nothing but the terrain, panned by the arrow keys.

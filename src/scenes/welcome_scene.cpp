@@ -10,6 +10,7 @@
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/ui.h"
 #include "scenes/art.h"
+#include "scenes/save_status_line.h"
 #include "scenes/sound_setup.h"
 #include "scenes/ui_kit.h"
 #include "scenes/underground_backdrop.h"
@@ -68,6 +69,9 @@ void WelcomeScene::Build(engine::Scene& scene) {
 
   menu->maLoading = ui_kit::Panel(scene, "maLoading", {480, 160}, true);
   ui_kit::Label(scene, "txLoading", menu->maLoading->gameObject, {0, 0}, {440, 80}, 40)->text = "Loading...";
+
+  // Why saving is not possible (a data folder that cannot be written), before a slot is chosen.
+  SaveStatusLine::Add(scene, {640, 40}, {0.5f, 0});
 
   menu->txVersion = ui_kit::Label(scene, "txVersion", nullptr, {1180, 24}, {180, 32}, 18, {1, 0});
 }

@@ -11,6 +11,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/headless/headless_host.h"
+#include "platform/save_status.h"
 #include "robot/roby.h"
 #include "scene_fixture.h"
 #include "scenes/art.h"
@@ -38,6 +39,24 @@ class MineSceneTest : public SceneTest {
   }
   static float RobotX() { return Roby::ins->gameObject->localPosition.x; }
 };
+
+// The line at the top says why saving is not possible, and is hidden when
+// all is well.
+TEST_F(MineSceneTest, TheScreenSaysWhenSavingIsNotPossible) {
+  SkipTutorial();
+  SaveStatus::Reset();
+  HeadlessHost host;
+  host.LoadScene(MineScene::kName);
+  host.Step();
+  EXPECT_FALSE(host.IsShown("imgSaveStatus"));
+  SaveStatus::SetBlocker(SaveResult::Failure(SaveProblem::kReadOnly, "test"));
+  host.Step();
+  EXPECT_TRUE(host.IsShown("imgSaveStatus"));
+  EXPECT_EQ(host.Text("txSaveStatus"), "Saving is not possible: the data folder cannot be written.");
+  SaveStatus::Reset();
+  host.Step();
+  EXPECT_FALSE(host.IsShown("imgSaveStatus"));
+}
 
 TEST_F(MineSceneTest, TheStartOrderPutsTheRobotOnTheSurface) {
   SkipTutorial();
