@@ -588,7 +588,7 @@ Image Unknown(int band, int seenSides) {
 
 Image Crack(int stage) {
   Image img(16, 16);
-  const Px dark = Rgb(12, 8, 6, 255), rim = Rgb(255, 236, 200, 150);
+  const Px dark = Rgb(12, 8, 6, 255), rim = Rgb(255, 236, 200, 120);
   // Branches from the centre, each a walk of steps; heavier damage draws more
   // of them and further out. Every crack line has a pale rim on its lower
   // right, so it shows on dark soil as on light.
