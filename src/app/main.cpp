@@ -20,6 +20,7 @@
 #include "scenes/art.h"
 #include "scenes/art_dump.h"
 #include "scenes/mine_scene.h"
+#include "scenes/offline_ads.h"
 #include "scenes/scenes.h"
 
 using namespace underdig;
@@ -36,16 +37,18 @@ std::string DefaultDataDir() {
 
 // Clears the services on every way out, so nothing outlives what it points to.
 struct ServicesScope {
-  ServicesScope(FileSystem& f, SettingsStore& s, Random& r) {
+  ServicesScope(FileSystem& f, SettingsStore& s, Random& r, AdsService& a) {
     Services::files = &f;
     Services::settings = &s;
     Services::random = &r;
+    Services::ads = &a;
   }
   ~ServicesScope() {
     engine::SceneManager::Unload();
     Services::files = nullptr;
     Services::settings = nullptr;
     Services::random = nullptr;
+    Services::ads = nullptr;
   }
 };
 
@@ -103,7 +106,8 @@ int main(int argc, char** argv) {
   Random random(seed);
   // An interrupted save is finished (or dropped) before anything reads the data.
   SaveTransaction::Recover(files, settings);
-  ServicesScope services(files, settings, random);
+  OfflineAds ads;  // no advertising network on the desktop: the honest stand-ins
+  ServicesScope services(files, settings, random, ads);
 
   MineScene::options.freeCamera = options->freeCamera;
   MineScene::options.arrows = options->arrows;

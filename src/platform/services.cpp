@@ -10,6 +10,7 @@ namespace underdig {
 SettingsStore* Services::settings = nullptr;
 FileSystem* Services::files = nullptr;
 Random* Services::random = nullptr;
+AdsService* Services::ads = nullptr;
 
 namespace {
 

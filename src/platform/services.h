@@ -6,6 +6,7 @@ namespace underdig {
 class SettingsStore;
 class FileSystem;
 class Random;
+class AdsService;
 
 // The platform services the game classes stand on. The host (or a test
 // fixture) sets the pointers before it builds a scene and clears them after.
@@ -19,6 +20,8 @@ struct Services {
   static SettingsStore* settings;
   static FileSystem* files;
   static Random* random;
+  // Optional: no advertising when null (see AdsService).
+  static AdsService* ads;
 
   static SettingsStore& Settings(std::source_location where = std::source_location::current());
   static FileSystem& Files(std::source_location where = std::source_location::current());

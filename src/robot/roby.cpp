@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ads/flagly_mngr.h"
+#include "ads/reelo_ads_mngr.h"
 #include "game/game_mngr.h"
 #include "game/us.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/time.h"
@@ -132,8 +135,11 @@ void Roby::Update() {
         robyState == States::Map || (!paused && (robyState == States::Ground || robyState == States::Ready));
   UpdateTutorial();
   if (!US::ins || US::ins->iTutorialNo < 4) return;
-  // The bank's countdown and the bomb's explosion join with the economy.
-  if (robyState == States::BombExplodeAnim) return;
+  if (robyState == States::MenuBank && MenuMngr::ins) MenuMngr::ins->UpdateBankMenu();
+  if (robyState == States::BombExplodeAnim) {
+    UpdateBombExplodeAnim();
+    return;
+  }
   if (bRescueAfterUpdate) {
     SetPaused(true);
     fRescueShowTimeRem -= engine::Time::deltaTime;
@@ -726,19 +732,39 @@ void Roby::BtnActionClick() {
   // Only from the surface at rest: a second press before the menu is up must
   // not record the menu state as the one to return to.
   if (robyState != States::Ground || Paused()) return;
+  MenuMngr* menus = MenuMngr::ins;
   switch (buildingCurrent) {
     case BuildingTypes::Teleport: {
       bool anyFav = false;
       if (US::ins)
         for (bool fav : US::ins->listIsMapFav) anyFav = anyFav || fav;
       if (US::ins && US::ins->fTeleportLastY > 2 && !anyFav) {
-        if (MenuMngr::ins) MenuMngr::ins->ShowInformation("You haven't teleported yet", false);
+        if (menus) menus->ShowInformation("You haven't teleported yet", false);
       }
       // The teleport-base menu joins with the teleport.
       break;
     }
+    case BuildingTypes::Gas:
+      SetPaused(true);
+      if (menus) menus->ShowGasMenu();
+      ChangeRobyState(States::MenuGas);
+      break;
+    case BuildingTypes::Store:
+      SetPaused(true);
+      if (menus) menus->ShowStoreMenu();
+      ChangeRobyState(States::MenuStore);
+      break;
+    case BuildingTypes::Bank:
+      SetPaused(true);
+      if (menus) menus->ShowBankMenu();
+      ChangeRobyState(States::MenuBank);
+      break;
+    case BuildingTypes::Home:
+      if (menus) menus->ShowSaveMenu();
+      SetPaused(true);
+      ChangeRobyState(States::MenuSave);
+      break;
     default:
-      // The gas station, store, bank and save menus join with the economy.
       break;
   }
 }
@@ -779,6 +805,202 @@ void Roby::ShowInformation(const std::string& sInf, bool bRate) {
   SetPaused(true);
 }
 
+// ---------------------------------------------------------------- buttons and dialogs
+
+namespace {
+void MoneyHint() {
+  if (US::ins && US::ins->iCoinCount < 50 && MenuMngr::ins)
+    MenuMngr::ins->ShowShortInformation("Need money? Visit Bank", 3);
+}
+}  // namespace
+
+bool Roby::AtRest() const { return !Paused() && !bRescueAfterUpdate; }
+
+void Roby::BtnMenuSaveOk() {
+  if (robyState != States::MenuSave) return;
+  const bool saved = ParcelMngr::ins && ParcelMngr::ins->SaveGame();
+  if (MenuMngr::ins) MenuMngr::ins->HideSaveMenu();
+  SetPaused(false);
+  ChangeRobyState(States::Ground);
+  // A failed save keeps the last one whole; saying "Game Saved" then would be a lie.
+  if (saved)
+    ShowInformation(kGameSaved, US::ins && US::ins->iMaxDeep > 120);
+  else
+    ShowInformation(kSaveFailed, false);
+}
+
+void Roby::BtnMenuSaveCancel() {
+  if (robyState != States::MenuSave) return;
+  if (MenuMngr::ins) MenuMngr::ins->HideSaveMenu();
+  SetPaused(false);
+  ChangeRobyState(States::Ground);
+}
+
+void Roby::BtnGasStationCloseClick() {
+  if (robyState != States::MenuGas) return;
+  if (MenuMngr::ins) MenuMngr::ins->HideGasMenu();
+  SetPaused(false);
+  ChangeRobyState(States::Ground);
+  MoneyHint();
+}
+
+void Roby::BtnStore_1CloseClick() {
+  if (robyState != States::MenuStore) return;
+  if (MenuMngr::ins) MenuMngr::ins->HideStore_1();
+  SetPaused(false);
+  ChangeRobyState(States::Ground);
+  MoneyHint();
+}
+
+void Roby::BtnCargoClick() {
+  // Pressed again before the panel is up, it must not make the menu the state to return to.
+  if (!AtRest()) return;
+  if (MenuMngr::ins) MenuMngr::ins->ShowCargoMenu();
+  SetPaused(true);
+  ChangeRobyState(States::MenuCargo);
+}
+
+void Roby::BtnCargoCloseClick() {
+  if (robyState != States::MenuCargo && robyState != States::MenuStore) return;
+  if (MenuMngr::ins) MenuMngr::ins->HideCargoMenu();
+  SetPaused(false);
+  ChangeRobyState(lastRobyState);
+  MoneyHint();
+}
+
+void Roby::BtnCargoWatchVideoClick() {
+  if (robyState == States::MenuStore && ReeloAdsMngr::ins) ReeloAdsMngr::ins->ShowAds();
+}
+
+void Roby::BtnBankOkClick() {
+  if (robyState != States::MenuBank) return;
+  if (ReeloAdsMngr::ins && ReeloAdsMngr::ins->fTimeToNextAds > 1)
+    BtnBankCancelClick();
+  else if (ReeloAdsMngr::ins)
+    ReeloAdsMngr::ins->ShowAds();
+  else
+    VideoFailed();
+}
+
+void Roby::BtnBankCancelClick() {
+  if (robyState != States::MenuBank) return;
+  if (MenuMngr::ins) MenuMngr::ins->HideBankMenu();
+  SetPaused(false);
+  ChangeRobyState(States::Ground);
+}
+
+void Roby::BtnPauseClick() {
+  if (!AtRest()) return;
+  if (MenuMngr::ins) MenuMngr::ins->ShowPauseMenu();
+  SetPaused(true);
+  ChangeRobyState(States::MenuPause);
+}
+
+void Roby::BtnPauseMenuResumeClick() {
+  if (robyState != States::MenuPause) return;
+  if (MenuMngr::ins) MenuMngr::ins->HidePauseMenu();
+  SetPaused(false);
+  ChangeRobyState(lastRobyState);
+}
+
+void Roby::BtnPauseMenuQuitClick() {
+  if (robyState == States::MenuPause && MenuMngr::ins) MenuMngr::ins->ShowQuitConfirmMenu();
+}
+
+void Roby::BtnQuitConfirmOkClick() {
+  if (robyState == States::MenuPause) engine::SceneManager::LoadScene(kWelcomeScene);
+}
+
+void Roby::BtnQuitConfirmCancelClick() {
+  if (robyState == States::MenuPause && MenuMngr::ins) MenuMngr::ins->HideQuitConfirmMenu();
+}
+
+void Roby::VideoFinished() {
+  if (robyState == States::MenuStore) {
+    BtnCargoCloseClick();
+    const int n = MenuMngr::ins ? MenuMngr::ins->iCargoSellCoinTotal : 0;
+    if (MenuMngr::ins) MenuMngr::ins->SellCargo(2 * n);
+    ShowInformation(
+        "Cargo sold and earned " + std::to_string(n) + " x 2 = " + std::to_string(2 * n) + " coins", false);
+  }
+  if (robyState == States::MenuBank && US::ins) {
+    US::ins->iCoinCount += US::ins->iBankVideoReward;
+    BtnBankCancelClick();
+    ShowInformation("You earned " + std::to_string(US::ins->iBankVideoReward) + " coins", false);
+  }
+  UpdateUiCoinCount();
+}
+
+void Roby::VideoFailed() {
+  // A late answer for a menu that has closed meanwhile changes nothing.
+  if (robyState != States::MenuStore && robyState != States::MenuBank) return;
+  if (robyState == States::MenuStore) BtnCargoCloseClick();
+  if (robyState == States::MenuBank) BtnBankCancelClick();
+  ChangeRobyState(States::Ground);
+  ShowInformation("Failed to load video", false);
+}
+
+// ---------------------------------------------------------------- bombs
+
+void Roby::BtnBombClick() {
+  // Only from rest with a bomb at hand: a second press during the blast would
+  // make the blast the state to come back to.
+  if (robyState != States::Ready || !AtRest() || !US::ins || US::ins->GetBombCount() < 1) return;
+  ChangeRobyState(States::BombExplodeAnim);
+  if (btnBomb) btnBomb->interactable = false;
+}
+
+void Roby::UpdateBombExplodeAnim() {
+  fBombExploadeAnimRem -= engine::Time::deltaTime;
+  if (fBombExploadeAnimRem >= 0) {
+    const float s = (fBompExloadeAnimTime - fBombExploadeAnimRem) * 4 / fBompExloadeAnimTime;
+    if (goBombExplode) goBombExplode->localScale = {s, s};
+    return;
+  }
+  BombExplode();
+  ChangeRobyState(lastRobyState);
+  if (goBombExplode) goBombExplode->SetActive(false);
+  SetPaused(false);
+}
+
+void Roby::BombExplode() {
+  if (!US::ins || US::ins->GetBombCount() <= 0) return;
+  const engine::Vec3 p = gameObject->WorldPosition();
+  UpdateCurPos(p.x, p.y);
+  std::vector<Cell*> opened;
+  for (int x = iCurX - 1; x <= iCurX + 1; ++x) {
+    for (int y = iCurY - 1; y <= iCurY + 1; ++y) {
+      if (x == iCurX && y == iCurY) continue;
+      Cell* c = ParcelMngr::ins ? ParcelMngr::ins->GetCell(x, y) : nullptr;
+      if (c) opened.push_back(c);
+    }
+  }
+  std::string text;
+  for (Cell* c : opened) {
+    ParcelMngr::ins->RemoveCellFromFalling(c);
+    const std::string found = AfterDig(c, true, false);
+    if (!found.empty()) text = text.empty() ? found : text + "," + found;
+  }
+  // Stones above the blast start to fall once every cell is open.
+  for (Cell* c : opened) ParcelMngr::ins->CheckCellForFalling(c, true);
+  if (!text.empty() && MenuMngr::ins) MenuMngr::ins->ShowShortInformation(text, 2);
+  US::ins->AddBomb(-1);
+  if (goBombExplode) goBombExplode->SetActive(false);
+}
+
+void Roby::BombBuyClick() {
+  if (!US::ins) return;
+  US& us = *US::ins;
+  const int price = us.GetBombBuyPrice();
+  // A bomb beyond the capacity would be paid for and lost.
+  if (us.iCoinCount < price || us.GetBombCount() >= us.GetBombCapacity()) return;
+  us.iCoinCount -= price;
+  us.AddBomb(1);
+  UpdateUiBomb();
+  UpdateUiCoinCount();
+  if (MenuMngr::ins) MenuMngr::ins->UpdateStore_1Menu();
+}
+
 // ---------------------------------------------------------------- helpers
 
 void Roby::PlayEngineSound(float fPitch, float fVolume) { SoundMngr::PlayEngineSound(fPitch, fVolume); }
@@ -786,8 +1008,11 @@ void Roby::PlayEngineSound(float fPitch, float fVolume) { SoundMngr::PlayEngineS
 void Roby::PauseEngineSound() { SoundMngr::PauseEngineSound(); }
 
 void Roby::ShowAds(bool show) {
-  // The banner joins with the advertising stand-ins.
-  (void)show;
+  if (!FlaglyMngr::ins) return;
+  if (show)
+    FlaglyMngr::ins->StartShowingAds();
+  else
+    FlaglyMngr::ins->HideAds();
 }
 
 void Roby::SetText(engine::UiText* text, const std::string& value) {

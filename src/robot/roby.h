@@ -69,6 +69,9 @@ class Roby : public engine::Behaviour {
   static constexpr const char* kOutOfFuel = "Out of fuel. You have lost your cargo.";
   static constexpr const char* kCargoFull = "Cargo is full. Go to the Store.";
   static constexpr const char* kFreeTransport = "Free Transport. Use map menu to edit.";
+  static constexpr const char* kGameSaved = "Game Saved";
+  static constexpr const char* kSaveFailed = "The game could not be saved. Your last save is kept.";
+  static constexpr const char* kWelcomeScene = "Welcome";
 
   Roby();
   ~Roby() override;
@@ -161,6 +164,27 @@ class Roby : public engine::Behaviour {
 
   void BtnShowInfOkClick();
   void ShowInformation(const std::string& sInf, bool bRate);
+  void BtnMenuSaveOk();
+  void BtnMenuSaveCancel();
+  void BtnGasStationCloseClick();
+  void BtnStore_1CloseClick();
+  void BtnCargoClick();
+  void BtnCargoCloseClick();
+  void BtnCargoWatchVideoClick();
+  void BtnBankOkClick();
+  void BtnBankCancelClick();
+  void BtnPauseClick();
+  void BtnPauseMenuResumeClick();
+  void BtnPauseMenuQuitClick();
+  void BtnQuitConfirmOkClick();
+  void BtnQuitConfirmCancelClick();
+  void VideoFinished();
+  void VideoFailed();
+
+  void BtnBombClick();
+  void UpdateBombExplodeAnim();
+  void BombExplode();
+  void BombBuyClick();
 
   // Half to the even neighbour; on the surface (y above half the ground
   // line) the row is 1.
@@ -171,6 +195,8 @@ class Roby : public engine::Behaviour {
   engine::SpriteRenderer* sr_ = nullptr;
 
   void UpdateTutorial();
+  // Play runs: no dialog holds it and no rescue is on its way.
+  bool AtRest() const;
   void PlayEngineSound(float fPitch, float fVolume);
   void PauseEngineSound();
   void SetText(engine::UiText* text, const std::string& value);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ads/flagly_mngr.h"
+#include "ads/reelo_ads_mngr.h"
 #include "game/game_mngr.h"
 #include "game/us.h"
 #include "platform/engine/camera.h"
@@ -13,6 +15,7 @@
 #include "robot/roby.h"
 #include "scenes/art.h"
 #include "scenes/mine_camera_pan.h"
+#include "scenes/mine_menus.h"
 #include "scenes/save_status_line.h"
 #include "scenes/sound_setup.h"
 #include "scenes/ui_kit.h"
@@ -150,26 +153,29 @@ MenuAnim* BuildHud(Scene& scene, const Art& art, Roby& roby) {
   } rows[] = {{"spriteIconCoin", "txCoinCount", &Roby::txCoinCount},
               {"spriteIconFuel", "txFuelRem", &Roby::txFuelRem},
               {"spriteIconCargo", "txCargoRemCount", &Roby::txCargoRemCount}};
-  float y = 684;
+  float y = 646;  // the top 40 reference pixels stay free for the banner
   for (const Row& r : rows) {
     engine::UiImage* bg =
         ui_kit::Image(scene, std::string(r.name) + "Bg", p, {124, y}, {216, 48},
                       art.Has("spriteUiPanel") ? art.Get("spriteUiPanel") : nullptr, topLeft);
     if (!bg->sprite) bg->color = {0.1f, 0.08f, 0.07f, 0.75f};
+    bg->border = Art::kUiFrameBorder;
+    bg->framePixel = 2;
     if (r.field == &Roby::txFuelRem) roby.imgFuelBg = bg;
     ui_kit::Image(scene, std::string(r.name) + "Icon", p, {40, y}, {32, 32}, art.Get(r.icon), topLeft);
-    engine::UiText* text = ui_kit::Label(scene, r.name, p, {140, y}, {160, 40}, 26, topLeft);
+    engine::UiText* text = ui_kit::Label(scene, r.name, p, {140, y}, {160, 40}, ui_kit::kTextSize, topLeft);
     text->align = engine::UiText::Align::Left;
     roby.*r.field = text;
     y -= 56;
   }
-  roby.txCurPos = ui_kit::Label(scene, "txCurPos", p, {1070, 684}, {200, 40}, 26, {1, 1});
+  roby.txCurPos = ui_kit::Label(scene, "txCurPos", p, {1060, 646}, {240, 40}, ui_kit::kTextSize, {1, 1});
   roby.txCurPos->align = engine::UiText::Align::Right;
   return common;
 }
 
 // The game screen's own buttons: the arrows at the bottom left, the action
-// button in the middle, the robot's buttons at the bottom right.
+// button in the middle, the robot's buttons at the bottom right, pause at the
+// top right under the banner's strip.
 MenuAnim* BuildButtonBar(Scene& scene, const Art& art, Roby& roby, InputMngr& input) {
   MenuAnim* bar = ui_kit::Panel(scene, "maGame", {1280, 720}, false);
   SceneObject* p = bar->gameObject;
@@ -184,7 +190,7 @@ MenuAnim* BuildButtonBar(Scene& scene, const Art& art, Roby& roby, InputMngr& in
     } arrows[] = {{"btnCtrlLeft", "spriteArrowLeft", {60, 110}, &InputMngr::BtnCtrlLeft},
                   {"btnCtrlRight", "spriteArrowRight", {220, 110}, &InputMngr::BtnCtrlRight},
                   {"btnCtrlUp", "spriteArrowUp", {140, 180}, &InputMngr::BtnCtrlUp},
-                  {"btnCtrlDown", "spriteArrowDown", {140, 50}, &InputMngr::BtnCtrlDown}};
+                  {"btnCtrlDown", "spriteArrowDown", {140, 40}, &InputMngr::BtnCtrlDown}};
     for (const Arrow& a : arrows) {
       engine::UiButton* b =
           ui_kit::IconButton(scene, a.name, p, a.at, 72, art.Get(a.icon), nullptr, bottomLeft);
@@ -194,41 +200,44 @@ MenuAnim* BuildButtonBar(Scene& scene, const Art& art, Roby& roby, InputMngr& in
   }
 
   roby.btnAction = ui_kit::Button(
-      scene, "btnAction", p, {640, 50}, {260, 64}, "", [&roby] { roby.BtnActionClick(); }, bottom);
+      scene, "btnAction", p, {640, 50}, {280, 64}, "", [&roby] { roby.BtnActionClick(); }, bottom);
   roby.txAction = ui_kit::CaptionOf(roby.btnAction);
   roby.btnAction->gameObject->SetActive(false);
 
-  roby.btnMap =
-      ui_kit::IconButton(scene, "btnMap", p, {1220, 50}, 72, art.Get("spriteIconMap"), nullptr, bottomRight);
-  SceneObject* drillGo = ui_kit::IconButton(
-                             scene, "btnDrill", p, {1140, 50}, 72, art.Get("spriteDrillEneabled"),
-                             [&roby] { roby.BtnDrillClick(); }, bottomRight)
-                             ->gameObject;
-  roby.imgDrill = drillGo->FindChild("btnDrillIcon")->GetComponent<engine::UiImage>();
-  roby.btnTeleport = ui_kit::IconButton(scene, "btnTeleport", p, {1060, 50}, 72,
-                                        art.Get("spriteIconTeleport"), nullptr, bottomRight);
-  roby.txTeleportReq =
-      ui_kit::Label(scene, "txTeleportReq", roby.btnTeleport->gameObject, {22, -22}, {40, 24}, 20);
-  roby.btnBomb = ui_kit::IconButton(scene, "btnBomb", p, {1220, 130}, 72, art.Get("spriteIconBomb"), nullptr,
-                                    bottomRight);
-  roby.txBombCount = ui_kit::Label(scene, "txBombCount", roby.btnBomb->gameObject, {0, -26}, {70, 22}, 18);
-  ui_kit::IconButton(scene, "btnCargo", p, {1140, 130}, 72, art.Get("spriteIconCargoButton"), nullptr,
-                     bottomRight);
-  ui_kit::IconButton(scene, "btnPause", p, {1220, 600}, 72, art.Get("spriteIconPause"), nullptr, topRight);
+  auto icon = [&](const char* name, Vec2 at, const char* sprite, std::function<void()> onClick, Vec2 anchor) {
+    return ui_kit::IconButton(scene, name, p, at, 72, art.Get(sprite), std::move(onClick), anchor);
+  };
+  roby.btnMap = icon("btnMap", {1220, 50}, "spriteIconMap", nullptr, bottomRight);
+  SceneObject* drill =
+      icon(
+          "btnDrill", {1140, 50}, "spriteDrillEneabled", [&roby] { roby.BtnDrillClick(); }, bottomRight)
+          ->gameObject;
+  roby.imgDrill = drill->FindChild("btnDrillIcon")->GetComponent<engine::UiImage>();
+  roby.btnTeleport = icon("btnTeleport", {1060, 50}, "spriteIconTeleport", nullptr, bottomRight);
+  roby.txTeleportReq = ui_kit::Label(scene, "txTeleportReq", roby.btnTeleport->gameObject, {20, -22},
+                                     {40, 24}, ui_kit::kSmallTextSize);
+  roby.btnBomb = icon(
+      "btnBomb", {1220, 130}, "spriteIconBomb", [&roby] { roby.BtnBombClick(); }, bottomRight);
+  roby.txBombCount = ui_kit::Label(scene, "txBombCount", roby.btnBomb->gameObject, {0, -24}, {70, 22},
+                                   ui_kit::kSmallTextSize);
+  icon(
+      "btnCargo", {1140, 130}, "spriteIconCargoButton", [&roby] { roby.BtnCargoClick(); }, bottomRight);
+  icon(
+      "btnPause", {1220, 580}, "spriteIconPause", [&roby] { roby.BtnPauseClick(); }, topRight);
   return bar;
 }
 
 void BuildDialogs(Scene& scene, MenuMngr& menus, Roby& roby, US& us) {
-  menus.maInformation = ui_kit::Panel(scene, "maInformation", {640, 300}, true);
+  menus.maInformation = ui_kit::Panel(scene, "maInformation", {680, 320}, true);
   SceneObject* info = menus.maInformation->gameObject;
-  menus.txMenuInfText = ui_kit::Label(scene, "txMenuInfText", info, {0, 40}, {580, 180}, 28);
-  ui_kit::Button(scene, "btnShowInfOk", info, {0, -100}, {200, 64}, "OK",
+  menus.txMenuInfText = ui_kit::Label(scene, "txMenuInfText", info, {0, 40}, {600, 190}, ui_kit::kTextSize);
+  ui_kit::Button(scene, "btnShowInfOk", info, {0, -106}, {200, 64}, "OK",
                  [&roby] { roby.BtnShowInfOkClick(); });
   menus.btnRate =
-      ui_kit::Button(scene, "btnRate", info, {210, -100}, {180, 64}, "Rate", [&us] { us.Rate(); });
+      ui_kit::Button(scene, "btnRate", info, {220, -106}, {180, 64}, "Rate", [&us] { us.Rate(); });
 
-  menus.txShortInformation =
-      ui_kit::Label(scene, "txShortInformation", nullptr, {640, 560}, {760, 40}, 28, {0.5f, 1});
+  menus.txShortInformation = ui_kit::Label(scene, "txShortInformation", nullptr, {640, 560}, {780, 40},
+                                           ui_kit::kTextSize, {0.5f, 1});
 }
 
 }  // namespace
@@ -249,7 +258,7 @@ void MineScene::Build(Scene& scene) {
 
   // Along the top edge, between the counters and the position: why saving
   // is not possible, or why the last save failed; hidden otherwise.
-  SaveStatusLine::Add(scene, {640, 690}, {0.5f, 1});
+  SaveStatusLine::Add(scene, {640, 612}, {0.5f, 1});
 
   if (options.freeCamera) {
     // The world viewer: nothing but the terrain, panned by the arrow keys.
@@ -273,6 +282,10 @@ void MineScene::Build(Scene& scene) {
   menus->maCommon = BuildHud(scene, art, *roby);
   menus->maGame = BuildButtonBar(scene, art, *roby, *input);
   BuildDialogs(scene, *menus, *roby, *US::ins);
+  BuildTradeMenus(scene, art, *menus, *roby);
+  BuildGameMenus(scene, *menus, *roby);
+  scene.CreateObject("ReeloAdsMngr")->AddComponent<ReeloAdsMngr>();
+  scene.CreateObject("FlaglyMngr")->AddComponent<FlaglyMngr>();
 
   // Last, so every manager has registered before the start order runs.
   scene.CreateObject("GameMngr")->AddComponent<GameMngr>();

@@ -12,6 +12,7 @@ using engine::SceneObject;
 using engine::Vec2;
 
 namespace {
+constexpr float kFramePixel = 4;  ///< reference pixels per frame pixel: 4 screen pixels at 720p
 const engine::Sprite* Frame(const char* name) {
   const Art& art = Art::Shared();
   return art.Has(name) ? art.Get(name) : nullptr;
@@ -33,6 +34,8 @@ MenuAnim* Panel(engine::Scene& scene, const std::string& name, Vec2 size, bool f
   if (framed) {
     auto* img = o->AddComponent<engine::UiImage>();
     img->sprite = Frame("spriteUiPanel");
+    img->border = Art::kUiFrameBorder;
+    img->framePixel = kFramePixel;
     img->color = img->sprite ? engine::Color{1, 1, 1, 1} : engine::Color{0.16f, 0.12f, 0.1f, 0.94f};
   } else {
     o->GetComponent<engine::UiRect>()->stretch = true;
@@ -53,10 +56,12 @@ engine::UiButton* Button(engine::Scene& scene, const std::string& name, SceneObj
   SceneObject* o = Rect(scene, name, parent, center, size, anchor);
   auto* img = o->AddComponent<engine::UiImage>();
   img->sprite = Frame("spriteUiButton");
+  img->border = Art::kUiFrameBorder;
+  img->framePixel = kFramePixel;
   img->color = img->sprite ? engine::Color{0.95f, 0.72f, 0.3f, 1} : engine::Color{0.85f, 0.55f, 0.15f, 1};
   auto* button = o->AddComponent<engine::UiButton>();
   button->onClick = std::move(onClick);
-  engine::UiText* text = Label(scene, name + "Text", o, {0, 0}, {size.x - 16, size.y}, 26);
+  engine::UiText* text = Label(scene, name + "Text", o, {0, 0}, {size.x - 16, size.y}, kTextSize);
   text->color = kDarkText;
   text->text = caption;
   return button;

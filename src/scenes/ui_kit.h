@@ -24,6 +24,10 @@ namespace ui_kit {
 
 inline const engine::Color kTextColor{1.0f, 0.96f, 0.86f, 1};
 inline const engine::Color kDarkText{0.12f, 0.08f, 0.05f, 1};
+// The pixel font's grid is 16: text at 32 reference pixels is drawn at a
+// whole multiple of it from 720p up.
+inline constexpr float kTextSize = 32;
+inline constexpr float kSmallTextSize = 16;
 
 // A rectangle without a picture; anchor glues a root to a point of the window.
 engine::SceneObject* Rect(engine::Scene& scene, const std::string& name, engine::SceneObject* parent,

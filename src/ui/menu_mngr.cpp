@@ -1,10 +1,16 @@
 #include "ui/menu_mngr.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdio>
+#include <string>
 
+#include "ads/reelo_ads_mngr.h"
+#include "game/us.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/ui_button.h"
+#include "platform/engine/ui_image.h"
 #include "platform/engine/ui_text.h"
 #include "robot/roby.h"
 #include "ui/menu_anim.h"
@@ -77,8 +83,254 @@ void MenuMngr::HideInformation() {
   if (!InTutorial()) Slide(maGame, Anim::BottomToCenter);
 }
 
+void MenuMngr::SwapIn(MenuAnim* ma) {
+  Slide(maGame, Anim::CenterToBottom);
+  Slide(ma, Anim::TopToCenter);
+}
+
+void MenuMngr::SwapOut(MenuAnim* ma) {
+  Slide(ma, Anim::CenterToTop);
+  Slide(maGame, Anim::BottomToCenter);
+}
+
 void MenuMngr::ShowMenuGame() { Slide(maGame, Anim::BottomToCenter); }
 
 void MenuMngr::HideMenuGame() { Slide(maGame, Anim::CenterToBottom); }
+
+// ---------------------------------------------------------------- gas station
+
+namespace {
+void SetInteractable(engine::UiButton* b, bool on) {
+  if (b) b->interactable = on;
+}
+void Show(engine::SceneObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+void Show(engine::UiButton* b, bool shown) {
+  if (b) b->gameObject->SetActive(shown);
+}
+void SetText(engine::UiText* t, const std::string& text) {
+  if (t) t->text = text;
+}
+// The general decimal form of a float: 110 reads 110, 112.5 reads 112.5.
+std::string General(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
+  return buf;
+}
+}  // namespace
+
+void MenuMngr::ShowGasMenu() {
+  UpdateGasMenu();
+  SwapIn(maGasStation);
+}
+
+void MenuMngr::HideGasMenu() { SwapOut(maGasStation); }
+
+void MenuMngr::UpdateGasMenu() {
+  if (!US::ins) return;
+  const US& us = *US::ins;
+  const float free = us.GetFuelCapacity() - us.fFuelRem;
+  SetInteractable(btnGas10, free >= 1 && us.iCoinCount >= iGas10Price);
+  SetInteractable(btnGas50, free >= 10 && us.iCoinCount >= iGas50Price);
+  SetInteractable(btnGas200, free >= 50 && us.iCoinCount >= iGas200Price);
+  SetInteractable(btnGas500, free >= 200 && us.iCoinCount >= iGas500Price);
+}
+
+void MenuMngr::BuyGas(int iLt, int iPrice) {
+  if (!US::ins || US::ins->iCoinCount < iPrice) return;
+  US& us = *US::ins;
+  us.fFuelRem = std::min(us.fFuelRem + static_cast<float>(iLt), us.GetFuelCapacity());
+  us.iCoinCount -= iPrice;
+  if (Roby::ins) {
+    Roby::ins->UpdateUiFuelRem();
+    Roby::ins->UpdateUiCoinCount();
+  }
+  UpdateGasMenu();
+}
+
+// ---------------------------------------------------------------- cargo and store
+
+void MenuMngr::ShowStoreMenu() {
+  UpdateCargoMenu(true);
+  SwapIn(maCargo);
+}
+
+void MenuMngr::ShowCargoMenu() {
+  UpdateCargoMenu(false);
+  SwapIn(maCargo);
+}
+
+void MenuMngr::HideCargoMenu() { SwapOut(maCargo); }
+
+void MenuMngr::UpdateCargoMenu(bool bSellEnabled) {
+  iCargoSellCoinTotal = 0;
+  const Cargo* cargo = Roby::ins ? Roby::ins->cargo.get() : nullptr;
+  for (int i = 0; i < CellInfo::MineralCount; ++i) {
+    const auto k = static_cast<size_t>(i);
+    const bool locked = !US::ins || US::ins->listMineralLock[k];
+    const auto type = static_cast<CellInfo::CellTypes>(i);
+    if (listImgMineral[k])
+      listImgMineral[k]->sprite = locked ? spriteMineralUnkown : CellInfo::GetMineralSprite(type);
+    if (locked) {
+      SetText(listTxMineral[k], "?");
+      continue;
+    }
+    const int price = CellInfo::GetMineralPrice(type);
+    const int count = cargo ? cargo->listMinerals[k] : 0;
+    iCargoSellCoinTotal += count * price;
+    SetText(listTxMineral[k], std::to_string(count) + "x" + std::to_string(price));
+  }
+  SetText(txCargoPriceTotal, "Total : " + std::to_string(iCargoSellCoinTotal));
+  Show(btnCargoWatch, bSellEnabled);
+  Show(btnCargoSell, bSellEnabled);
+  SetInteractable(btnCargoWatch, iCargoSellCoinTotal > 0);
+  SetInteractable(btnCargoSell, iCargoSellCoinTotal > 0);
+  Show(goCargoGoldKey, !bSellEnabled);
+  Show(goCargoSilverKey, !bSellEnabled);
+  if (US::ins) {
+    SetText(txCargoGoldKey, std::to_string(US::ins->iGoldKeyCount));
+    SetText(txCargoSilverKey, std::to_string(US::ins->iSilverKeyCount));
+  }
+  Show(goBtnCargoNext, bSellEnabled);
+}
+
+void MenuMngr::BtnCargoSellClick() { SellCargo(iCargoSellCoinTotal); }
+
+void MenuMngr::SellCargo(int iCoin) {
+  if (!US::ins) return;
+  US& us = *US::ins;
+  us.iCoinCount += iCoin;
+  if (Roby::ins) {
+    Roby::ins->UpdateUiCoinCount();
+    if (Roby::ins->cargo) Roby::ins->cargo->ClearCargo();
+    Roby::ins->UpdateUiCargoRemCount();
+  }
+  UpdateCargoMenu(true);
+  us.iBankVideoReward = std::max(US::iBankVideoRewardMin, iCoin / 2);
+  us.iBestSale = std::max(us.iBestSale, iCoin);
+}
+
+void MenuMngr::BtnCargoNextClick() {
+  UpdateStore_1Menu();
+  Slide(maStore_1, Anim::RightToCenter);
+  Slide(maCargo, Anim::CenterToLeft);
+}
+
+void MenuMngr::BtnStore_1PrevClick() {
+  Slide(maStore_1, Anim::CenterToRight);
+  Slide(maCargo, Anim::LeftToCenter);
+}
+
+void MenuMngr::UpdateStore_1Menu() {
+  if (!US::ins) return;
+  const US& us = *US::ins;
+  SetText(txStoreCargoPrice, std::to_string(us.GetCargoUpgradePrice()));
+  SetText(txStoreDrillPrice, std::to_string(us.GetDrillUpgradePrice()));
+  SetText(txStoreFuelPrice, std::to_string(us.GetFuelUpgradePrice()));
+  SetText(txStoreBombCapacityPrice, std::to_string(us.GetBombCapacityUpgradePrice()));
+  SetText(txStoreCargoInf,
+          "Upgrade capacity to " + std::to_string(Cargo::GetContentCapacity(us.iCargoLevel + 1)));
+  SetText(txStoreDrillInf, "Upgrade to level " + std::to_string(us.iDrillLevel + 2));
+  SetText(txStoreFuelInf, "Upgrade capacity to " + General(us.GetFuelNextLevelCapacity()) + " lt");
+  SetText(txStoreBombCapacityInf, "Upgrade capacity to " + std::to_string(us.GetBombNextLevelCapacity()));
+  SetInteractable(btnCargoUpgrade, us.iCoinCount >= us.GetCargoUpgradePrice());
+  SetInteractable(btnDrillUpgrade, us.iCoinCount >= us.GetDrillUpgradePrice());
+  SetInteractable(btnFuelUpgrade, us.iCoinCount >= us.GetFuelUpgradePrice());
+  SetInteractable(btnBombCapacity, us.iCoinCount >= us.GetBombCapacityUpgradePrice());
+  SetInteractable(btnBombBuy,
+                  us.iCoinCount >= us.GetBombBuyPrice() && us.GetBombCount() < us.GetBombCapacity());
+  SetText(txStoreBombBuy, "Bomb(" + std::to_string(us.GetBombCount()) + ")");
+  SetText(txStoreBombBuyPrice, std::to_string(us.GetBombBuyPrice()));
+}
+
+bool MenuMngr::Pay(int iPrice) {
+  if (!US::ins || US::ins->iCoinCount < iPrice) return false;
+  US::ins->iCoinCount -= iPrice;
+  if (Roby::ins) Roby::ins->UpdateUiCoinCount();
+  return true;
+}
+
+void MenuMngr::BtnCargoUpgradeClick() {
+  if (!US::ins || !Pay(US::ins->GetCargoUpgradePrice())) return;
+  ++US::ins->iCargoLevel;
+  if (Roby::ins) Roby::ins->UpdateUiCargoRemCount();
+  UpdateStore_1Menu();
+}
+
+void MenuMngr::BtnDrillUpgradeClick() {
+  if (!US::ins || !Pay(US::ins->GetDrillUpgradePrice())) return;
+  ++US::ins->iDrillLevel;
+  UpdateStore_1Menu();
+}
+
+void MenuMngr::BtnFuelUpgradeClick() {
+  if (!US::ins || !Pay(US::ins->GetFuelUpgradePrice())) return;
+  ++US::ins->iFuelLevel;
+  if (Roby::ins) Roby::ins->UpdateUiFuelRem();
+  UpdateStore_1Menu();
+}
+
+void MenuMngr::BtnStoreBombCapacityClick() {
+  if (!US::ins || !Pay(US::ins->GetBombCapacityUpgradePrice())) return;
+  ++US::ins->iBombCapacityLevel;
+  UpdateStore_1Menu();
+}
+
+void MenuMngr::HideStore_1() { SwapOut(maStore_1); }
+
+// ---------------------------------------------------------------- save, pause, quit, bank
+
+void MenuMngr::ShowSaveMenu() { SwapIn(maSaveGame); }
+
+void MenuMngr::HideSaveMenu() { SwapOut(maSaveGame); }
+
+void MenuMngr::ShowPauseMenu() {
+  UpdatePauseLabels();
+  SwapIn(maPause);
+}
+
+void MenuMngr::HidePauseMenu() { SwapOut(maPause); }
+
+void MenuMngr::UpdatePauseLabels() {}
+
+void MenuMngr::BtnMusicClick() { UpdatePauseLabels(); }
+
+void MenuMngr::BtnSoundFxClick() { UpdatePauseLabels(); }
+
+void MenuMngr::ShowQuitConfirmMenu() {
+  Slide(maPause, Anim::CenterToBottom);
+  Slide(maQuitConfirm, Anim::TopToCenter);
+}
+
+void MenuMngr::HideQuitConfirmMenu() {
+  Slide(maQuitConfirm, Anim::CenterToTop);
+  Slide(maPause, Anim::BottomToCenter);
+}
+
+void MenuMngr::ShowBankMenu() {
+  UpdateBankMenu();
+  SwapIn(maBank);
+}
+
+void MenuMngr::HideBankMenu() { SwapOut(maBank); }
+
+void MenuMngr::UpdateBankMenu() {
+  const float wait = ReeloAdsMngr::ins ? ReeloAdsMngr::ins->fTimeToNextAds : 0.0f;
+  if (wait > 1) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "Next offer in %.0f sec(s)", static_cast<double>(wait));
+    SetText(txBankInfo, buf);
+    Show(btnBankCancel, false);
+  } else {
+    SetText(txBankInfo,
+            "Watch video and earn " + std::to_string(US::ins ? US::ins->iBankVideoReward : 0) + " coins");
+    Show(btnBankCancel, true);
+  }
+}
+
+void MenuMngr::BtnDownloadBrimvale() {
+  if (US::ins) US::ins->DownloadBrimvale_1();
+}
 
 }  // namespace underdig

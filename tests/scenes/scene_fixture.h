@@ -7,6 +7,7 @@
 #include "platform/services.h"
 #include "platform/settings_store.h"
 #include "scenes/mine_scene.h"
+#include "scenes/offline_ads.h"
 #include "scenes/scenes.h"
 #include "test_dir.h"
 
@@ -19,6 +20,7 @@ class SceneTest : public ::testing::Test {
     Services::files = &files;
     Services::settings = &settings;
     Services::random = &random;
+    Services::ads = &ads;
     MineScene::options = {};
     RegisterScenes();
   }
@@ -28,11 +30,13 @@ class SceneTest : public ::testing::Test {
     Services::files = nullptr;
     Services::settings = nullptr;
     Services::random = nullptr;
+    Services::ads = nullptr;
   }
   TestDir dir;
   FileSystem files;
   SettingsStore settings;
   Random random;
+  OfflineAds ads;
 };
 
 }  // namespace underdig

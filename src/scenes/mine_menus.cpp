@@ -1,0 +1,201 @@
+#include "scenes/mine_menus.h"
+
+#include <string>
+
+#include "game/us.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/ui.h"
+#include "robot/roby.h"
+#include "scenes/art.h"
+#include "scenes/ui_kit.h"
+#include "ui/menu_anim.h"
+#include "ui/menu_mngr.h"
+
+namespace underdig {
+
+namespace {
+
+using engine::Scene;
+using engine::SceneObject;
+using engine::UiText;
+using engine::Vec2;
+
+UiText* Title(Scene& scene, SceneObject* panel, const std::string& name, float y, const std::string& text) {
+  UiText* t = ui_kit::Label(scene, name, panel, {0, y}, {700, 48}, ui_kit::kTextSize);
+  t->text = text;
+  t->color = {1.0f, 0.85f, 0.4f, 1};
+  return t;
+}
+
+UiText* Text(Scene& scene, SceneObject* parent, const std::string& name, Vec2 at, Vec2 size,
+             UiText::Align align = UiText::Align::Center) {
+  UiText* t = ui_kit::Label(scene, name, parent, at, size, ui_kit::kTextSize);
+  t->align = align;
+  return t;
+}
+
+void BuildGasStation(Scene& scene, MenuMngr& m, Roby& roby) {
+  m.maGasStation = ui_kit::Panel(scene, "maGasStation", {720, 420}, true);
+  SceneObject* p = m.maGasStation->gameObject;
+  Title(scene, p, "txGasTitle", 150, "Gas Station");
+  struct Offer {
+    const char* name;
+    const char* caption;
+    Vec2 at;
+    engine::UiButton* MenuMngr::*field;
+    void (MenuMngr::*buy)();
+  } offers[] = {
+      {"btnGas10", "10 lt : 4", {-165, 60}, &MenuMngr::btnGas10, &MenuMngr::BtnGasBuy10Click},
+      {"btnGas50", "50 lt : 13", {165, 60}, &MenuMngr::btnGas50, &MenuMngr::BtnGasBuy50Click},
+      {"btnGas200", "200 lt : 40", {-165, -40}, &MenuMngr::btnGas200, &MenuMngr::BtnGasBuy200Click},
+      {"btnGas500", "500 lt : 180", {165, -40}, &MenuMngr::btnGas500, &MenuMngr::BtnGasBuy500Click},
+  };
+  for (const Offer& o : offers)
+    m.*o.field =
+        ui_kit::Button(scene, o.name, p, o.at, {300, 76}, o.caption, [&m, buy = o.buy] { (m.*buy)(); });
+  ui_kit::Button(scene, "btnGasStationClose", p, {0, -145}, {200, 64}, "Close",
+                 [&roby] { roby.BtnGasStationCloseClick(); });
+}
+
+void BuildCargo(Scene& scene, const Art& art, MenuMngr& m, Roby& roby) {
+  m.maCargo = ui_kit::Panel(scene, "maCargo", {780, 560}, true);
+  SceneObject* p = m.maCargo->gameObject;
+  Title(scene, p, "txCargoTitle", 235, "Cargo");
+  m.spriteMineralUnkown = art.Get("spriteMineralUnkown");
+  // Six across, three down, in mineral order.
+  for (int i = 0; i < CellInfo::MineralCount; ++i) {
+    const float x = -300.0f + 120.0f * static_cast<float>(i % 6);
+    const float y = 150.0f - 110.0f * static_cast<float>(i / 6);
+    const auto k = static_cast<size_t>(i);
+    const std::string n = std::to_string(i);
+    m.listImgMineral[k] =
+        ui_kit::Image(scene, "imgMineral" + n, p, {x, y + 18}, {56, 56}, m.spriteMineralUnkown);
+    m.listTxMineral[k] =
+        ui_kit::Label(scene, "txMineral" + n, p, {x, y - 32}, {116, 32}, ui_kit::kSmallTextSize);
+  }
+  m.txCargoPriceTotal = Text(scene, p, "txCargoPriceTotal", {0, -140}, {700, 44});
+  const float row = -215;
+  ui_kit::Button(scene, "btnCargoClose", p, {-290, row}, {150, 64}, "Close",
+                 [&roby] { roby.BtnCargoCloseClick(); });
+  m.btnCargoSell = ui_kit::Button(scene, "btnCargoSell", p, {-125, row}, {150, 64}, "Sell",
+                                  [&m] { m.BtnCargoSellClick(); });
+  m.btnCargoWatch = ui_kit::Button(scene, "btnCargoWatch", p, {65, row}, {200, 64}, "Sell x2",
+                                   [&roby] { roby.BtnCargoWatchVideoClick(); });
+  m.goBtnCargoNext = ui_kit::Button(scene, "btnCargoNext", p, {265, row}, {170, 64}, "Shop >", [&m] {
+                       m.BtnCargoNextClick();
+                     })->gameObject;
+  const std::vector<const engine::Sprite*>& items = art.SubItems();
+  struct Key {
+    const char* go;
+    const char* tx;
+    float x;
+    CellInfo::CellSubTypes item;
+    SceneObject* MenuMngr::*goField;
+    UiText* MenuMngr::*txField;
+  } keys[] = {{"goCargoGoldKey", "txCargoGoldKey", 20, CellInfo::CellSubTypes::GoldKey,
+               &MenuMngr::goCargoGoldKey, &MenuMngr::txCargoGoldKey},
+              {"goCargoSilverKey", "txCargoSilverKey", 200, CellInfo::CellSubTypes::SilverKey,
+               &MenuMngr::goCargoSilverKey, &MenuMngr::txCargoSilverKey}};
+  for (const Key& k : keys) {
+    SceneObject* go = ui_kit::Rect(scene, k.go, p, {k.x, row}, {160, 64});
+    const auto item = static_cast<size_t>(k.item);
+    ui_kit::Image(scene, std::string(k.go) + "Icon", go, {-40, 0}, {56, 56},
+                  item < items.size() ? items[item] : nullptr);
+    m.*k.txField = Text(scene, go, k.tx, {30, 0}, {80, 40}, UiText::Align::Left);
+    m.*k.goField = go;
+  }
+}
+
+void BuildStore(Scene& scene, MenuMngr& m, Roby& roby) {
+  m.maStore_1 = ui_kit::Panel(scene, "maStore_1", {780, 560}, true);
+  SceneObject* p = m.maStore_1->gameObject;
+  Title(scene, p, "txStoreTitle", 235, "Upgrades");
+  struct Row {
+    const char* name;
+    const char* infoName;
+    UiText* MenuMngr::*info;
+    UiText* MenuMngr::*price;
+    engine::UiButton* MenuMngr::*button;
+    std::function<void()> buy;
+  } rows[] = {
+      {"Cargo", "txStoreCargoInf", &MenuMngr::txStoreCargoInf, &MenuMngr::txStoreCargoPrice,
+       &MenuMngr::btnCargoUpgrade, [&m] { m.BtnCargoUpgradeClick(); }},
+      {"Drill", "txStoreDrillInf", &MenuMngr::txStoreDrillInf, &MenuMngr::txStoreDrillPrice,
+       &MenuMngr::btnDrillUpgrade, [&m] { m.BtnDrillUpgradeClick(); }},
+      {"Fuel", "txStoreFuelInf", &MenuMngr::txStoreFuelInf, &MenuMngr::txStoreFuelPrice,
+       &MenuMngr::btnFuelUpgrade, [&m] { m.BtnFuelUpgradeClick(); }},
+      {"BombCapacity", "txStoreBombCapacityInf", &MenuMngr::txStoreBombCapacityInf,
+       &MenuMngr::txStoreBombCapacityPrice, &MenuMngr::btnBombCapacity,
+       [&m] { m.BtnStoreBombCapacityClick(); }},
+      {"BombBuy", "txStoreBombBuy", &MenuMngr::txStoreBombBuy, &MenuMngr::txStoreBombBuyPrice,
+       &MenuMngr::btnBombBuy, [&roby] { roby.BombBuyClick(); }},
+  };
+  float y = 160;
+  for (const Row& r : rows) {
+    const std::string n = r.name;
+    m.*r.info = Text(scene, p, r.infoName, {-120, y}, {500, 44}, UiText::Align::Left);
+    m.*r.price = Text(scene, p, "txStore" + n + "Price", {185, y}, {100, 44}, UiText::Align::Right);
+    m.*r.button = ui_kit::Button(scene, "btnStore" + n, p, {305, y}, {120, 60}, "Buy", r.buy);
+    y -= 78;
+  }
+  ui_kit::Button(scene, "btnStore_1Prev", p, {-150, -230}, {200, 64}, "< Cargo",
+                 [&m] { m.BtnStore_1PrevClick(); });
+  ui_kit::Button(scene, "btnStore_1Close", p, {150, -230}, {200, 64}, "Close",
+                 [&roby] { roby.BtnStore_1CloseClick(); });
+}
+
+// A dialog with a message and two buttons side by side.
+MenuAnim* Dialog(Scene& scene, const std::string& name, const std::string& message, const std::string& okName,
+                 const std::string& ok, std::function<void()> onOk, const std::string& cancelName,
+                 std::function<void()> onCancel) {
+  MenuAnim* d = ui_kit::Panel(scene, name, {680, 320}, true);
+  SceneObject* p = d->gameObject;
+  Text(scene, p, name + "Text", {0, 50}, {600, 150})->text = message;
+  ui_kit::Button(scene, okName, p, {-130, -100}, {220, 64}, ok, std::move(onOk));
+  ui_kit::Button(scene, cancelName, p, {130, -100}, {220, 64}, "Cancel", std::move(onCancel));
+  return d;
+}
+
+}  // namespace
+
+void BuildTradeMenus(Scene& scene, const Art& art, MenuMngr& menus, Roby& roby) {
+  BuildGasStation(scene, menus, roby);
+  BuildCargo(scene, art, menus, roby);
+  BuildStore(scene, menus, roby);
+}
+
+void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby) {
+  m.maSaveGame = Dialog(
+      scene, "maSaveGame", "Save the game?", "btnMenuSaveOk", "Save", [&roby] { roby.BtnMenuSaveOk(); },
+      "btnMenuSaveCancel", [&roby] { roby.BtnMenuSaveCancel(); });
+  m.maQuitConfirm = Dialog(
+      scene, "maQuitConfirm", "Quit to the slot menu?\nWhat is not saved is lost.", "btnQuitConfirmOk",
+      "Quit", [&roby] { roby.BtnQuitConfirmOkClick(); }, "btnQuitConfirmCancel",
+      [&roby] { roby.BtnQuitConfirmCancelClick(); });
+
+  m.maBank = ui_kit::Panel(scene, "maBank", {680, 340}, true);
+  SceneObject* bank = m.maBank->gameObject;
+  Title(scene, bank, "txBankTitle", 120, "Bank");
+  m.txBankInfo = Text(scene, bank, "txBankInfo", {0, 30}, {620, 100});
+  m.btnBankOk = ui_kit::Button(scene, "btnBankOk", bank, {-130, -105}, {220, 64}, "OK",
+                               [&roby] { roby.BtnBankOkClick(); });
+  m.btnBankCancel = ui_kit::Button(scene, "btnBankCancel", bank, {130, -105}, {220, 64}, "Cancel",
+                                   [&roby] { roby.BtnBankCancelClick(); });
+
+  m.maPause = ui_kit::Panel(scene, "maPause", {520, 480}, true);
+  SceneObject* pause = m.maPause->gameObject;
+  Title(scene, pause, "txPauseTitle", 190, "Paused");
+  ui_kit::Button(scene, "btnPauseMenuResume", pause, {0, 110}, {380, 64}, "Resume",
+                 [&roby] { roby.BtnPauseMenuResumeClick(); });
+  m.txMusic = ui_kit::CaptionOf(
+      ui_kit::Button(scene, "btnMusic", pause, {0, 35}, {380, 64}, "Music On", [&m] { m.BtnMusicClick(); }));
+  m.txSoundFx = ui_kit::CaptionOf(ui_kit::Button(scene, "btnSoundFx", pause, {0, -40}, {380, 64},
+                                                 "Sound FX On", [&m] { m.BtnSoundFxClick(); }));
+  ui_kit::Button(scene, "btnDownloadBrimvale", pause, {0, -115}, {380, 64}, "More Games",
+                 [&m] { m.BtnDownloadBrimvale(); });
+  ui_kit::Button(scene, "btnPauseMenuQuit", pause, {0, -190}, {380, 64}, "Quit",
+                 [&roby] { roby.BtnPauseMenuQuitClick(); });
+}
+
+}  // namespace underdig

@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ads/flagly_mngr.h"
+#include "ads/reelo_ads_mngr.h"
+#include "game/game_mngr.h"
+#include "game/us.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/ui_button.h"
+#include "platform/headless/headless_host.h"
+#include "robot/roby.h"
+#include "scene_fixture.h"
+#include "ui/menu_mngr.h"
+#include "world/cell.h"
+#include "world/cell_info.h"
+#include "world/parcel_mngr.h"
+
+namespace underdig {
+namespace {
+
+using States = Roby::RobyStates;
+using Types = CellInfo::CellTypes;
+using Items = CellInfo::CellSubTypes;
+
+// A returning player in game 4, past the tutorial, on the surface.
+class EconomyTest : public SceneTest {
+ protected:
+  EconomyTest() {
+    settings.SetInt("listSlotGameIds_0", 4);
+    settings.SetInt("iSlotNo", 0);
+    settings.SetInt("g_4_iTutorialNo", 4);
+    settings.Commit();
+    ads.bannerLoadSeconds = 0.5f;
+    host.LoadScene(MineScene::kName);
+    host.StepSeconds(0.5f);
+  }
+  Roby& roby() { return *Roby::ins; }
+  US& us() { return *US::ins; }
+  MenuMngr& menus() { return *MenuMngr::ins; }
+  // Drives to a building's x and opens it with the action button.
+  void Open(float x) {
+    roby().gameObject->localPosition.x = x;
+    host.Step();
+    ASSERT_TRUE(host.ClickButton("btnAction"));
+    host.StepSeconds(0.5f);
+  }
+  bool Pressable(const char* name) {
+    const engine::SceneObject* o = host.Find(name);
+    return o && o->ActiveInHierarchy() && o->GetComponent<engine::UiButton>()->interactable;
+  }
+  void Click(const char* name) {
+    ASSERT_TRUE(host.ClickButton(name)) << name;
+    host.StepSeconds(0.5f);
+  }
+  Cell* CellAt(int x, int y) { return ParcelMngr::ins->GetCell(x, y); }
+  void Put(int x, int y, Types type, Items item = Items::None) {
+    CellInfo& ci = *CellAt(x, y)->cellInfo;
+    ci.SetCellType(type, true);
+    ci.SetCellSubType(item, true);
+    ci.SetHealthMax(10, true);
+    ci.SetHealth(10, true);
+    CellAt(x, y)->SetCellInfo(&ci, x, y);
+  }
+
+  HeadlessHost host;
+};
+
+TEST_F(EconomyTest, TheGasStationSellsWhatTheTankTakes) {
+  us().fFuelRem = 95.5f;
+  Open(-9);
+  EXPECT_EQ(roby().robyState, States::MenuGas);
+  EXPECT_TRUE(GameMngr::ins->bPaused);
+  EXPECT_TRUE(Pressable("btnGas10"));  // 4.5 litres free
+  EXPECT_FALSE(Pressable("btnGas50"));
+  Click("btnGas10");
+  EXPECT_EQ(us().fFuelRem, 100.0f);
+  EXPECT_EQ(us().iCoinCount, 96);
+  EXPECT_EQ(host.Text("txFuelRem"), "100.0/100");
+  EXPECT_FALSE(Pressable("btnGas10"));
+  // 250 litres free in a bigger tank: the 500 offer fills it.
+  us().iFuelLevel = 20;
+  us().fFuelRem = 50;
+  us().iCoinCount = 200;
+  menus().UpdateGasMenu();
+  EXPECT_TRUE(Pressable("btnGas500"));
+  Click("btnGas500");
+  EXPECT_EQ(us().fFuelRem, 300.0f);
+  EXPECT_EQ(us().iCoinCount, 20);
+  Click("btnGasStationClose");
+  EXPECT_EQ(roby().robyState, States::Ground);
+  EXPECT_FALSE(GameMngr::ins->bPaused);
+  EXPECT_EQ(host.Text("txShortInformation"), "Need money? Visit Bank");
+}
+
+TEST_F(EconomyTest, TheStoreSellsTheHoldAndSetsTheBankReward) {
+  for (int i = 0; i < 3; ++i) roby().cargo->AddMineral(Types::Coal);
+  for (int i = 0; i < 2; ++i) roby().cargo->AddMineral(Types::Copper);
+  Open(-4);
+  EXPECT_EQ(roby().robyState, States::MenuStore);
+  const std::string coal = host.Text("txMineral0"), copper = host.Text("txMineral1");
+  const int coalPrice = CellInfo::GetMineralPrice(Types::Coal),
+            copperPrice = CellInfo::GetMineralPrice(Types::Copper);
+  EXPECT_EQ(coal, "3x" + std::to_string(coalPrice));
+  EXPECT_EQ(copper, "2x" + std::to_string(copperPrice));
+  EXPECT_EQ(host.Text("txMineral5"), "?");  // never found
+  const int total = 3 * coalPrice + 2 * copperPrice;
+  EXPECT_EQ(host.Text("txCargoPriceTotal"), "Total : " + std::to_string(total));
+  EXPECT_FALSE(host.IsShown("goCargoGoldKey"));
+  EXPECT_TRUE(host.IsShown("btnCargoNext"));
+  Click("btnCargoSell");
+  EXPECT_EQ(us().iCoinCount, 100 + total);
+  EXPECT_EQ(us().iBankVideoReward, std::max(100, total / 2));
+  EXPECT_EQ(us().iBestSale, total);
+  EXPECT_EQ(host.Text("txMineral0"), "0x" + std::to_string(coalPrice));
+  EXPECT_FALSE(Pressable("btnCargoSell"));
+  EXPECT_TRUE(host.IsShown("btnCargoSell"));
+  EXPECT_EQ(host.Text("txCargoRemCount"), "10");
+  menus().SellCargo(500);
+  EXPECT_EQ(us().iBankVideoReward, 250);
+}
+
+TEST_F(EconomyTest, TheUpgradePageOffersTheNextLevels) {
+  us().iCoinCount = 1000;
+  Open(-4);
+  Click("btnCargoNext");
+  EXPECT_EQ(host.Text("txStoreCargoInf"), "Upgrade capacity to 11");
+  EXPECT_EQ(host.Text("txStoreFuelInf"), "Upgrade capacity to 110 lt");
+  EXPECT_EQ(host.Text("txStoreDrillInf"), "Upgrade to level 2");
+  EXPECT_EQ(host.Text("txStoreBombCapacityInf"), "Upgrade capacity to 3");
+  EXPECT_EQ(host.Text("txStoreCargoPrice"), "200");
+  EXPECT_EQ(host.Text("txStoreBombCapacityPrice"), "300");
+  Click("btnStoreCargo");
+  Click("btnStoreFuel");
+  EXPECT_EQ(us().iCargoLevel, 1);
+  EXPECT_EQ(us().iFuelLevel, 1);
+  EXPECT_EQ(us().iCoinCount, 600);
+  EXPECT_EQ(host.Text("txCargoRemCount"), "11");
+  EXPECT_EQ(host.Text("txFuelRem"), "100.0/110");  // the tank grows, the fuel does not
+  EXPECT_EQ(host.Text("txStoreCargoPrice"), "250");
+  // Bombs: 30, then 60; at the capacity of 2 the button rests whatever the coins.
+  Click("btnStoreBombBuy");
+  EXPECT_EQ(host.Text("txBombCount"), "1/2");
+  EXPECT_EQ(host.Text("txStoreBombBuyPrice"), "60");
+  Click("btnStoreBombBuy");
+  EXPECT_EQ(host.Text("txStoreBombBuy"), "Bomb(2)");
+  EXPECT_EQ(host.Text("txStoreBombBuyPrice"), "90");
+  EXPECT_FALSE(Pressable("btnStoreBombBuy"));
+  const int coins = us().iCoinCount;
+  roby().BombBuyClick();  // pressed anyway: nothing is paid for nothing
+  EXPECT_EQ(us().iCoinCount, coins);
+  Click("btnStore_1Close");
+  EXPECT_EQ(roby().robyState, States::Ground);
+}
+
+TEST_F(EconomyTest, SavingSaysWhetherItWorkedAndOffersRatingDeepDown) {
+  us().iMaxDeep = 121;
+  Open(8);
+  EXPECT_EQ(roby().robyState, States::MenuSave);
+  Click("btnMenuSaveOk");
+  EXPECT_EQ(host.Text("txMenuInfText"), Roby::kGameSaved);
+  EXPECT_TRUE(host.IsShown("btnRate"));
+  Click("btnShowInfOk");
+  us().iMaxDeep = 120;
+  Open(8);
+  Click("btnMenuSaveOk");
+  EXPECT_FALSE(host.IsShown("btnRate"));
+  Click("btnShowInfOk");
+  EXPECT_EQ(roby().robyState, States::Ground);
+  EXPECT_FALSE(GameMngr::ins->bPaused);
+}
+
+TEST_F(EconomyTest, PausingWhileDrillingResumesTheDrill) {
+  Put(3, -5, Types::Dirt_Bg);
+  Put(4, -5, Types::Dirt_0);
+  CellAt(4, -5)->cellInfo->SetHealth(1000, true);
+  roby().gameObject->localPosition = {3, -5, 0};
+  roby().ChangeRobyState(States::Ready);
+  host.PointerMove({640, 400});
+  host.SetAxes(1, 0);
+  host.StepFrames(3);
+  host.SetAxes(0, 0);
+  ASSERT_EQ(roby().robyState, States::DigRight);
+  Click("btnPause");
+  EXPECT_EQ(roby().robyState, States::MenuPause);
+  const float health = CellAt(4, -5)->cellInfo->GetHealth();
+  host.StepSeconds(1);
+  EXPECT_EQ(CellAt(4, -5)->cellInfo->GetHealth(), health);  // paused: no drilling
+  roby().BtnPauseClick();                                   // again while it is up: ignored
+  Click("btnPauseMenuResume");
+  EXPECT_EQ(roby().robyState, States::DigRight);
+  host.Step();
+  EXPECT_LT(CellAt(4, -5)->cellInfo->GetHealth(), health);
+}
+
+TEST_F(EconomyTest, QuittingLeavesForTheSlotMenuWithoutSaving) {
+  us().iCoinCount = 999;
+  Click("btnPause");
+  Click("btnPauseMenuQuit");
+  EXPECT_TRUE(host.IsShown("maQuitConfirm"));
+  EXPECT_FALSE(host.IsShown("maPause"));
+  Click("btnQuitConfirmCancel");
+  EXPECT_TRUE(host.IsShown("maPause"));
+  Click("btnPauseMenuQuit");
+  ASSERT_TRUE(host.ClickButton("btnQuitConfirmOk"));
+  host.Step();
+  EXPECT_EQ(engine::SceneManager::Current()->Name(), "Welcome");
+  settings.Commit();
+  EXPECT_EQ(settings.GetInt("g_4_iCoinCount", -1), 100);  // as saved at the game's first start
+}
+
+// Cells around the robot at (0, -3): a gold chest and two minerals with one free slot.
+TEST_F(EconomyTest, ABombOpensTheEightCellsAround) {
+  us().AddBomb(1);
+  us().iGoldKeyCount = 1;
+  Put(0, -3, Types::Dirt_Bg);
+  Put(-1, -4, Types::Stone_0);
+  Put(-1, -3, Types::Coal);
+  Put(-1, -2, Types::Copper);
+  Put(1, -3, Types::Dirt_0, Items::GoldChest);
+  roby().cargo->iContentCount = roby().cargo->GetContentCapacity() - 1;
+  roby().gameObject->localPosition = {0, -3, 0};
+  roby().ChangeRobyState(States::Ready);
+  host.PointerMove({640, 400});
+  host.Step();
+  EXPECT_TRUE(Pressable("btnBomb"));
+  ASSERT_TRUE(host.ClickButton("btnBomb"));
+  roby().BtnBombClick();  // a second press during the blast does nothing
+  host.StepSeconds(0.3f);
+  EXPECT_EQ(roby().robyState, States::Ready);
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -4; y <= -2; ++y) EXPECT_TRUE(CellAt(x, y)->cellInfo->IsEmpty()) << x << "," << y;
+  EXPECT_EQ(roby().cargo->listMinerals[0], 1);  // coal is met first in x-then-y order
+  EXPECT_EQ(roby().cargo->listMinerals[1], 0);  // and fills the last slot: the copper is lost
+  const std::string text = host.Text("txShortInformation");
+  EXPECT_NE(text.find("Cargo is full. Go to the Store.,Cargo is full. Go to the Store."), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(" coins"), std::string::npos) << text;
+  EXPECT_EQ(us().iGoldKeyCount, 0);
+  EXPECT_FALSE(GameMngr::ins->bPaused);
+}
+
+TEST_F(EconomyTest, ABombInRowZeroOpensFiveCells) {
+  us().AddBomb(2);
+  Put(5, 0, Types::GrassBg);
+  roby().gameObject->localPosition = {5, 0, 0};
+  roby().ChangeRobyState(States::Ready);
+  roby().BtnBombClick();
+  host.StepSeconds(0.3f);
+  int open = 0;
+  for (int x = 4; x <= 6; ++x)
+    for (int y = -1; y <= 0; ++y) open += CellAt(x, y)->cellInfo->IsEmpty() ? 1 : 0;
+  EXPECT_EQ(open, 6);  // five opened and the robot's own
+  EXPECT_EQ(us().GetBombCount(), 1);
+}
+
+struct VideoCase {
+  const char* name;
+  OfflineAds::Outcome outcome;
+  bool sold;
+  bool menuOpen;  ///< the store stays up (a skipped video)
+  const char* info;
+};
+
+class CargoVideoTest : public EconomyTest, public ::testing::WithParamInterface<VideoCase> {};
+
+TEST_P(CargoVideoTest, AWatchedVideoDoublesTheSale) {
+  const VideoCase& c = GetParam();
+  ads.outcome = c.outcome;
+  roby().cargo->AddMineral(Types::Coal);
+  const int total = CellInfo::GetMineralPrice(Types::Coal);
+  Open(-4);
+  Click("btnCargoWatch");
+  host.StepSeconds(6);  // a played video runs five seconds
+  EXPECT_EQ(us().iCoinCount, c.sold ? 100 + 2 * total : 100);
+  EXPECT_EQ(roby().robyState, c.menuOpen ? States::MenuStore : States::Ground);
+  if (c.info) {
+    const std::string want = c.sold ? "Cargo sold and earned " + std::to_string(total) +
+                                          " x 2 = " + std::to_string(2 * total) + " coins"
+                                    : std::string(c.info);
+    EXPECT_EQ(host.Text("txMenuInfText"), want);
+    EXPECT_TRUE(GameMngr::ins->bPaused);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, CargoVideoTest,
+    ::testing::Values(VideoCase{"played", OfflineAds::Outcome::Play, true, false, "sold"},
+                      VideoCase{"finished", OfflineAds::Outcome::Finish, true, false, "sold"},
+                      VideoCase{"skipped", OfflineAds::Outcome::Skip, false, true, nullptr},
+                      VideoCase{"failed", OfflineAds::Outcome::Fail, false, false, "Failed to load video"},
+                      VideoCase{"not ready", OfflineAds::Outcome::NotReady, false, false,
+                                "Failed to load video"}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& ch : n)
+        if (ch == ' ') ch = '_';
+      return n;
+    });
+
+TEST_F(EconomyTest, TheBankPaysForAVideoAndThenWaits) {
+  ads.outcome = OfflineAds::Outcome::Finish;
+  Open(4);
+  EXPECT_EQ(host.Text("txBankInfo"), "Watch video and earn 100 coins");
+  EXPECT_TRUE(host.IsShown("btnBankCancel"));
+  Click("btnBankOk");
+  EXPECT_EQ(us().iCoinCount, 200);
+  EXPECT_EQ(host.Text("txMenuInfText"), "You earned 100 coins");
+  Click("btnShowInfOk");
+  ReeloAdsMngr::ins->fTimeToNextAds = 45.4f;
+  Open(4);
+  EXPECT_EQ(host.Text("txBankInfo"), "Next offer in 45 sec(s)");
+  EXPECT_FALSE(host.IsShown("btnBankCancel"));
+  Click("btnBankOk");  // only closes while the offer waits
+  EXPECT_EQ(roby().robyState, States::Ground);
+  EXPECT_EQ(us().iCoinCount, 200);
+}
+
+// A video still running when the player quits never reaches the next scene.
+TEST_F(EconomyTest, AVideoResultAfterQuittingIsDropped) {
+  roby().cargo->AddMineral(Types::Coal);
+  Open(-4);
+  Click("btnCargoWatch");
+  engine::SceneManager::LoadScene("Welcome");
+  host.StepSeconds(6);
+  EXPECT_EQ(engine::SceneManager::Current()->Name(), "Welcome");
+  EXPECT_EQ(Roby::ins, nullptr);
+}
+
+TEST_F(EconomyTest, TheBannerShowsOnlyInMenusOnceLoaded) {
+  FlaglyMngr& banner = *FlaglyMngr::ins;
+  EXPECT_FALSE(ads.BannerShown());  // no unit identifier in this build: it never loads
+  EXPECT_FALSE(banner.IsBannerShown());
+  Click("btnPause");
+  EXPECT_FALSE(ads.BannerShown());
+}
+
+}  // namespace
+}  // namespace underdig
