@@ -14,6 +14,7 @@
 #include "platform/engine/ui_text.h"
 #include "robot/roby.h"
 #include "ui/menu_anim.h"
+#include "view/sound_mngr.h"
 
 namespace underdig {
 
@@ -292,11 +293,20 @@ void MenuMngr::ShowPauseMenu() {
 
 void MenuMngr::HidePauseMenu() { SwapOut(maPause); }
 
-void MenuMngr::UpdatePauseLabels() {}
+void MenuMngr::UpdatePauseLabels() {
+  SetText(txMusic, SoundMngr::IsMusic() ? "Music On" : "Music Off");
+  SetText(txSoundFx, SoundMngr::IsSoundFx() ? "Sound FX On" : "Sound FX Off");
+}
 
-void MenuMngr::BtnMusicClick() { UpdatePauseLabels(); }
+void MenuMngr::BtnMusicClick() {
+  SoundMngr::UpdateMusicSwitch();
+  UpdatePauseLabels();
+}
 
-void MenuMngr::BtnSoundFxClick() { UpdatePauseLabels(); }
+void MenuMngr::BtnSoundFxClick() {
+  SoundMngr::UpdateSoundFxSwitch();
+  UpdatePauseLabels();
+}
 
 void MenuMngr::ShowQuitConfirmMenu() {
   Slide(maPause, Anim::CenterToBottom);

@@ -194,6 +194,21 @@ TEST_F(EconomyTest, PausingWhileDrillingResumesTheDrill) {
   EXPECT_LT(CellAt(4, -5)->cellInfo->GetHealth(), health);
 }
 
+TEST_F(EconomyTest, ThePauseMenuSwitchesMusicAndSoundAndStoresThem) {
+  Click("btnPause");
+  EXPECT_EQ(host.Text("btnMusicText"), "Music On");
+  EXPECT_EQ(host.Text("btnSoundFxText"), "Sound FX On");
+  Click("btnMusic");
+  Click("btnSoundFx");
+  EXPECT_EQ(host.Text("btnMusicText"), "Music Off");
+  EXPECT_EQ(host.Text("btnSoundFxText"), "Sound FX Off");
+  settings.Commit();
+  EXPECT_EQ(settings.GetInt("bMusic", -1), 0);
+  EXPECT_EQ(settings.GetInt("bSoundFx", -1), 0);
+  Click("btnMusic");
+  EXPECT_EQ(host.Text("btnMusicText"), "Music On");
+}
+
 TEST_F(EconomyTest, QuittingLeavesForTheSlotMenuWithoutSaving) {
   us().iCoinCount = 999;
   Click("btnPause");
