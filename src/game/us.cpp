@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -25,6 +26,19 @@ int Saturate(std::int64_t v) {
 }
 
 int ClampSlot(int iSlotNo) { return std::clamp(iSlotNo, 0, 2); }
+
+// Counts, levels and positions read back from the store are held within
+// a billion either way: no play reaches that, and what play adds to such a
+// value (a sale, a level, a step) can then never overflow. A damaged or
+// tampered store is the only source of anything beyond.
+constexpr int kStoredLimit = 1'000'000'000;
+
+int Bounded(int v) { return std::clamp(v, -kStoredLimit, kStoredLimit); }
+
+float Bounded(float v, float defaultValue) {
+  if (std::isnan(v)) return defaultValue;
+  return std::clamp(v, static_cast<float>(-kStoredLimit), static_cast<float>(kStoredLimit));
+}
 
 std::string SlotKey(int i) { return "listSlotGameIds_" + std::to_string(i); }
 
@@ -146,10 +160,10 @@ void US::LoadGame() {
     SettingsStore& store;
     const std::string& prefix;
     void operator()(const std::string& name, int& field, int def) const {
-      field = store.GetInt(prefix + name, def);
+      field = Bounded(store.GetInt(prefix + name, def));
     }
     void operator()(const std::string& name, float& field, float def) const {
-      field = store.GetFloat(prefix + name, def);
+      field = Bounded(store.GetFloat(prefix + name, def), def);
     }
     void operator()(const std::string& name, FlagKey flag, int) const {
       flag.field = store.GetInt(prefix + name, flag.defaultValue ? 1 : 0) == 1;
@@ -198,7 +212,7 @@ bool US::SaveGame(SaveTransaction& save) {
 
 void US::SaveInt(const std::string& key, int value) { WriteInt(key, value); }
 
-int US::GetInt(const std::string& key, int defaultValue) { return ReadInt(key, defaultValue); }
+int US::GetInt(const std::string& key, int defaultValue) { return Bounded(ReadInt(key, defaultValue)); }
 
 void US::Rate() { Browser::OpenUrl(UNDERDIG_STORE_URL); }
 

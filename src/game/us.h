@@ -78,6 +78,7 @@ class US : public engine::Component {
   // together with files; false when a key was refused.
   bool SaveGame(SaveTransaction& save);
   void SaveInt(const std::string& key, int value);
+  // Values beyond a billion either way read as that bound, as LoadGame reads the profile.
   int GetInt(const std::string& key, int defaultValue);
 
   // Store pages (build settings) in the platform's browser.

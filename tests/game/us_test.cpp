@@ -246,6 +246,24 @@ TEST_F(USTest, TamperedGameIdCounterNeitherOverflowsNorHandsOutAnIdInUse) {
   }
 }
 
+// Stored values beyond what play can reach are held within a billion, so
+// that what play adds to them cannot overflow.
+TEST_F(USTest, StoredValuesBeyondPlayAreHeldWithinBounds) {
+  US us;
+  us.SetSlot(0);
+  store->SetInt("g_0_iCoinCount", std::numeric_limits<int>::max());
+  store->SetInt("g_0_iDrillLevel", std::numeric_limits<int>::min());
+  store->SetInt("g_0_listMapFavX_0", -5);
+  store->SetFloat("g_0_fTeleportLastX", std::numeric_limits<float>::infinity());
+  store->SetInt("bag_0_3", std::numeric_limits<int>::max());
+  us.LoadGame();
+  EXPECT_EQ(us.iCoinCount, 1'000'000'000);
+  EXPECT_EQ(us.iDrillLevel, -1'000'000'000);
+  EXPECT_EQ(us.listMapFavX[0], -5);
+  EXPECT_EQ(us.fTeleportLastX, 1.0e9f);
+  EXPECT_EQ(us.GetInt("bag_0_3", 0), 1'000'000'000);
+}
+
 TEST_F(USTest, NewGameLoadsTheValuesAtCreationWithEveryMineralLocked) {
   US us;
   us.SetSlot(0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "game/game_mngr.h"
@@ -56,6 +57,34 @@ TEST_F(MineSceneTest, TheScreenSaysWhenSavingIsNotPossible) {
   SaveStatus::Reset();
   host.Step();
   EXPECT_FALSE(host.IsShown("imgSaveStatus"));
+}
+
+// Stored values at the ends of their range (a tampered or damaged store)
+// play without signed overflow (the sanitizers stop the test on one).
+TEST_F(MineSceneTest, ProfileValuesAtTheEndsOfTheirRangeDoNotOverflow) {
+  for (int extreme : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+    SCOPED_TRACE(extreme);
+    for (const char* name :
+         {"iDrillLevel", "iCoinCount", "iFuelLevel", "iCargoLevel", "iBombCapacityLevel",
+          "iTeleportStoneCount", "iBankVideoReward", "iBestSale", "iBombCount", "iGoldKeyCount",
+          "iSilverKeyCount", "iMaxDeep", "listMapFavX_0", "listMapFavY_0"}) {
+      settings.SetInt(std::string("g_4_") + name, extreme);
+    }
+    settings.SetInt("g_4_iTutorialNo", 4);
+    settings.SetInt("g_4_listIsMapFav_0", 1);
+    settings.SetInt("bag_4_iContentCount", extreme);
+    settings.SetFloat("g_4_fFuelRem", extreme > 0 ? 3.0e38f : -3.0e38f);
+    settings.SetFloat("g_4_fTeleportLastY", extreme > 0 ? 3.0e38f : -3.0e38f);
+    settings.Commit();
+    HeadlessHost host;
+    host.LoadScene(MineScene::kName);
+    host.Step();
+    host.SetAxes(0, -1);
+    host.StepSeconds(1.0f);
+    host.SetAxes(1, 0);
+    host.StepSeconds(1.0f);
+    ASSERT_NE(GameMngr::ins, nullptr);
+  }
 }
 
 TEST_F(MineSceneTest, TheStartOrderPutsTheRobotOnTheSurface) {
