@@ -145,7 +145,7 @@ void BM_WindowShift(benchmark::State& state) {
   if (state.range(1) == 1) {
     // The cell view dressed as in the game: every bound cell also looks at
     // its neighbours and redraws them.
-    static engine::Sprite pictures[64];
+    static engine::Sprite pictures[64];  // distinct pictures, never drawn
     CellLook* look = bed.scene.CreateObject("CellLook")->AddComponent<CellLook>();
     for (int b = 0; b < CellLook::kBands; ++b) {
       CellLook::Band band;
@@ -153,10 +153,8 @@ void BM_WindowShift(benchmark::State& state) {
       band.decor.assign(3, &pictures[1]);
       band.stone.assign(2, &pictures[2]);
       band.minerals.assign(18, &pictures[3]);
-      for (int m = 0; m < CellLook::kMasks; ++m) {
-        band.tunnel.push_back(&pictures[4 + m]);
-        band.unknown.push_back(&pictures[20 + m]);
-      }
+      for (int m = 0; m < CellLook::kMasks; ++m) band.tunnel.push_back(&pictures[4 + m]);
+      for (int m = 0; m < 2 * CellLook::kMasks; ++m) band.unknown.push_back(&pictures[20 + m]);
       look->bands.push_back(band);
     }
   }

@@ -209,6 +209,10 @@ void Art::BuildLooks() {
       looks.unknown.push_back(b == 0 && mask == 0 ? byName_.at("spriteUnknown")
                                                   : Add(name("spriteUnknown", b, mask), Unknown(b, mask)));
     }
+    // Then by seen corners, for unknown ground with no seen side.
+    looks.unknown.push_back(looks.unknown[0]);
+    for (int corners = 1; corners < kSideMasks; ++corners)
+      looks.unknown.push_back(Add(name("spriteUnknown", b, kSideMasks + corners), Unknown(b, 0, corners)));
   }
   for (int mask = 0; mask < kSideMasks; ++mask)
     grassTunnels_.push_back(mask == 0 ? cellMaterials_[1]

@@ -105,7 +105,10 @@ class Art {
     std::vector<const engine::Sprite*> stone;     ///< Stone_0, Stone_1
     std::vector<const engine::Sprite*> minerals;  ///< the 18 minerals, Coal first
     std::vector<const engine::Sprite*> tunnel;    ///< Dirt_Bg by mask of solid neighbours
-    std::vector<const engine::Sprite*> unknown;   ///< unknown ground by mask of seen neighbours
+    // Unknown ground: kSideMasks by mask of seen sides, then kSideMasks by
+    // mask of seen corners (1 top left, 2 top right, 4 bottom right, 8 bottom
+    // left) for ground with no seen side.
+    std::vector<const engine::Sprite*> unknown;
   };
   // kSoilBands entries, the surface band first.
   const std::vector<BandLooks>& Bands() const { return bands_; }

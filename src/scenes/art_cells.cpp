@@ -563,20 +563,27 @@ Image Tunnel(int band, int solidSides) {
   return img;
 }
 
-Image Unknown(int band, int seenSides) {
+Image Unknown(int band, int seenSides, int seenCorners) {
   // Plain dark ground; beside a seen cell it lifts into a dim, dithered
   // glimpse of the band's soil so the seen area does not end in a hard line.
+  // A seen cell touching only a corner lifts it in a quarter circle, which
+  // meets the side fringes of the two cells beside it.
   const Band& b = BandAt(band);
   const Px ground = Rgb(20, 17, 16), glimpse = Mix(Shade(b.mid, 0.62f), ground, 0.2f);
   constexpr int kReach = 6;
   Image img(16, 16, ground);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
-      int d = kReach;
-      if (seenSides & kSideLeft) d = std::min(d, x);
-      if (seenSides & kSideTop) d = std::min(d, y);
-      if (seenSides & kSideRight) d = std::min(d, 15 - x);
-      if (seenSides & kSideBottom) d = std::min(d, 15 - y);
+      float d = kReach;
+      if (seenSides & kSideLeft) d = std::min(d, static_cast<float>(x));
+      if (seenSides & kSideTop) d = std::min(d, static_cast<float>(y));
+      if (seenSides & kSideRight) d = std::min(d, static_cast<float>(15 - x));
+      if (seenSides & kSideBottom) d = std::min(d, static_cast<float>(15 - y));
+      if (seenCorners & kCornerTopLeft)
+        d = std::min(d, std::hypot(static_cast<float>(x), static_cast<float>(y)));
+      if (seenCorners & kCornerTopRight) d = std::min(d, std::hypot(15.0f - x, static_cast<float>(y)));
+      if (seenCorners & kCornerBottomRight) d = std::min(d, std::hypot(15.0f - x, 15.0f - y));
+      if (seenCorners & kCornerBottomLeft) d = std::min(d, std::hypot(static_cast<float>(x), 15.0f - y));
       if (d >= kReach) continue;
       const float t = 1.0f - (d + 0.5f) / kReach;  // 1 at the seen side, 0 inside
       const int steps = 3;

@@ -13,6 +13,7 @@ inline constexpr int kSoilVariants = 4;  ///< plain soil pictures of one band
 inline constexpr int kSoilDecors = 3;    ///< decorated soil pictures of one band (the Dirt_1..3 looks)
 inline constexpr int kSideLeft = 1, kSideTop = 2, kSideRight = 4, kSideBottom = 8;
 inline constexpr int kSideMasks = 16;
+inline constexpr int kCornerTopLeft = 1, kCornerTopRight = 2, kCornerBottomRight = 4, kCornerBottomLeft = 8;
 
 engine::Image Grass();
 // The surface row dug out; solidSides: neighbours that are not open.
@@ -26,8 +27,9 @@ engine::Image Stone(int band, int kind);
 engine::Image Mineral(int band, int index);
 // A dug cell's back wall, shaded where a solid neighbour overhangs it.
 engine::Image Tunnel(int band, int solidSides);
-// Ground not seen yet, fading towards the sides whose neighbour has been seen.
-engine::Image Unknown(int band, int seenSides);
+// Ground not seen yet, fading towards the sides (and corners) whose neighbour
+// has been seen.
+engine::Image Unknown(int band, int seenSides, int seenCorners = 0);
 // stage 0 (light) .. 3 (heavy), transparent where uncracked.
 engine::Image Crack(int stage);
 

@@ -69,6 +69,12 @@ constexpr struct {
   int dx, dy, side;
 } kSides[] = {
     {-1, 0, CellLook::kLeft}, {0, 1, CellLook::kTop}, {1, 0, CellLook::kRight}, {0, -1, CellLook::kBottom}};
+constexpr struct {
+  int dx, dy, corner;
+} kCorners[] = {{-1, 1, CellLook::kTopLeft},
+                {1, 1, CellLook::kTopRight},
+                {1, -1, CellLook::kBottomRight},
+                {-1, -1, CellLook::kBottomLeft}};
 
 // The live cell object showing world cell (x, y), if its parcel is in the window.
 Cell* LiveCellAt(int x, int y) {
@@ -94,7 +100,13 @@ void Cell::ShowBackground() {
       if (!revealed || (t != CellInfo::CellTypes::Dirt_Bg && t != CellInfo::CellTypes::GrassBg))
         solid |= s.side;
     }
-    look = CellLook::ins->Choose(*cellInfo, iCellX, iCellY, solid, seen);
+    int corners = 0;
+    if (!cellInfo->IsRevealed() && seen == 0)
+      for (const auto& c : kCorners) {
+        const Cell* n = iCellY + c.dy > 0 ? nullptr : LiveCellAt(iCellX + c.dx, iCellY + c.dy);
+        if (n && n->cellInfo->IsRevealed()) corners |= c.corner;
+      }
+    look = CellLook::ins->Choose(*cellInfo, iCellX, iCellY, solid, seen, corners);
   }
   srBg->sprite = look.sprite ? look.sprite : cellInfo->GetSprite();
   srBg->flipX = look.sprite && look.flipX;
@@ -105,6 +117,10 @@ void Cell::RefreshNeighbours() {
   if (!CellLook::ins) return;
   for (const auto& s : kSides)
     if (Cell* n = LiveCellAt(iCellX + s.dx, iCellY + s.dy); n && n != this) n->ShowBackground();
+  // Unknown ground beyond a corner fades towards a seen cell there.
+  for (const auto& c : kCorners)
+    if (Cell* n = LiveCellAt(iCellX + c.dx, iCellY + c.dy); n && n != this && !n->cellInfo->IsRevealed())
+      n->ShowBackground();
 }
 
 int Cell::CrackIndex(float ratio) {

@@ -55,12 +55,16 @@ int CellLook::BandOf(int iCellX, int iCellY) {
   return band;
 }
 
-CellLook::Look CellLook::Choose(const CellInfo& ci, int iCellX, int iCellY, int solidSides,
-                                int seenSides) const {
+CellLook::Look CellLook::Choose(const CellInfo& ci, int iCellX, int iCellY, int solidSides, int seenSides,
+                                int seenCorners) const {
   const int b = BandOf(iCellX, iCellY);
   if (b >= static_cast<int>(bands.size())) return {};
   const Band& band = bands[static_cast<size_t>(b)];
-  if (!ci.IsRevealed()) return {At(band.unknown, seenSides & (kMasks - 1))};
+  if (!ci.IsRevealed()) {
+    if ((seenSides & (kMasks - 1)) == 0 && (seenCorners & (kMasks - 1)) != 0)
+      return {At(band.unknown, kMasks + (seenCorners & (kMasks - 1)))};
+    return {At(band.unknown, seenSides & (kMasks - 1))};
+  }
   using CT = CellInfo::CellTypes;
   const CT type = ci.GetCellType();
   switch (type) {

@@ -35,6 +35,7 @@ class CellLook : public engine::Component {
 
   // Neighbour masks, one bit per side.
   static constexpr int kLeft = 1, kTop = 2, kRight = 4, kBottom = 8;
+  static constexpr int kTopLeft = 1, kTopRight = 2, kBottomRight = 4, kBottomLeft = 8;  ///< corner bits
   static constexpr int kMasks = 16;
 
   struct Band {
@@ -43,7 +44,9 @@ class CellLook : public engine::Component {
     std::vector<const engine::Sprite*> stone;     ///< Stone_0, Stone_1
     std::vector<const engine::Sprite*> minerals;  ///< by mineral value, Coal first
     std::vector<const engine::Sprite*> tunnel;    ///< Dirt_Bg by mask of solid neighbours
-    std::vector<const engine::Sprite*> unknown;   ///< unknown ground by mask of seen neighbours
+    // Unknown ground: kMasks by mask of seen sides, then kMasks by mask of
+    // seen corners, used when no side has been seen.
+    std::vector<const engine::Sprite*> unknown;
   };
   std::vector<Band> bands;                         ///< kBands, the surface band first; set by the scene
   std::vector<const engine::Sprite*> grassTunnel;  ///< GrassBg by mask of solid neighbours
@@ -56,8 +59,9 @@ class CellLook : public engine::Component {
   // Band of a cell below the surface (row 0 and above count as the first).
   static int BandOf(int iCellX, int iCellY);
   // solidSides: neighbours that are not open (open: seen and dug, or the sky);
-  // seenSides: neighbours that have been seen.
-  Look Choose(const CellInfo& ci, int iCellX, int iCellY, int solidSides, int seenSides) const;
+  // seenSides, seenCorners: side and corner neighbours that have been seen.
+  Look Choose(const CellInfo& ci, int iCellX, int iCellY, int solidSides, int seenSides,
+              int seenCorners = 0) const;
 };
 
 }  // namespace underdig

@@ -371,7 +371,7 @@ TEST(ArtLooks, OpenSeenAndUnknownGroundReadApart) {
   for (const Art::BandLooks& band : art.Bands()) {
     SCOPED_TRACE(band.soil[0]->name);
     ASSERT_EQ(band.tunnel.size(), static_cast<size_t>(Art::kSideMasks));
-    ASSERT_EQ(band.unknown.size(), static_cast<size_t>(Art::kSideMasks));
+    ASSERT_EQ(band.unknown.size(), static_cast<size_t>(2 * Art::kSideMasks));
     const float soil = MeanLuma(art.Cut(*band.soil[0]));
     const float tunnel = MeanLuma(art.Cut(*band.tunnel[0]));
     const float unknown = MeanLuma(art.Cut(*band.unknown[0]));
@@ -383,6 +383,11 @@ TEST(ArtLooks, OpenSeenAndUnknownGroundReadApart) {
     EXPECT_GT(Luma(fringe.At(0, 8)), Luma(fringe.At(6, 8)) + 8.0f);
     EXPECT_GT(Luma(fringe.At(2, 8)), Luma(fringe.At(15, 8)));
     EXPECT_EQ(fringe.At(15, 8), plainUnknown.At(15, 8));
+    // Seen only beyond the top left corner: lifted there, plain elsewhere.
+    const engine::Image corner = art.Cut(*band.unknown[Art::kSideMasks + 1]);
+    EXPECT_GT(Luma(corner.At(0, 0)), Luma(corner.At(8, 8)) + 8.0f);
+    EXPECT_EQ(corner.At(0, 15), plainUnknown.At(0, 15));
+    EXPECT_EQ(corner.At(15, 0), plainUnknown.At(15, 0));
     // A solid cell above a tunnel casts a shadow into it.
     const engine::Image roofed = art.Cut(*band.tunnel[2]), open = art.Cut(*band.tunnel[0]);
     float roofedTop = 0, openTop = 0;

@@ -48,7 +48,8 @@ class CellLookChoiceTest : public ::testing::Test {
                          : list == &band.decor    ? 3
                          : list == &band.stone    ? 2
                          : list == &band.minerals ? 18
-                                                  : 16;
+                         : list == &band.unknown  ? 2 * CellLook::kMasks
+                                                  : CellLook::kMasks;
         for (size_t i = 0; i < n; ++i) list->push_back(&pool[next++]);
       }
       look.bands.push_back(band);
@@ -77,6 +78,9 @@ TEST_F(CellLookChoiceTest, EachMaterialPicksFromItsOwnLooks) {
   EXPECT_EQ(look.Choose(Cell(Types::Dirt_2, true), 3, -5, 0, 15).sprite, top.decor[1]);
   // Unseen ground shows the unknown look, whatever lies there, by its seen neighbours.
   EXPECT_EQ(look.Choose(Cell(Types::Gold, false), 3, -500, 15, 9).sprite, deep.unknown[9]);
+  // Seen only beyond corners: the corner looks; a seen side wins over corners.
+  EXPECT_EQ(look.Choose(Cell(Types::Gold, false), 3, -500, 15, 0, 5).sprite, deep.unknown[16 + 5]);
+  EXPECT_EQ(look.Choose(Cell(Types::Gold, false), 3, -500, 15, 2, 5).sprite, deep.unknown[2]);
   // Grass keeps its own picture.
   EXPECT_EQ(look.Choose(Cell(Types::Grass, true), 3, 0, 0, 15).sprite, nullptr);
   // No looks set: the record's own picture.
