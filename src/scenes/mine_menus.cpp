@@ -21,6 +21,10 @@ using engine::SceneObject;
 using engine::UiText;
 using engine::Vec2;
 
+// The tallest panel that stays clear of the heads-up display at the top of a
+// 720 reference pixel high window.
+constexpr float kTallPanel = 520;
+
 UiText* Title(Scene& scene, SceneObject* panel, const std::string& name, float y, const std::string& text) {
   UiText* t = ui_kit::Label(scene, name, panel, {0, y}, {700, 48}, ui_kit::kTextSize);
   t->text = text;
@@ -59,23 +63,23 @@ void BuildGasStation(Scene& scene, MenuMngr& m, Roby& roby) {
 }
 
 void BuildCargo(Scene& scene, const Art& art, MenuMngr& m, Roby& roby) {
-  m.maCargo = ui_kit::Panel(scene, "maCargo", {780, 560}, true);
+  m.maCargo = ui_kit::Panel(scene, "maCargo", {780, kTallPanel}, true);
   SceneObject* p = m.maCargo->gameObject;
-  Title(scene, p, "txCargoTitle", 235, "Cargo");
+  Title(scene, p, "txCargoTitle", 215, "Cargo");
   m.spriteMineralUnkown = art.Get("spriteMineralUnkown");
   // Six across, three down, in mineral order.
   for (int i = 0; i < CellInfo::MineralCount; ++i) {
     const float x = -300.0f + 120.0f * static_cast<float>(i % 6);
-    const float y = 150.0f - 110.0f * static_cast<float>(i / 6);
+    const float y = 145.0f - 100.0f * static_cast<float>(i / 6);
     const auto k = static_cast<size_t>(i);
     const std::string n = std::to_string(i);
     m.listImgMineral[k] =
-        ui_kit::Image(scene, "imgMineral" + n, p, {x, y + 18}, {56, 56}, m.spriteMineralUnkown);
+        ui_kit::Image(scene, "imgMineral" + n, p, {x, y + 16}, {52, 52}, m.spriteMineralUnkown);
     m.listTxMineral[k] =
-        ui_kit::Label(scene, "txMineral" + n, p, {x, y - 32}, {116, 32}, ui_kit::kSmallTextSize);
+        ui_kit::Label(scene, "txMineral" + n, p, {x, y - 30}, {116, 28}, ui_kit::kSmallTextSize);
   }
-  m.txCargoPriceTotal = Text(scene, p, "txCargoPriceTotal", {0, -140}, {700, 44});
-  const float row = -215;
+  m.txCargoPriceTotal = Text(scene, p, "txCargoPriceTotal", {0, -135}, {700, 44});
+  const float row = -200;
   ui_kit::Button(scene, "btnCargoClose", p, {-290, row}, {150, 64}, "Close",
                  [&roby] { roby.BtnCargoCloseClick(); });
   m.btnCargoSell = ui_kit::Button(scene, "btnCargoSell", p, {-125, row}, {150, 64}, "Sell",
@@ -108,9 +112,9 @@ void BuildCargo(Scene& scene, const Art& art, MenuMngr& m, Roby& roby) {
 }
 
 void BuildStore(Scene& scene, MenuMngr& m, Roby& roby) {
-  m.maStore_1 = ui_kit::Panel(scene, "maStore_1", {780, 560}, true);
+  m.maStore_1 = ui_kit::Panel(scene, "maStore_1", {780, kTallPanel}, true);
   SceneObject* p = m.maStore_1->gameObject;
-  Title(scene, p, "txStoreTitle", 235, "Upgrades");
+  Title(scene, p, "txStoreTitle", 215, "Upgrades");
   struct Row {
     const char* name;
     const char* infoName;
@@ -131,17 +135,17 @@ void BuildStore(Scene& scene, MenuMngr& m, Roby& roby) {
       {"BombBuy", "txStoreBombBuy", &MenuMngr::txStoreBombBuy, &MenuMngr::txStoreBombBuyPrice,
        &MenuMngr::btnBombBuy, [&roby] { roby.BombBuyClick(); }},
   };
-  float y = 160;
+  float y = 145;
   for (const Row& r : rows) {
     const std::string n = r.name;
     m.*r.info = Text(scene, p, r.infoName, {-120, y}, {500, 44}, UiText::Align::Left);
     m.*r.price = Text(scene, p, "txStore" + n + "Price", {185, y}, {100, 44}, UiText::Align::Right);
     m.*r.button = ui_kit::Button(scene, "btnStore" + n, p, {305, y}, {120, 60}, "Buy", r.buy);
-    y -= 78;
+    y -= 70;
   }
-  ui_kit::Button(scene, "btnStore_1Prev", p, {-150, -230}, {200, 64}, "< Cargo",
+  ui_kit::Button(scene, "btnStore_1Prev", p, {-150, -205}, {200, 64}, "< Cargo",
                  [&m] { m.BtnStore_1PrevClick(); });
-  ui_kit::Button(scene, "btnStore_1Close", p, {150, -230}, {200, 64}, "Close",
+  ui_kit::Button(scene, "btnStore_1Close", p, {150, -205}, {200, 64}, "Close",
                  [&roby] { roby.BtnStore_1CloseClick(); });
 }
 
@@ -183,7 +187,7 @@ void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby) {
   m.btnBankCancel = ui_kit::Button(scene, "btnBankCancel", bank, {130, -105}, {220, 64}, "Cancel",
                                    [&roby] { roby.BtnBankCancelClick(); });
 
-  m.maPause = ui_kit::Panel(scene, "maPause", {520, 480}, true);
+  m.maPause = ui_kit::Panel(scene, "maPause", {520, 470}, true);
   SceneObject* pause = m.maPause->gameObject;
   Title(scene, pause, "txPauseTitle", 190, "Paused");
   ui_kit::Button(scene, "btnPauseMenuResume", pause, {0, 110}, {380, 64}, "Resume",

@@ -60,6 +60,9 @@ void SetPictures(ParcelMngr& m, const Art& art) {
   m.listSpriteSubItems = art.SubItems();
 }
 
+// Centre line of the heads-up display: the top 40 reference pixels stay free for the banner.
+constexpr float kHudY = 652;
+
 engine::SpriteRenderer* WorldSprite(Scene& scene, const std::string& name, SceneObject* parent,
                                     const engine::Sprite* sprite, const char* layer, engine::Vec3 at) {
   SceneObject* o = scene.CreateObject(name, parent);
@@ -140,35 +143,40 @@ Roby* BuildRobot(Scene& scene, const Art& art) {
   return roby;
 }
 
-// The heads-up display, shown throughout the game: coins, fuel, free cargo
-// slots at the top left, the robot's cell at the top right.
+// The heads-up display, shown throughout the game, in one row under the
+// banner's strip: coins, fuel and free cargo slots from the left, the robot's
+// cell before the pause button at the right. Menus stay below it.
 MenuAnim* BuildHud(Scene& scene, const Art& art, Roby& roby) {
   MenuAnim* common = ui_kit::Panel(scene, "maCommon", {1280, 720}, false);
   SceneObject* p = common->gameObject;
   const Vec2 topLeft{0, 1};
-  struct Row {
+  struct Box {
     const char* icon;
     const char* name;
+    float width;
     engine::UiText* Roby::*field;
-  } rows[] = {{"spriteIconCoin", "txCoinCount", &Roby::txCoinCount},
-              {"spriteIconFuel", "txFuelRem", &Roby::txFuelRem},
-              {"spriteIconCargo", "txCargoRemCount", &Roby::txCargoRemCount}};
-  float y = 646;  // the top 40 reference pixels stay free for the banner
-  for (const Row& r : rows) {
+  } boxes[] = {{"spriteIconCoin", "txCoinCount", 150, &Roby::txCoinCount},
+               {"spriteIconFuel", "txFuelRem", 210, &Roby::txFuelRem},
+               {"spriteIconCargo", "txCargoRemCount", 110, &Roby::txCargoRemCount}};
+  const float y = kHudY;
+  float left = 16;
+  for (const Box& b : boxes) {
+    const float cx = left + b.width / 2;
     engine::UiImage* bg =
-        ui_kit::Image(scene, std::string(r.name) + "Bg", p, {124, y}, {216, 48},
+        ui_kit::Image(scene, std::string(b.name) + "Bg", p, {cx, y}, {b.width, 48},
                       art.Has("spriteUiPanel") ? art.Get("spriteUiPanel") : nullptr, topLeft);
     if (!bg->sprite) bg->color = {0.1f, 0.08f, 0.07f, 0.75f};
     bg->border = Art::kUiFrameBorder;
     bg->framePixel = 2;
-    if (r.field == &Roby::txFuelRem) roby.imgFuelBg = bg;
-    ui_kit::Image(scene, std::string(r.name) + "Icon", p, {40, y}, {32, 32}, art.Get(r.icon), topLeft);
-    engine::UiText* text = ui_kit::Label(scene, r.name, p, {140, y}, {160, 40}, ui_kit::kTextSize, topLeft);
+    if (b.field == &Roby::txFuelRem) roby.imgFuelBg = bg;
+    ui_kit::Image(scene, std::string(b.name) + "Icon", p, {left + 26, y}, {32, 32}, art.Get(b.icon), topLeft);
+    engine::UiText* text =
+        ui_kit::Label(scene, b.name, p, {cx + 22, y}, {b.width - 56, 40}, ui_kit::kTextSize, topLeft);
     text->align = engine::UiText::Align::Left;
-    roby.*r.field = text;
-    y -= 56;
+    roby.*b.field = text;
+    left += b.width + 8;
   }
-  roby.txCurPos = ui_kit::Label(scene, "txCurPos", p, {1060, 646}, {240, 40}, ui_kit::kTextSize, {1, 1});
+  roby.txCurPos = ui_kit::Label(scene, "txCurPos", p, {1080, y}, {176, 40}, ui_kit::kTextSize, {1, 1});
   roby.txCurPos->align = engine::UiText::Align::Right;
   return common;
 }
@@ -258,7 +266,7 @@ void MineScene::Build(Scene& scene) {
 
   // Along the top edge, between the counters and the position: why saving
   // is not possible, or why the last save failed; hidden otherwise.
-  SaveStatusLine::Add(scene, {640, 612}, {0.5f, 1});
+  SaveStatusLine::Add(scene, {640, 700}, {0.5f, 1});
 
   if (options.freeCamera) {
     // The world viewer: nothing but the terrain, panned by the arrow keys.

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "config.h"
 
 namespace underdig::sdl {
@@ -40,6 +43,27 @@ TEST(TextCacheTest, RendersOncePerDistinctKey) {
   const auto* twoLines = cache.Get("one\ntwo", 20, 0xffffffffu);
   ASSERT_NE(twoLines, nullptr);
   EXPECT_GT(twoLines->height, a->height * 3 / 2);
+}
+
+// A long message breaks between words to fit its rectangle's width.
+TEST(TextCacheTest, WrapsBetweenWordsToTheGivenWidth) {
+  SoftwareTarget t;
+  TextCache cache(t.renderer, UNDERDIG_FONT_PATH);
+  ASSERT_TRUE(cache.HasFont());
+  const std::string text = "Your aim is to collect minerals. Use arrow keys to control Roby";
+  const TextCache::Extent line = cache.Measure(text, 32);
+  const int width = line.width / 3;
+  const std::string wrapped = cache.Wrap(text, 32, width);
+  EXPECT_GE(std::count(wrapped.begin(), wrapped.end(), '\n'), 2);
+  const auto* e = cache.Get(text, 32, 0xffffffffu, 0, width);
+  ASSERT_NE(e, nullptr);
+  EXPECT_LE(e->width, width);
+  EXPECT_GE(e->height, 3 * line.height);
+  EXPECT_EQ(cache.Measure(text, 32, width).width, e->width);
+  // Wide enough, nothing breaks; a word longer than the width stays whole.
+  EXPECT_EQ(cache.Wrap(text, 32, line.width + 1), text);
+  EXPECT_EQ(cache.Wrap("Spectralite", 32, 4), "Spectralite");
+  EXPECT_EQ(cache.Wrap("one\ntwo", 32, 1000), "one\ntwo");
 }
 
 TEST(TextCacheTest, DropsEntriesLeftUnusedButKeepsLiveOnes) {

@@ -101,7 +101,8 @@ void FramePainter::Paint(const engine::RenderList& list) {
       case engine::DrawCommand::Kind::Text: {
         if (cmd.color.a <= 0) break;
         const int size = static_cast<int>(std::lround(cmd.fontSize));
-        const TextCache::Entry* e = texts_.Get(cmd.text, size, cmd.color.Rgba(), cmd.align);
+        const int wrap = static_cast<int>(std::floor(cmd.dst.w));
+        const TextCache::Entry* e = texts_.Get(cmd.text, size, cmd.color.Rgba(), cmd.align, wrap);
         if (!e) break;
         float x = cmd.dst.x + (cmd.dst.w - e->width) / 2;
         if (cmd.align < 0) x = cmd.dst.x;

@@ -206,27 +206,62 @@ SDL_Surface* TextCache::Rasterise(const std::string& text, int drawnSize, std::u
   return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, 0);  // 0: break at newlines only
 }
 
-TextCache::Extent TextCache::Measure(std::string_view text, int pixelSize) {
+TextCache::Extent TextCache::Measure(std::string_view text, int pixelSize, int wrapWidth) {
   if (text.empty() || pixelSize <= 0) return {};
-  SDL_Surface* surface =
-      Rasterise(std::string(text), DrawnSize(std::min(pixelSize, kMaxPixelSize)), 0xffffffffu, 0);
+  const std::string laid = wrapWidth > 0 ? Wrap(text, pixelSize, wrapWidth) : std::string(text);
+  SDL_Surface* surface = Rasterise(laid, DrawnSize(std::min(pixelSize, kMaxPixelSize)), 0xffffffffu, 0);
   if (!surface) return {};
   const Extent size{surface->w, surface->h};
   SDL_FreeSurface(surface);
   return size;
 }
 
-const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, std::uint32_t rgba, int align) {
+std::string TextCache::Wrap(std::string_view text, int pixelSize, int width) {
+  std::string out;
+  size_t begin = 0;
+  while (true) {
+    const size_t end = text.find('\n', begin);
+    const std::string_view para =
+        text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+    std::string line;
+    size_t w = 0;
+    while (w < para.size()) {
+      const size_t space = para.find(' ', w);
+      const std::string_view word =
+          para.substr(w, space == std::string_view::npos ? std::string_view::npos : space - w);
+      w = space == std::string_view::npos ? para.size() : space + 1;
+      if (word.empty()) continue;
+      std::string longer = line.empty() ? std::string(word) : line + " " + std::string(word);
+      // Measured only here, when a text is first drawn at a size: the result is cached.
+      if (!line.empty() && Measure(longer, pixelSize).width > width) {
+        out += line + "\n";
+        line = std::string(word);
+      } else {
+        line = std::move(longer);
+      }
+    }
+    out += line;
+    if (end == std::string_view::npos) break;
+    out += '\n';
+    begin = end + 1;
+  }
+  return out;
+}
+
+const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, std::uint32_t rgba, int align,
+                                       int wrapWidth) {
   if (text.empty() || pixelSize <= 0 || !ActiveFont()) return nullptr;
   pixelSize = DrawnSize(std::min(pixelSize, kMaxPixelSize));
-  auto it = entries_.find(std::make_tuple(text, pixelSize, rgba, align));
+  wrapWidth = std::max(0, wrapWidth);
+  auto it = entries_.find(std::make_tuple(text, pixelSize, rgba, align, wrapWidth));
   if (it != entries_.end()) {
     it->second.lastUsedFrame = frame_;
     return &it->second;
   }
   const bool pixelFont = ActiveFont()->designSize > 0;
   const std::string str(text);
-  SDL_Surface* surface = Rasterise(str, pixelSize, rgba, align);
+  SDL_Surface* surface =
+      Rasterise(wrapWidth > 0 ? Wrap(str, pixelSize, wrapWidth) : str, pixelSize, rgba, align);
   if (!surface) return nullptr;  // e.g. a text of only a newline
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   Entry e;
@@ -242,7 +277,7 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, std
   e.lastUsedFrame = frame_;
   ++renders_;
   if (entries_.size() >= kMaxEntries) EvictOldest();
-  auto [pos, inserted] = entries_.emplace(Key{str, pixelSize, rgba, align}, e);
+  auto [pos, inserted] = entries_.emplace(Key{str, pixelSize, rgba, align, wrapWidth}, e);
   return &pos->second;
 }
 

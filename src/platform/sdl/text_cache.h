@@ -63,9 +63,12 @@ class TextCache {
   // The size a text asked at pixelSize is drawn at.
   int DrawnSize(int pixelSize);
   // The texture of text at pixelSize in colour 0xRRGGBBAA; align -1 left,
-  // 0 centre, 1 right (for lines after a line break). Nullptr for an empty
-  // text or when nothing can be rendered.
-  const Entry* Get(std::string_view text, int pixelSize, std::uint32_t rgba, int align = 0);
+  // 0 centre, 1 right (for lines after a line break). With a wrapWidth the
+  // lines also break between words so none is wider than that many pixels
+  // (a single word wider than it stays whole). Nullptr for an empty text or
+  // when nothing can be rendered.
+  const Entry* Get(std::string_view text, int pixelSize, std::uint32_t rgba, int align = 0,
+                   int wrapWidth = 0);
   // Called once per frame after drawing: drops idle entries.
   void EndFrame();
 
@@ -76,13 +79,15 @@ class TextCache {
   // The size of the picture Get would give for text at pixelSize, without
   // caching it or needing a renderer (a cache made with a null renderer can
   // measure): layout checks compare it with a text's rectangle.
-  Extent Measure(std::string_view text, int pixelSize);
+  Extent Measure(std::string_view text, int pixelSize, int wrapWidth = 0);
+  // The text with line breaks put between words so no line is wider than width pixels.
+  std::string Wrap(std::string_view text, int pixelSize, int width);
 
   std::size_t Size() const { return entries_.size(); }
   std::uint64_t Renders() const { return renders_; }  ///< texts rasterised so far
 
  private:
-  using Key = std::tuple<std::string, int, std::uint32_t, int>;
+  using Key = std::tuple<std::string, int, std::uint32_t, int, int>;
   TTF_Font* FontOf(int pixelSize);
   // The text as a new surface at a size DrawnSize gave; nullptr when nothing shows.
   SDL_Surface* Rasterise(const std::string& text, int drawnSize, std::uint32_t rgba, int align);

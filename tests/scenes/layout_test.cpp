@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/ui_layout.h"
+#include "platform/headless/headless_host.h"
+#include "robot/roby.h"
+#include "scene_fixture.h"
+#include "scenes/welcome_scene.h"
+#include "ui/menu_mngr.h"
+
+namespace underdig {
+namespace {
+
+struct Window {
+  int w, h;
+};
+const Window kWindows[] = {{800, 600},   {1280, 720}, {1920, 1080}, {3840, 2160},
+                           {2560, 1080}, {720, 1280}, {600, 800}};
+
+class LayoutTest : public SceneTest {
+ protected:
+  LayoutTest() {
+    settings.SetInt("listSlotGameIds_0", 4);
+    settings.SetInt("iSlotNo", 0);
+    settings.SetInt("g_4_iTutorialNo", 4);
+    settings.Commit();
+    MineScene::options.arrows = true;  // laid out as on a phone
+  }
+  static void Expect(HeadlessHost& host, const Window& win, const std::string& what) {
+    host.StepSeconds(0.5f);
+    const auto problems = engine::LayoutProblems(*engine::SceneManager::Current(), static_cast<float>(win.w),
+                                                 static_cast<float>(win.h));
+    std::string all;
+    for (const std::string& p : problems) all += "\n  " + p;
+    EXPECT_TRUE(problems.empty()) << win.w << "x" << win.h << " " << what << ":" << all;
+  }
+};
+
+TEST_F(LayoutTest, EveryScreenFitsEveryWindow) {
+  for (const Window& win : kWindows) {
+    {
+      HeadlessHost host(win.w, win.h);
+      host.LoadScene(WelcomeScene::kName);
+      Expect(host, win, "slots");
+    }
+    HeadlessHost host(win.w, win.h);
+    host.LoadScene(MineScene::kName);
+    Expect(host, win, "play");
+    Roby& roby = *Roby::ins;
+    MenuMngr& menus = *MenuMngr::ins;
+    struct Screen {
+      const char* name;
+      std::function<void()> open, close;
+    } screens[] = {
+        {"gas", [&] { menus.ShowGasMenu(); }, [&] { menus.HideGasMenu(); }},
+        {"store", [&] { menus.ShowStoreMenu(); }, [&] { menus.HideCargoMenu(); }},
+        {"cargo", [&] { menus.ShowCargoMenu(); }, [&] { menus.HideCargoMenu(); }},
+        {"upgrades",
+         [&] {
+           menus.ShowStoreMenu();
+           menus.BtnCargoNextClick();
+         },
+         [&] { menus.HideStore_1(); }},
+        {"save", [&] { menus.ShowSaveMenu(); }, [&] { menus.HideSaveMenu(); }},
+        {"bank", [&] { menus.ShowBankMenu(); }, [&] { menus.HideBankMenu(); }},
+        {"pause", [&] { menus.ShowPauseMenu(); }, [&] {}},
+        {"quit", [&] { menus.ShowQuitConfirmMenu(); },
+         [&] {
+           menus.HideQuitConfirmMenu();
+           menus.HidePauseMenu();
+         }},
+        {"information", [&] { roby.ShowInformation(Roby::kTutorial2, true); },
+         [&] { roby.BtnShowInfOkClick(); }},
+    };
+    for (const Screen& s : screens) {
+      s.open();
+      Expect(host, win, s.name);
+      s.close();
+      host.StepSeconds(0.5f);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace underdig
