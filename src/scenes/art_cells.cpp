@@ -345,7 +345,7 @@ Image MineralOn(Image img, int index) {
         img.At(x, y) = Mix(soil.At(x, y), Rgb(255, 240, 220), index == 0 ? 0.15f : 0.28f);
     }
   // Coal is dull: its lit edges stay dark.
-  const float lit = index == 0 ? 0.08f : 0.32f;
+  const float lit = index == 0 ? 0.16f : 0.32f;
   bool glint = false;
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
@@ -499,16 +499,17 @@ Image SoilDecor(int band, int kind) {
     Line(img, 2, 13, 7, 8, Shade(quartz, 0.6f));
     Set(img, 9, 6, Rgb(255, 255, 255));
   } else {
-    // A lens of another soil, thick in the middle and thinning out to both
-    // sides, with its lit top and shaded underside.
-    const Px lighter = Mix(b.light, Rgb(190, 130, 90), 0.35f);
-    for (int x = 2; x < 14; ++x) {
-      const float u = (x - 7.5f) / 6.0f;
-      const int half = static_cast<int>(std::lround(2.2f * (1 - u * u)));
+    // A lens of another soil across the cell, thickest in the middle and
+    // thinning out to both sides, lit on top and shaded underneath.
+    const Px other = Mix(b.mid, Mix(b.light, Rgb(190, 130, 90), 0.3f), 0.55f);
+    for (int x = 0; x < 16; ++x) {
+      const float u = (x - 7.5f) / 8.0f;
+      const int half = static_cast<int>(std::lround(1.8f * (1 - u * u)));
       const int top = 8 - half, bottom = 8 + half;
-      for (int y = top; y <= bottom; ++y) Set(img, x, y, Mix(lighter, b.mid, 0.35f));
-      Set(img, x, top, lighter);
-      Set(img, x, bottom + 1, Shade(b.dark, 0.85f));
+      for (int y = top; y <= bottom; ++y)
+        if (Noise01(x, y, 77) > 0.15f) Set(img, x, y, other);
+      Set(img, x, top - 1, Mix(other, b.light, 0.6f));
+      Set(img, x, bottom + 1, b.dark);
     }
   }
   return img;
