@@ -277,6 +277,13 @@ bool Roby::UpdateReady() {
     const engine::Vec3 p = gameObject->WorldPosition();
     UpdateCurPos(p.x, p.y);
     Cell* here = ParcelMngr::ins ? ParcelMngr::ins->GetCell(iCurX, iCurY) : nullptr;
+    if (iCurX == iTubeRideStartX && iCurY == iTubeRideStartY) {
+      // Back where it set out: a closed ring, which would carry the robot
+      // round for ever. It ends here as at a tube's end.
+      moveTypeTube = Move::None;
+      if (InputMngr::ins) InputMngr::ins->moveType = Move::None;
+      return false;
+    }
     if (here && here->cellInfo && InputMngr::ins) {
       InputMngr::ins->moveType = GetMoveTypeForTubeDrive(moveTypeTube, here->cellInfo->GetCellSubType());
       moveTypeTube = InputMngr::ins->moveType;
@@ -567,6 +574,8 @@ bool Roby::StartTubeDrive(InputMngr::MoveTypes moveTypeNew) {
   moveTypeTube = Move::None;
   const engine::Vec3 p = gameObject->WorldPosition();
   UpdateCurPos(p.x, p.y);
+  iTubeRideStartX = iCurX;
+  iTubeRideStartY = iCurY;
   struct Entry {
     Move move;
     States dig;
@@ -740,8 +749,10 @@ void Roby::BtnActionClick() {
         for (bool fav : US::ins->listIsMapFav) anyFav = anyFav || fav;
       if (US::ins && US::ins->fTeleportLastY > 2 && !anyFav) {
         if (menus) menus->ShowInformation("You haven't teleported yet", false);
+        break;
       }
-      // The teleport-base menu joins with the teleport.
+      if (MenuMngr::ins) MenuMngr::ins->ShowTeleportBaseMenu(true);
+      SetPaused(true);
       break;
     }
     case BuildingTypes::Gas:
@@ -999,6 +1010,110 @@ void Roby::BombBuyClick() {
   UpdateUiBomb();
   UpdateUiCoinCount();
   if (MenuMngr::ins) MenuMngr::ins->UpdateStore_1Menu();
+}
+
+// ---------------------------------------------------------------- map
+
+void Roby::BtnMapClick() {
+  const bool open = robyState == States::Map;
+  // As the button allows: the map opens only from rest while nothing else pauses.
+  if (!open && (Paused() || (robyState != States::Ground && robyState != States::Ready))) return;
+  if (open) {
+    ChangeRobyState(lastRobyState);
+    if (MenuMngr::ins) MenuMngr::ins->ShowMenuGame();
+    // The window followed the map: have the robot's cell and its neighbours live before it moves on.
+    if (ParcelMngr::ins && iCurY <= 0) {
+      ParcelMngr& pm = *ParcelMngr::ins;
+      const bool around = pm.GetCell(iCurX, iCurY) && pm.GetCell(iCurX - 1, iCurY) &&
+                          pm.GetCell(iCurX + 1, iCurY) && pm.GetCell(iCurX, iCurY - 1) &&
+                          (iCurY == 0 || pm.GetCell(iCurX, iCurY + 1));
+      if (!around) {
+        const engine::Vec3 p = gameObject->WorldPosition();
+        pm.MoveTo(p.x, p.y);
+      }
+    }
+  } else {
+    ChangeRobyState(States::Map);
+    if (MenuMngr::ins) MenuMngr::ins->HideMenuGame();
+  }
+  if (Cam::ins) Cam::ins->SetStartPos(true);
+  SetPaused(robyState == States::Map);
+}
+
+// ---------------------------------------------------------------- teleport
+
+int Roby::GetTeleportReq(int fromX, int fromY, int toX, int toY, bool bBase) {
+  if (fromY >= 0 && bBase) return 0;
+  const int dx = std::abs(fromX - toX);
+  const int dy = std::abs(fromY - toY);
+  if (dx + dy == 0) return 0;
+  return dx / US::iTeleportStoneReqPerMeter + dy / US::iTeleportStoneReqPerMeter + 1;
+}
+
+void Roby::Teleport(float fTelX, float fTelY, bool bFree) {
+  if (!US::ins) return;
+  US& us = *US::ins;
+  const int tx = RoundToCell(fTelX);
+  const int ty = CellRowOf(fTelY);
+  const bool base = MenuMngr::ins && MenuMngr::ins->bTeleportBase;
+  const int price = GetTeleportReq(iCurX, iCurY, tx, ty, base);
+  if (!bFree && us.iTeleportStoneCount < price) return;
+  const engine::Vec3 from = gameObject->WorldPosition();
+  if (!base) {
+    us.fTeleportLastX = from.x;
+    us.fTeleportLastY = from.y;
+  }
+  SetPaused(false);
+  // The state is set straight, so leaving the map view must drop its selection
+  // here: the window is about to be rebuilt under the selected cell.
+  if (robyState == States::Map && InputMngr::ins) InputMngr::ins->MapClearSelectedCell();
+  const States arrival = fTelY <= fGroundY - 0.1f ? States::Ready : States::Ground;
+  robyState = arrival;
+  gameObject->localPosition = {fTelX, fTelY, gameObject->localPosition.z};
+  if (ParcelMngr::ins) ParcelMngr::ins->MoveTo(fTelX, fTelY);
+  if (Cam::ins) Cam::ins->SetStartPos(true);
+  UpdateSprite();
+  if (!bFree) {
+    us.iTeleportStoneCount -= price;
+    UpdateTeleportButton();
+  }
+  UpdateCurPos(fTelX, fTelY);
+  // Arriving opens the cell: what it held is collected, a tube in it stays.
+  if (Cell* cell = ParcelMngr::ins ? ParcelMngr::ins->GetCell(iCurX, iCurY) : nullptr) {
+    const std::string yield = AfterDig(cell, true, true);
+    if (!yield.empty() && MenuMngr::ins) MenuMngr::ins->ShowShortInformation(yield, 4);
+    cell->SetCellEmptyForTeleport(false);
+  }
+  ChangeRobyState(arrival);
+}
+
+void Roby::BtnTeleportToHomeClick() {
+  // The explosion pauses play and must run to its end.
+  if (robyState == States::BombExplodeAnim) return;
+  if (MenuMngr::ins) MenuMngr::ins->ShowTeleportBaseMenu(false);
+  SetPaused(true);
+}
+
+void Roby::BtnTeleportBaseTeleportClick(int iBtn) {
+  if (US::ins && iBtn >= 1 && iBtn <= US::iMapFavCount) {
+    const auto i = static_cast<size_t>(iBtn - 1);
+    // A free slot's row cannot be pressed; its 0,0 is no place to go.
+    if (US::ins->listIsMapFav[i])
+      Teleport(static_cast<float>(US::ins->listMapFavX[i]), static_cast<float>(US::ins->listMapFavY[i]),
+               false);
+  } else if (US::ins && iBtn == 0) {
+    const bool base = MenuMngr::ins && MenuMngr::ins->bTeleportBase;
+    if (!base)
+      Teleport(0, fGroundY, false);
+    else if (US::ins->fTeleportLastY <= 2)  // y above 2: never left by a jump yet
+      Teleport(US::ins->fTeleportLastX, US::ins->fTeleportLastY, true);
+  }
+  BtnTeleportBaseCloseClick();
+}
+
+void Roby::BtnTeleportBaseCloseClick() {
+  if (MenuMngr::ins) MenuMngr::ins->HideTeleportBaseMenu();
+  SetPaused(false);
 }
 
 // ---------------------------------------------------------------- helpers

@@ -186,6 +186,22 @@ class Roby : public engine::Behaviour {
   void BombExplode();
   void BombBuyClick();
 
+  // ---- map
+  void BtnMapClick();
+
+  // ---- teleport
+  // Stones for a jump between two cells: free from the surface base, else
+  // one per 25 cells along each axis and one more.
+  static int GetTeleportReq(int fromX, int fromY, int toX, int toY, bool bBase);
+  void Teleport(float fTelX, float fTelY, bool bFree);
+  void BtnTeleportToHomeClick();
+  void BtnTeleportBaseTeleportClick(int iBtn);
+  void BtnTeleportBaseCloseClick();
+
+  // ---- tubes
+  int iTubeRideStartX = 0,
+      iTubeRideStartY = 0;  ///< the cell a tube ride set out from; a ring ride ends there
+
   // Half to the even neighbour; on the surface (y above half the ground
   // line) the row is 1.
   static int RoundToCell(float v);

@@ -21,6 +21,7 @@
 #include "scenes/ui_kit.h"
 #include "scenes/underground_backdrop.h"
 #include "ui/input_mngr.h"
+#include "ui/map_mngr.h"
 #include "ui/menu_anim.h"
 #include "ui/menu_mngr.h"
 #include "view/cam.h"
@@ -248,6 +249,77 @@ void BuildDialogs(Scene& scene, MenuMngr& menus, Roby& roby, US& us) {
                                            ui_kit::kTextSize, {0.5f, 1});
 }
 
+// The map view: the map button on a layer of its own, so it stays while the
+// button bar slides away, and the map menu at the right edge: five favourite
+// places, then the tube controls.
+void BuildMapMenu(Scene& scene, const Art& art, Roby& roby, MenuAnim& hud) {
+  MapMngr* map = scene.CreateObject("MapMngr")->AddComponent<MapMngr>();
+  roby.btnMap->gameObject->SetParent(hud.gameObject);
+  roby.btnMap->onClick = [&roby] { roby.BtnMapClick(); };
+
+  SceneObject* menu = ui_kit::Rect(scene, "goMenuMap", nullptr, {1120, 400}, {300, 540}, {1, 0.5f});
+  auto* bg = menu->AddComponent<engine::UiImage>();
+  bg->sprite = art.Has("spriteUiPanel") ? art.Get("spriteUiPanel") : nullptr;
+  if (!bg->sprite) bg->color = {0.16f, 0.12f, 0.1f, 0.94f};
+  map->goMenuMap = menu;
+
+  ui_kit::Label(scene, "txFavTitle", menu, {0, 238}, {260, 36}, 26)->text = "Favourites";
+  for (int i = 0; i < MapMngr::kFavCount; ++i) {
+    const float y = 186.0f - 58.0f * static_cast<float>(i);
+    const std::string n = std::to_string(i);
+    engine::UiButton* fav = ui_kit::Button(scene, "btnFav" + n, menu, {-30, y}, {196, 50}, "ADD",
+                                           [map, i] { map->BtnFavClick(i); });
+    map->listBtnFav[static_cast<size_t>(i)] = fav;
+    map->listTxFav[static_cast<size_t>(i)] = ui_kit::CaptionOf(fav);
+    map->listBtnFavRemove[static_cast<size_t>(i)] = ui_kit::Button(
+        scene, "btnFavRemove" + n, menu, {102, y}, {50, 50}, "X", [map, i] { map->BtnFavRemoveClick(i); });
+  }
+
+  ui_kit::Label(scene, "txTubeTitle", menu, {0, -104}, {260, 36}, 26)->text = "Tubes";
+  map->btnSubTypePrev = ui_kit::Button(scene, "btnSubTypePrev", menu, {-96, -172}, {50, 64}, "<",
+                                       [map] { map->BtnSubTypePrevClick(); });
+  map->btnSubTypeNext = ui_kit::Button(scene, "btnSubTypeNext", menu, {96, -172}, {50, 64}, ">",
+                                       [map] { map->BtnSubTypeNextClick(); });
+  map->btnSubType =
+      ui_kit::Button(scene, "btnSubType", menu, {0, -172}, {100, 100}, "", [map] { map->BtnSubTypeClick(); });
+  SceneObject* button = map->btnSubType->gameObject;
+  map->imgSubType = ui_kit::Image(scene, "imgSubType", button, {0, 0}, {64, 64}, art.Get("spriteTubeLR"));
+  map->imgSubTypeRemove = ui_kit::Image(scene, "imgSubTypeRemove", button, {0, -30}, {96, 30}, nullptr);
+  map->imgSubTypeRemove->color = {0.7f, 0.1f, 0.08f, 0.9f};
+  engine::UiText* remove =
+      ui_kit::Label(scene, "txSubTypeRemove", map->imgSubTypeRemove->gameObject, {0, 0}, {92, 28}, 18);
+  remove->text = "REMOVE";
+  map->imgSubTypePrice = ui_kit::Image(scene, "imgSubTypePrice", menu, {0, -246}, {120, 36}, nullptr);
+  map->imgSubTypePrice->color = {0.1f, 0.08f, 0.07f, 0.75f};
+  ui_kit::Image(scene, "imgSubTypePriceCoin", map->imgSubTypePrice->gameObject, {-30, 0}, {28, 28},
+                art.Get("spriteIconCoin"));
+  map->txSubTypePrice =
+      ui_kit::Label(scene, "txSubTypePrice", map->imgSubTypePrice->gameObject, {16, 0}, {60, 32}, 24);
+}
+
+// The teleport-base menu: home or the last place left, then the five
+// favourites, each with its price in teleport stones.
+void BuildTeleportBase(Scene& scene, const Art& art, MenuMngr& menus, Roby& roby) {
+  roby.btnTeleport->onClick = [&roby] { roby.BtnTeleportToHomeClick(); };
+  menus.maTeleportBase = ui_kit::Panel(scene, "maTeleportBase", {560, 560}, true);
+  SceneObject* p = menus.maTeleportBase->gameObject;
+  ui_kit::Label(scene, "txTeleportTitle", p, {0, 236}, {480, 44}, 32)->text = "Teleport";
+  for (int i = 0; i < MenuMngr::kTeleportRows; ++i) {
+    const float y = 172.0f - 64.0f * static_cast<float>(i);
+    const std::string n = std::to_string(i);
+    engine::UiButton* row = ui_kit::Button(scene, "btnTeleportBasePoint" + n, p, {-50, y}, {320, 56}, "?",
+                                           [&roby, i] { roby.BtnTeleportBaseTeleportClick(i); });
+    menus.listBtnTeleportBasePoint[static_cast<size_t>(i)] = row;
+    menus.listTxTeleportBasePoint[static_cast<size_t>(i)] = ui_kit::CaptionOf(row);
+    ui_kit::Image(scene, "imgTeleportPrice" + n, p, {150, y}, {36, 36}, art.Get("spriteTeleportStone"));
+    engine::UiText* price = ui_kit::Label(scene, "txTeleportPrice" + n, p, {210, y}, {70, 40}, 28);
+    price->align = engine::UiText::Align::Left;
+    menus.listTxTeleportPrice[static_cast<size_t>(i)] = price;
+  }
+  ui_kit::Button(scene, "btnTeleportBaseClose", p, {0, -228}, {200, 56}, "Close",
+                 [&roby] { roby.BtnTeleportBaseCloseClick(); });
+}
+
 }  // namespace
 
 void MineScene::Build(Scene& scene) {
@@ -294,6 +366,8 @@ void MineScene::Build(Scene& scene) {
   BuildGameMenus(scene, *menus, *roby);
   scene.CreateObject("ReeloAdsMngr")->AddComponent<ReeloAdsMngr>();
   scene.CreateObject("FlaglyMngr")->AddComponent<FlaglyMngr>();
+  BuildMapMenu(scene, art, *roby, *menus->maCommon);
+  BuildTeleportBase(scene, art, *menus, *roby);
 
   // Last, so every manager has registered before the start order runs.
   scene.CreateObject("GameMngr")->AddComponent<GameMngr>();

@@ -1,15 +1,19 @@
 #include "ui/input_mngr.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
 #include "platform/engine/camera.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
 #include "platform/engine/ui.h"
 #include "platform/input.h"
 #include "robot/roby.h"
+#include "ui/map_mngr.h"
 #include "view/cam.h"
 #include "world/cell.h"
+#include "world/parcel_mngr.h"
 
 namespace underdig {
 
@@ -41,8 +45,17 @@ bool InputMngr::IsPointerOverControl(bool touchScreen) {
 void InputMngr::Update() {
   // A direction set by an arrow button under the pointer must not be
   // overwritten by the keyboard while the button is held.
+  const bool inMap = Roby::ins && Roby::ins->robyState == Roby::RobyStates::Map;
+  // Keys pan the map wherever the mouse rests, on the map button too.
+  if (inMap && !bTouchScreen) UpdateMapKeys();
   if (IsPointerOverControl(bTouchScreen)) return;
-  if (Roby::ins && Roby::ins->robyState == Roby::RobyStates::Map) return;
+  if (inMap) {
+    if (bTouchScreen)
+      UpdateMapTouchScreen();
+    else
+      UpdateMapMouse();
+    return;
+  }
   bCamUseMapTarget = false;
   fDeltaX = 0;
   fDeltaY = 0;
@@ -73,7 +86,7 @@ void InputMngr::MapSetSelectedCell(Cell* cell, int x, int y) {
     srCellSelected->localPosition = {static_cast<float>(x), static_cast<float>(y),
                                      srCellSelected->localPosition.z};
   }
-  // The map menu (MapMngr.SetSelectedCell) joins with the map view.
+  if (MapMngr::ins) MapMngr::ins->SetSelectedCell(cell);
   if (camGo && cell) {
     camGo->localPosition = {static_cast<float>(cell->iCellX), static_cast<float>(cell->iCellY), camZ};
     if (Cam::ins) Cam::ins->SetStartPos(false);
@@ -82,7 +95,93 @@ void InputMngr::MapSetSelectedCell(Cell* cell, int x, int y) {
 
 void InputMngr::MapClearSelectedCell() {
   if (srCellSelected) srCellSelected->SetActive(false);
-  // The map menu (MapMngr.ClearSelected) joins with the map view.
+  if (MapMngr::ins) MapMngr::ins->ClearSelected();
+}
+
+// ---------------------------------------------------------------- map gestures
+
+void InputMngr::UpdateMapTouchScreen() {
+  // Only the first finger drives the gesture.
+  if (Input::touchCount() < 1) return;
+  const Touch t = Input::GetTouch(0);
+  switch (t.phase) {
+    case TouchPhase::Began:
+      MapTouchBegin(t.position.x, t.position.y);
+      break;
+    case TouchPhase::Ended:
+    case TouchPhase::Canceled:
+      MapTouchEnd(t.position.x, t.position.y);
+      break;
+    default:
+      MapTouchMove(t.position.x, t.position.y);
+  }
+}
+
+void InputMngr::UpdateMapMouse() {
+  const engine::Vec2 m = Input::mousePosition();
+  if (Input::GetMouseButtonDown(0)) MapTouchBegin(m.x, m.y);
+  if (Input::GetMouseButton(0)) MapTouchMove(m.x, m.y);
+  if (Input::GetMouseButtonUp(0)) MapTouchEnd(m.x, m.y);
+}
+
+void InputMngr::UpdateMapKeys() {
+  // A desktop convenience: the arrow keys or a stick pan the map too.
+  const float h = Input::GetAxisRaw("Horizontal"), v = Input::GetAxisRaw("Vertical");
+  if (std::fabs(h) < 0.01f && std::fabs(v) < 0.01f) return;
+  engine::SceneObject* camGo = engine::Camera::main ? engine::Camera::main->gameObject : nullptr;
+  if (!camGo) return;
+  bCamUseMapTarget = false;
+  const float step = fMapKeyPanSpeed * engine::Time::deltaTime;
+  engine::Vec3 p = camGo->localPosition;
+  p.x += h * step;
+  p.y = std::min(p.y + v * step, fMapCamMaxY);
+  camGo->localPosition = p;
+}
+
+bool InputMngr::ScreenToCell(float sx, float sy, int& x, int& y) {
+  if (!engine::Camera::main) return false;
+  const engine::Vec2 w = engine::Camera::main->ScreenToWorld({sx, sy});
+  // A point halfway between two cell centres belongs to the lower one.
+  x = static_cast<int>(std::ceil(w.x - 0.5f));
+  y = static_cast<int>(std::ceil(w.y - 0.5f));
+  return true;
+}
+
+void InputMngr::MapTouchBegin(float fX, float fY) {
+  MapClearSelectedCell();
+  bCamUseMapTarget = false;
+  fStartX = fX;
+  fStartY = fY;
+  if (engine::Camera::main) vMapCamStartPos = engine::Camera::main->gameObject->localPosition;
+  ScreenToCell(fX, fY, iMapTouchX, iMapTouchY);
+  bMapMoved = false;
+}
+
+void InputMngr::MapTouchMove(float fX, float fY) {
+  const engine::Camera* cam = engine::Camera::main;
+  if (!cam) return;
+  // Pixels per world unit as the map is drawn (the camera keeps whole
+  // pixels per picture pixel), so the map follows the finger one to one.
+  const float p = cam->PixelsPerUnit(static_cast<float>(Input::screenHeight()));
+  // A minimised window has no height: no step rather than a camera at NaN.
+  if (!(p > 0) || !std::isfinite(p)) return;
+  fDeltaX = (fX - fStartX) / p;
+  fDeltaY = (fY - fStartY) / p;
+  if (!bMapMoved && (std::fabs(fDeltaX) > fMapDragThreshold || std::fabs(fDeltaY) > fMapDragThreshold))
+    bMapMoved = true;
+  cam->gameObject->localPosition = {vMapCamStartPos.x - fDeltaX,
+                                    std::min(vMapCamStartPos.y - fDeltaY, fMapCamMaxY), vMapCamStartPos.z};
+}
+
+void InputMngr::MapTouchEnd(float fX, float fY) {
+  if (bMapMoved) return;
+  int x = 0, y = 0;
+  if (!ScreenToCell(fX, fY, x, y) || x != iMapTouchX || y != iMapTouchY) return;
+  Cell* cell = ParcelMngr::ins ? ParcelMngr::ins->GetCell(iMapTouchX, iMapTouchY) : nullptr;
+  if (!cell || !cell->cellInfo) return;
+  MapSetSelectedCell(cell, iMapTouchX, iMapTouchY);
+  bMapMoved = false;
+  bCamUseMapTarget = true;
 }
 
 }  // namespace underdig

@@ -20,6 +20,9 @@ class InputMngr : public engine::Behaviour {
   enum class MoveTypes : std::int32_t { None = 0, Left = 1, Right = 2, Up = 3, Bottom = 4 };
 
   static InputMngr* ins;
+  static constexpr float fMapDragThreshold = 0.05f;  ///< world units a tap may wander before it is a pan
+  static constexpr float fMapCamMaxY = 5;            ///< the map camera never rises above this world y
+  static constexpr float fMapKeyPanSpeed = 12;       ///< world units a second the keys pan the map
 
   InputMngr();
   ~InputMngr() override;
@@ -48,11 +51,21 @@ class InputMngr : public engine::Behaviour {
   void MapSetSelectedCell(Cell* cell, int x, int y);
   void MapClearSelectedCell();
 
+  // One step of a map gesture at a screen point in pixels (y up).
+  void MapTouchBegin(float fX, float fY);
+  void MapTouchMove(float fX, float fY);
+  void MapTouchEnd(float fX, float fY);
+
   // The same question the frame update asks first, for the host kind given.
   static bool IsPointerOverControl(bool touchScreen);
 
  private:
   void UpdateKeyboard();
+  void UpdateMapTouchScreen();
+  void UpdateMapMouse();
+  void UpdateMapKeys();
+  // The cell under a screen point; false without a camera.
+  static bool ScreenToCell(float sx, float sy, int& x, int& y);
 };
 
 }  // namespace underdig

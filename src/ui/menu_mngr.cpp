@@ -343,4 +343,51 @@ void MenuMngr::BtnDownloadBrimvale() {
   if (US::ins) US::ins->DownloadBrimvale_1();
 }
 
+// ---------------------------------------------------------------- teleport-base menu
+
+void MenuMngr::ShowTeleportBaseMenu(bool bBase) {
+  UpdateTeleportBaseMenu(bBase);
+  Slide(maGame, Anim::CenterToBottom);
+  Slide(maTeleportBase, Anim::TopToCenter);
+}
+
+void MenuMngr::HideTeleportBaseMenu() {
+  Slide(maTeleportBase, Anim::CenterToTop);
+  Slide(maGame, Anim::BottomToCenter);
+}
+
+void MenuMngr::UpdateTeleportBaseMenu(bool bBase) {
+  bTeleportBase = bBase;
+  if (!US::ins) return;
+  const US& us = *US::ins;
+  const int fromX = Roby::ins ? Roby::ins->iCurX : 0;
+  const int fromY = Roby::ins ? Roby::ins->iCurY : 1;
+  auto fill = [this](size_t row, bool pressable, const std::string& label, const std::string& price) {
+    if (listBtnTeleportBasePoint[row]) listBtnTeleportBasePoint[row]->interactable = pressable;
+    if (listTxTeleportBasePoint[row]) listTxTeleportBasePoint[row]->text = label;
+    if (listTxTeleportPrice[row]) listTxTeleportPrice[row]->text = price;
+  };
+  if (bBase) {
+    // Before the first jump the remembered y is 100: nowhere to return to.
+    if (us.fTeleportLastY > 2)
+      fill(0, false, "?", "?");
+    else
+      fill(0, true, "LAST", "0");
+  } else {
+    // Priced to the cell the jump home lands in: column 0 on the surface.
+    const int price = Roby::GetTeleportReq(fromX, fromY, 0, 1, false);
+    fill(0, us.iTeleportStoneCount >= price, "BASE", std::to_string(price));
+  }
+  for (size_t i = 0; i < static_cast<size_t>(US::iMapFavCount) && i + 1 < kTeleportRows; ++i) {
+    if (!us.listIsMapFav[i]) {
+      fill(i + 1, false, "?", "?");
+      continue;
+    }
+    const int x = us.listMapFavX[i], y = us.listMapFavY[i];
+    const int price = Roby::GetTeleportReq(fromX, fromY, x, y, bBase);
+    fill(i + 1, us.iTeleportStoneCount >= price, std::to_string(x) + "," + std::to_string(y),
+         std::to_string(price));
+  }
+}
+
 }  // namespace underdig

@@ -123,6 +123,18 @@ class MenuMngr : public engine::Behaviour {
   void UpdateBankMenu();
   void BtnDownloadBrimvale();
 
+  // ---- teleport-base menu: row 0 is home (travel form) or the last place
+  // left (base form), rows 1 to 5 are the five favourites.
+  static constexpr int kTeleportRows = 6;
+  std::array<engine::UiButton*, kTeleportRows> listBtnTeleportBasePoint{};  ///< the rows
+  std::array<engine::UiText*, kTeleportRows> listTxTeleportBasePoint{};     ///< their labels
+  std::array<engine::UiText*, kTeleportRows> listTxTeleportPrice{};         ///< their prices, in stones
+  bool bTeleportBase = false;  ///< the menu was last filled in its base form (at the teleport station)
+
+  void ShowTeleportBaseMenu(bool bBase);
+  void HideTeleportBaseMenu();
+  void UpdateTeleportBaseMenu(bool bBase);
+
  private:
   static void Hide(MenuAnim* ma);
   bool InTutorial() const;
