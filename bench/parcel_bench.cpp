@@ -153,7 +153,7 @@ void BM_WindowShift(benchmark::State& state) {
       band.decor.assign(3, &pictures[1]);
       band.stone.assign(2, &pictures[2]);
       band.minerals.assign(18, &pictures[3]);
-      for (int m = 0; m < CellLook::kMasks; ++m) band.tunnel.push_back(&pictures[4 + m]);
+      for (int m = 0; m < CellLook::kMasks + 4; ++m) band.tunnel.push_back(&pictures[m % 16 + 4]);
       for (int m = 0; m < 2 * CellLook::kMasks; ++m) band.unknown.push_back(&pictures[20 + m]);
       look->bands.push_back(band);
     }

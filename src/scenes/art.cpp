@@ -209,6 +209,10 @@ void Art::BuildLooks() {
       looks.unknown.push_back(b == 0 && mask == 0 ? byName_.at("spriteUnknown")
                                                   : Add(name("spriteUnknown", b, mask), Unknown(b, mask)));
     }
+    // Then the open-topped, open-left tunnels under a solid top left corner,
+    // by their right and bottom sides.
+    for (int rb = 0; rb < 4; ++rb)
+      looks.tunnel.push_back(Add(name(materials[6], b, kSideMasks + rb), Tunnel(b, rb << 2, true)));
     // Then by seen corners, for unknown ground with no seen side.
     looks.unknown.push_back(looks.unknown[0]);
     for (int corners = 1; corners < kSideMasks; ++corners)

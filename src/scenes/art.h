@@ -104,7 +104,9 @@ class Art {
     std::vector<const engine::Sprite*> decor;     ///< Dirt_1 .. Dirt_3
     std::vector<const engine::Sprite*> stone;     ///< Stone_0, Stone_1
     std::vector<const engine::Sprite*> minerals;  ///< the 18 minerals, Coal first
-    std::vector<const engine::Sprite*> tunnel;    ///< Dirt_Bg by mask of solid neighbours
+    // Dirt_Bg: kSideMasks by mask of solid sides, then 4 for a solid top left
+    // corner over an open top and left, by the right and bottom bits (mask >> 2).
+    std::vector<const engine::Sprite*> tunnel;
     // Unknown ground: kSideMasks by mask of seen sides, then kSideMasks by
     // mask of seen corners (1 top left, 2 top right, 4 bottom right, 8 bottom
     // left) for ground with no seen side.

@@ -412,14 +412,20 @@ void TunnelWall(Image& img, const Band& b, std::uint32_t seed) {
 
 // Shadow under an overhang and beside a left wall, a lit face on the right
 // wall and the floor, all from light coming from the upper left.
-void TunnelEdges(Image& img, const Band& b, int solid) {
+// cornerShadow: the cell beyond the top left corner is solid while the top
+// and left are open; its corner casts a small rounded shadow.
+void TunnelEdges(Image& img, const Band& b, int solid, bool cornerShadow = false) {
   const Image wall = img;
+  auto topShade = [](int y) {
+    return y == 0 ? 0.0f : y == 1 ? 0.55f : y == 2 ? 0.72f : y == 3 ? 0.88f : 1.0f;
+  };
+  auto leftShade = [](int x) { return x == 0 ? 0.0f : x == 1 ? 0.66f : x == 2 ? 0.85f : 1.0f; };
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       float f = 1.0f;
-      if (solid & kSideTop)
-        f = std::min(f, y == 0 ? 0.0f : y == 1 ? 0.55f : y == 2 ? 0.72f : y == 3 ? 0.88f : 1.0f);
-      if (solid & kSideLeft) f = std::min(f, x == 0 ? 0.0f : x == 1 ? 0.66f : x == 2 ? 0.85f : 1.0f);
+      if (solid & kSideTop) f = std::min(f, topShade(y));
+      if (solid & kSideLeft) f = std::min(f, leftShade(x));
+      if (cornerShadow) f = std::min(f, std::max(topShade(y), leftShade(x)));
       Px c = f < 1.0f ? Shade(wall.At(x, y), f) : wall.At(x, y);
       if (f == 0.0f) c = Shade(b.dark, 0.75f);  // the soil's own edge
       if ((solid & kSideRight) && x == 15) c = Mix(b.mid, b.light, 0.5f);
@@ -556,11 +562,11 @@ Image Stone(int band, int kind) {
 
 Image Mineral(int band, int index) { return MineralOn(Soil(band, 0), index); }
 
-Image Tunnel(int band, int solidSides) {
+Image Tunnel(int band, int solidSides, bool solidTopLeft) {
   const Band& b = BandAt(band);
   Image img(16, 16);
   TunnelWall(img, b, b.seed + 53);
-  TunnelEdges(img, b, solidSides);
+  TunnelEdges(img, b, solidSides, solidTopLeft && (solidSides & (kSideTop | kSideLeft)) == 0);
   return img;
 }
 

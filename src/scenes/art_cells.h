@@ -25,8 +25,9 @@ engine::Image SoilDecor(int band, int kind);
 engine::Image Stone(int band, int kind);
 // index in CellTypes order from Coal = 0.
 engine::Image Mineral(int band, int index);
-// A dug cell's back wall, shaded where a solid neighbour overhangs it.
-engine::Image Tunnel(int band, int solidSides);
+// A dug cell's back wall, shaded where a solid neighbour overhangs it;
+// solidTopLeft: the cell beyond the top left corner is solid too.
+engine::Image Tunnel(int band, int solidSides, bool solidTopLeft = false);
 // Ground not seen yet, fading towards the sides (and corners) whose neighbour
 // has been seen.
 engine::Image Unknown(int band, int seenSides, int seenCorners = 0);

@@ -76,6 +76,10 @@ constexpr struct {
                 {1, -1, CellLook::kBottomRight},
                 {-1, -1, CellLook::kBottomLeft}};
 
+bool IsOpen(CellInfo::CellTypes t) {
+  return t == CellInfo::CellTypes::Dirt_Bg || t == CellInfo::CellTypes::GrassBg;
+}
+
 // The live cell object showing world cell (x, y), if its parcel is in the window.
 Cell* LiveCellAt(int x, int y) {
   Cell* c = ParcelMngr::ins ? ParcelMngr::ins->GetCell(x, y) : nullptr;
@@ -97,16 +101,21 @@ void Cell::ShowBackground() {
       const bool revealed = n && n->cellInfo->IsRevealed();
       const CellInfo::CellTypes t = n ? n->cellInfo->GetCellType() : CellInfo::CellTypes::None;
       if (revealed) seen |= s.side;
-      if (!revealed || (t != CellInfo::CellTypes::Dirt_Bg && t != CellInfo::CellTypes::GrassBg))
-        solid |= s.side;
+      if (!revealed || !IsOpen(t)) solid |= s.side;
     }
-    int corners = 0;
-    if (!cellInfo->IsRevealed() && seen == 0)
+    int seenCorners = 0, solidCorners = 0;
+    const bool unknown = !cellInfo->IsRevealed() && seen == 0;
+    const bool openCorner = cellInfo->GetCellType() == CellInfo::CellTypes::Dirt_Bg &&
+                            (solid & (CellLook::kLeft | CellLook::kTop)) == 0;
+    if (unknown || openCorner)
       for (const auto& c : kCorners) {
-        const Cell* n = iCellY + c.dy > 0 ? nullptr : LiveCellAt(iCellX + c.dx, iCellY + c.dy);
-        if (n && n->cellInfo->IsRevealed()) corners |= c.corner;
+        if (iCellY + c.dy > 0) continue;  // the sky
+        const Cell* n = LiveCellAt(iCellX + c.dx, iCellY + c.dy);
+        const bool revealed = n && n->cellInfo->IsRevealed();
+        if (revealed) seenCorners |= c.corner;
+        if (!revealed || !IsOpen(n->cellInfo->GetCellType())) solidCorners |= c.corner;
       }
-    look = CellLook::ins->Choose(*cellInfo, iCellX, iCellY, solid, seen, corners);
+    look = CellLook::ins->Choose(*cellInfo, iCellX, iCellY, solid, seen, seenCorners, solidCorners);
   }
   srBg->sprite = look.sprite ? look.sprite : cellInfo->GetSprite();
   srBg->flipX = look.sprite && look.flipX;
@@ -117,9 +126,11 @@ void Cell::RefreshNeighbours() {
   if (!CellLook::ins) return;
   for (const auto& s : kSides)
     if (Cell* n = LiveCellAt(iCellX + s.dx, iCellY + s.dy); n && n != this) n->ShowBackground();
-  // Unknown ground beyond a corner fades towards a seen cell there.
+  // Unknown ground beyond a corner fades towards a seen cell there, and a
+  // tunnel there may lie in this cell's corner shadow.
   for (const auto& c : kCorners)
-    if (Cell* n = LiveCellAt(iCellX + c.dx, iCellY + c.dy); n && n != this && !n->cellInfo->IsRevealed())
+    if (Cell* n = LiveCellAt(iCellX + c.dx, iCellY + c.dy);
+        n && n != this && (!n->cellInfo->IsRevealed() || IsOpen(n->cellInfo->GetCellType())))
       n->ShowBackground();
 }
 

@@ -56,7 +56,7 @@ int CellLook::BandOf(int iCellX, int iCellY) {
 }
 
 CellLook::Look CellLook::Choose(const CellInfo& ci, int iCellX, int iCellY, int solidSides, int seenSides,
-                                int seenCorners) const {
+                                int seenCorners, int solidCorners) const {
   const int b = BandOf(iCellX, iCellY);
   if (b >= static_cast<int>(bands.size())) return {};
   const Band& band = bands[static_cast<size_t>(b)];
@@ -81,6 +81,9 @@ CellLook::Look CellLook::Choose(const CellInfo& ci, int iCellX, int iCellY, int 
     case CT::Dirt_3:
       return {At(band.decor, static_cast<int>(type) - static_cast<int>(CT::Dirt_1))};
     case CT::Dirt_Bg:
+      if ((solidSides & (kLeft | kTop)) == 0 && (solidCorners & kTopLeft) != 0 &&
+          band.tunnel.size() >= static_cast<size_t>(kMasks + 4))
+        return {At(band.tunnel, kMasks + ((solidSides >> 2) & 3))};
       return {At(band.tunnel, solidSides & (kMasks - 1))};
     case CT::GrassBg:
       return {At(grassTunnel, solidSides & (kMasks - 1))};

@@ -43,7 +43,9 @@ class CellLook : public engine::Component {
     std::vector<const engine::Sprite*> decor;     ///< Dirt_1 .. Dirt_3, sprinkled among the soil
     std::vector<const engine::Sprite*> stone;     ///< Stone_0, Stone_1
     std::vector<const engine::Sprite*> minerals;  ///< by mineral value, Coal first
-    std::vector<const engine::Sprite*> tunnel;    ///< Dirt_Bg by mask of solid neighbours
+    // Dirt_Bg: kMasks by mask of solid sides, then 4 for a solid top left
+    // corner over an open top and left, by the right and bottom bits.
+    std::vector<const engine::Sprite*> tunnel;
     // Unknown ground: kMasks by mask of seen sides, then kMasks by mask of
     // seen corners, used when no side has been seen.
     std::vector<const engine::Sprite*> unknown;
@@ -58,10 +60,10 @@ class CellLook : public engine::Component {
 
   // Band of a cell below the surface (row 0 and above count as the first).
   static int BandOf(int iCellX, int iCellY);
-  // solidSides: neighbours that are not open (open: seen and dug, or the sky);
-  // seenSides, seenCorners: side and corner neighbours that have been seen.
-  Look Choose(const CellInfo& ci, int iCellX, int iCellY, int solidSides, int seenSides,
-              int seenCorners = 0) const;
+  // solidSides, solidCorners: side and corner neighbours that are not open
+  // (open: seen and dug, or the sky); seenSides, seenCorners: those seen.
+  Look Choose(const CellInfo& ci, int iCellX, int iCellY, int solidSides, int seenSides, int seenCorners = 0,
+              int solidCorners = 0) const;
 };
 
 }  // namespace underdig

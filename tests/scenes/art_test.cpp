@@ -370,7 +370,7 @@ TEST(ArtLooks, OpenSeenAndUnknownGroundReadApart) {
   for (std::uint32_t p : plainUnknown.pixels) ASSERT_EQ(p, plainUnknown.pixels[0]);
   for (const Art::BandLooks& band : art.Bands()) {
     SCOPED_TRACE(band.soil[0]->name);
-    ASSERT_EQ(band.tunnel.size(), static_cast<size_t>(Art::kSideMasks));
+    ASSERT_EQ(band.tunnel.size(), static_cast<size_t>(Art::kSideMasks + 4));
     ASSERT_EQ(band.unknown.size(), static_cast<size_t>(2 * Art::kSideMasks));
     const float soil = MeanLuma(art.Cut(*band.soil[0]));
     const float tunnel = MeanLuma(art.Cut(*band.tunnel[0]));
@@ -396,6 +396,11 @@ TEST(ArtLooks, OpenSeenAndUnknownGroundReadApart) {
       openTop += Luma(open.At(x, 1));
     }
     EXPECT_LT(roofedTop, openTop * 0.8f);
+    // A solid cell beyond the top left corner shades only that corner.
+    const engine::Image cornered = art.Cut(*band.tunnel[Art::kSideMasks]);
+    EXPECT_LT(Luma(cornered.At(1, 1)), Luma(open.At(1, 1)) * 0.8f);
+    EXPECT_EQ(cornered.At(8, 1), open.At(8, 1));
+    EXPECT_EQ(cornered.At(1, 8), open.At(1, 8));
   }
 }
 

@@ -49,6 +49,7 @@ class CellLookChoiceTest : public ::testing::Test {
                          : list == &band.stone    ? 2
                          : list == &band.minerals ? 18
                          : list == &band.unknown  ? 2 * CellLook::kMasks
+                         : list == &band.tunnel   ? CellLook::kMasks + 4
                                                   : CellLook::kMasks;
         for (size_t i = 0; i < n; ++i) list->push_back(&pool[next++]);
       }
@@ -72,6 +73,15 @@ TEST_F(CellLookChoiceTest, EachMaterialPicksFromItsOwnLooks) {
   const CellLook::Band& deep = look.bands[5];
   EXPECT_EQ(look.Choose(Cell(Types::Dirt_Bg, true), 3, -5, 2, 15).sprite, top.tunnel[2]);
   EXPECT_EQ(look.Choose(Cell(Types::Dirt_Bg, true), 3, -500, 13, 15).sprite, deep.tunnel[13]);
+  // Open above and left, a solid corner between: the corner-shadowed tunnel, by the right and bottom.
+  const int right = CellLook::kRight, bottom = CellLook::kBottom;
+  EXPECT_EQ(look.Choose(Cell(Types::Dirt_Bg, true), 3, -5, right | bottom, 15, 15, CellLook::kTopLeft).sprite,
+            top.tunnel[16 + 3]);
+  EXPECT_EQ(look.Choose(Cell(Types::Dirt_Bg, true), 3, -5, bottom, 15, 15, CellLook::kTopLeft).sprite,
+            top.tunnel[16 + 2]);
+  // A solid top wins: the corner is in its shadow anyway.
+  EXPECT_EQ(look.Choose(Cell(Types::Dirt_Bg, true), 3, -5, CellLook::kTop, 15, 15, CellLook::kTopLeft).sprite,
+            top.tunnel[CellLook::kTop]);
   EXPECT_EQ(look.Choose(Cell(Types::GrassBg, true), 3, 0, 5, 15).sprite, look.grassTunnel[5]);
   EXPECT_EQ(look.Choose(Cell(Types::Stone_1, true), 3, -500, 0, 15).sprite, deep.stone[1]);
   EXPECT_EQ(look.Choose(Cell(Types::Ruby, true), 3, -500, 0, 15).sprite, deep.minerals[12]);
