@@ -54,7 +54,7 @@ int CreateTemp(const std::string& path, std::string& tmp) {
 }  // namespace
 
 bool FileSystem::WriteReplacing(const std::string& path, std::string_view text, Durability durability) {
-  const bool onDisk = durability == Durability::kOnDisk;
+  const bool onDisk = durability != Durability::kCached;
   std::string tmp;
   const int fd = CreateTemp(path, tmp);
   if (fd < 0) return false;
@@ -73,7 +73,7 @@ bool FileSystem::WriteReplacing(const std::string& path, std::string_view text, 
     errno = error;
     return false;
   }
-  if (onDisk) SyncPath(DirectoryOf(path), O_RDONLY | O_DIRECTORY);
+  if (durability == Durability::kOnDisk) SyncPath(DirectoryOf(path), O_RDONLY | O_DIRECTORY);
   return true;
 }
 

@@ -33,8 +33,9 @@ class FileSystem {
   // Whole file as bytes; no value when it cannot be read.
   virtual std::optional<std::string> ReadAllText(const std::string& path) const;
   enum class Durability {
-    kOnDisk,  ///< flushed to disk before and after the rename: survives a power cut
-    kCached,  ///< renamed into place unflushed: survives a crash of the game, not a power cut
+    kOnDisk,       ///< flushed to disk before and after the rename: survives a power cut
+    kCached,       ///< renamed into place unflushed: survives a crash of the game, not a power cut
+    kContentOnly,  ///< content flushed, the new name not yet: the caller flushes the directory once for many
   };
   // Writes to a fresh temporary name beside the target ("<path>.<n>.tmp",
   // created exclusively, never through a symlink) and renames it over the

@@ -498,7 +498,8 @@ bool SaveTransaction::Stage(std::string_view fileName, std::string_view text) {
   SaveResult obstacle;
   if (!ClearObstacle(files_, StagedName(name), obstacle))
     return Refuse("Stage", obstacle.detail, obstacle.problem);
-  if (!files_.WriteAllText(files_.PathOf(StagedName(name)), text)) {
+  // The journal's write flushes the directory once for every staged name.
+  if (!files_.WriteAllText(files_.PathOf(StagedName(name)), text, FileSystem::Durability::kContentOnly)) {
     return FailFiles("Stage", "cannot write " + StagedName(name));
   }
   if (existing) {
@@ -532,7 +533,8 @@ bool SaveTransaction::StageMove(std::string_view fromName, std::string_view toNa
   SaveResult obstacle;
   if (!ClearObstacle(files_, StagedName(to), obstacle))
     return Refuse("StageMove", obstacle.detail, obstacle.problem);
-  if (!files_.WriteAllText(files_.PathOf(StagedName(to)), *content))
+  // A copy of its own, so nothing done to the source later can change it.
+  if (!files_.WriteAllText(files_.PathOf(StagedName(to)), *content, FileSystem::Durability::kContentOnly))
     return FailFiles("StageMove", "cannot write " + StagedName(to));
   const uint64_t hash = Fnv1a64(*content);
   renames_.push_back({StagedName(to), to, from, hash, content->size()});

@@ -137,7 +137,10 @@ TEST(SavingTest, OnlyTheSaveFlushesToDisk) {
   ASSERT_TRUE(w.mngr->SaveGame());
   // The promoted file's content reaches the disk as a staged copy.
   EXPECT_EQ(files.writes.count("parcel_game_1_m10_m15.txt.staged"), 1u);
-  for (const auto& [name, durability] : files.writes) EXPECT_EQ(durability, D::kOnDisk) << name;
+  // Staged files flush their content; the journal's write flushes their names.
+  for (const auto& [name, durability] : files.writes) {
+    EXPECT_EQ(durability, name.ends_with(".staged") ? D::kContentOnly : D::kOnDisk) << name;
+  }
   EXPECT_FALSE(files.writes.empty());
 }
 
