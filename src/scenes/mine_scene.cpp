@@ -105,6 +105,7 @@ void BuildWorld(Scene& scene, const Art& art) {
 
 SkyMngr* BuildSurface(Scene& scene, const Art& art) {
   SkyMngr* sky = scene.CreateObject("SkyMngr")->AddComponent<SkyMngr>();
+  sky->SetSkyWidth(Art::kSkyWidth);
   SceneObject* skyRoot = scene.CreateObject("Sky");
   const engine::Sprite* skySprite = art.Get("spriteSky");
   sky->goSkyLeft =
@@ -257,15 +258,17 @@ void BuildMapMenu(Scene& scene, const Art& art, Roby& roby, MenuAnim& hud) {
   roby.btnMap->gameObject->SetParent(hud.gameObject);
   roby.btnMap->onClick = [&roby] { roby.BtnMapClick(); };
 
-  SceneObject* menu = ui_kit::Rect(scene, "goMenuMap", nullptr, {1120, 400}, {300, 540}, {1, 0.5f});
+  SceneObject* menu = ui_kit::Rect(scene, "goMenuMap", nullptr, {1120, 360}, {300, 540}, {1, 0.5f});
   auto* bg = menu->AddComponent<engine::UiImage>();
   bg->sprite = art.Has("spriteUiPanel") ? art.Get("spriteUiPanel") : nullptr;
+  bg->border = Art::kUiFrameBorder;
+  bg->framePixel = 4;  // as the kit's panels
   if (!bg->sprite) bg->color = {0.16f, 0.12f, 0.1f, 0.94f};
   map->goMenuMap = menu;
 
-  ui_kit::Label(scene, "txFavTitle", menu, {0, 238}, {260, 36}, 26)->text = "Favourites";
+  ui_kit::Label(scene, "txFavTitle", menu, {0, 234}, {260, 36}, ui_kit::kTextSize)->text = "Favourites";
   for (int i = 0; i < MapMngr::kFavCount; ++i) {
-    const float y = 186.0f - 58.0f * static_cast<float>(i);
+    const float y = 184.0f - 56.0f * static_cast<float>(i);
     const std::string n = std::to_string(i);
     engine::UiButton* fav = ui_kit::Button(scene, "btnFav" + n, menu, {-30, y}, {196, 50}, "ADD",
                                            [map, i] { map->BtnFavClick(i); });
@@ -275,48 +278,49 @@ void BuildMapMenu(Scene& scene, const Art& art, Roby& roby, MenuAnim& hud) {
         scene, "btnFavRemove" + n, menu, {102, y}, {50, 50}, "X", [map, i] { map->BtnFavRemoveClick(i); });
   }
 
-  ui_kit::Label(scene, "txTubeTitle", menu, {0, -104}, {260, 36}, 26)->text = "Tubes";
-  map->btnSubTypePrev = ui_kit::Button(scene, "btnSubTypePrev", menu, {-96, -172}, {50, 64}, "<",
+  ui_kit::Label(scene, "txTubeTitle", menu, {0, -88}, {260, 36}, ui_kit::kTextSize)->text = "Tubes";
+  map->btnSubTypePrev = ui_kit::Button(scene, "btnSubTypePrev", menu, {-96, -160}, {50, 64}, "<",
                                        [map] { map->BtnSubTypePrevClick(); });
-  map->btnSubTypeNext = ui_kit::Button(scene, "btnSubTypeNext", menu, {96, -172}, {50, 64}, ">",
+  map->btnSubTypeNext = ui_kit::Button(scene, "btnSubTypeNext", menu, {96, -160}, {50, 64}, ">",
                                        [map] { map->BtnSubTypeNextClick(); });
   map->btnSubType =
-      ui_kit::Button(scene, "btnSubType", menu, {0, -172}, {100, 100}, "", [map] { map->BtnSubTypeClick(); });
+      ui_kit::Button(scene, "btnSubType", menu, {0, -160}, {100, 100}, "", [map] { map->BtnSubTypeClick(); });
   SceneObject* button = map->btnSubType->gameObject;
   map->imgSubType = ui_kit::Image(scene, "imgSubType", button, {0, 0}, {64, 64}, art.Get("spriteTubeLR"));
   map->imgSubTypeRemove = ui_kit::Image(scene, "imgSubTypeRemove", button, {0, -30}, {96, 30}, nullptr);
   map->imgSubTypeRemove->color = {0.7f, 0.1f, 0.08f, 0.9f};
-  engine::UiText* remove =
-      ui_kit::Label(scene, "txSubTypeRemove", map->imgSubTypeRemove->gameObject, {0, 0}, {92, 28}, 18);
+  engine::UiText* remove = ui_kit::Label(scene, "txSubTypeRemove", map->imgSubTypeRemove->gameObject, {0, 0},
+                                         {92, 28}, ui_kit::kSmallTextSize);
   remove->text = "REMOVE";
-  map->imgSubTypePrice = ui_kit::Image(scene, "imgSubTypePrice", menu, {0, -246}, {120, 36}, nullptr);
+  map->imgSubTypePrice = ui_kit::Image(scene, "imgSubTypePrice", menu, {0, -238}, {120, 36}, nullptr);
   map->imgSubTypePrice->color = {0.1f, 0.08f, 0.07f, 0.75f};
   ui_kit::Image(scene, "imgSubTypePriceCoin", map->imgSubTypePrice->gameObject, {-30, 0}, {28, 28},
                 art.Get("spriteIconCoin"));
-  map->txSubTypePrice =
-      ui_kit::Label(scene, "txSubTypePrice", map->imgSubTypePrice->gameObject, {16, 0}, {60, 32}, 24);
+  map->txSubTypePrice = ui_kit::Label(scene, "txSubTypePrice", map->imgSubTypePrice->gameObject, {16, 0},
+                                      {60, 32}, ui_kit::kTextSize);
 }
 
 // The teleport-base menu: home or the last place left, then the five
 // favourites, each with its price in teleport stones.
 void BuildTeleportBase(Scene& scene, const Art& art, MenuMngr& menus, Roby& roby) {
   roby.btnTeleport->onClick = [&roby] { roby.BtnTeleportToHomeClick(); };
-  menus.maTeleportBase = ui_kit::Panel(scene, "maTeleportBase", {560, 560}, true);
+  menus.maTeleportBase = ui_kit::Panel(scene, "maTeleportBase", {560, 520}, true);
   SceneObject* p = menus.maTeleportBase->gameObject;
-  ui_kit::Label(scene, "txTeleportTitle", p, {0, 236}, {480, 44}, 32)->text = "Teleport";
+  ui_kit::Label(scene, "txTeleportTitle", p, {0, 216}, {480, 44}, ui_kit::kTextSize)->text = "Teleport";
   for (int i = 0; i < MenuMngr::kTeleportRows; ++i) {
-    const float y = 172.0f - 64.0f * static_cast<float>(i);
+    const float y = 166.0f - 60.0f * static_cast<float>(i);
     const std::string n = std::to_string(i);
     engine::UiButton* row = ui_kit::Button(scene, "btnTeleportBasePoint" + n, p, {-50, y}, {320, 56}, "?",
                                            [&roby, i] { roby.BtnTeleportBaseTeleportClick(i); });
     menus.listBtnTeleportBasePoint[static_cast<size_t>(i)] = row;
     menus.listTxTeleportBasePoint[static_cast<size_t>(i)] = ui_kit::CaptionOf(row);
     ui_kit::Image(scene, "imgTeleportPrice" + n, p, {150, y}, {36, 36}, art.Get("spriteTeleportStone"));
-    engine::UiText* price = ui_kit::Label(scene, "txTeleportPrice" + n, p, {210, y}, {70, 40}, 28);
+    engine::UiText* price =
+        ui_kit::Label(scene, "txTeleportPrice" + n, p, {210, y}, {70, 40}, ui_kit::kTextSize);
     price->align = engine::UiText::Align::Left;
     menus.listTxTeleportPrice[static_cast<size_t>(i)] = price;
   }
-  ui_kit::Button(scene, "btnTeleportBaseClose", p, {0, -228}, {200, 56}, "Close",
+  ui_kit::Button(scene, "btnTeleportBaseClose", p, {0, -212}, {200, 56}, "Close",
                  [&roby] { roby.BtnTeleportBaseCloseClick(); });
 }
 

@@ -13,7 +13,8 @@ void BtnScale::Start() {
 
 void BtnScale::Update() {
   if (!btn) return;
-  if (btn->interactable) {
+  // No pulse time, no pulse: the growth rate is divided by it.
+  if (btn->interactable && fAnimTime > 0) {
     fScaleCur += fScaleAdd * engine::Time::deltaTime / fAnimTime;
     if (fScaleAdd > 0 && fScaleCur > fScaleMax) {
       fScaleCur = fScaleMax;

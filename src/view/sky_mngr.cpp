@@ -35,6 +35,8 @@ void SkyMngr::UpdateSky() {
   // the middle picture snaps to whole sky widths.
   const int xi = static_cast<int>(RobotX());
   const int wi = static_cast<int>(fSkyWidth);
+  // A picture narrower than one unit cannot be snapped to: leave the sky where it is.
+  if (wi < 1) return;
   const float sx = static_cast<float>(xi - xi % wi);
   const engine::Vec3 p = goSky->localPosition;
   goSky->localPosition = {sx, p.y, p.z};

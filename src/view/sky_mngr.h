@@ -21,6 +21,8 @@ class SkyMngr : public engine::Behaviour {
 
   void StartGame();
   void Update() override;
+  // The width of the scene's pictures, world units.
+  void SetSkyWidth(float w) { fSkyWidth = w; }
 
  private:
   void UpdateSky();

@@ -10,7 +10,9 @@
 #include "robot/roby.h"
 #include "scene_fixture.h"
 #include "scenes/welcome_scene.h"
+#include "ui/input_mngr.h"
 #include "ui/menu_mngr.h"
+#include "world/parcel_mngr.h"
 
 namespace underdig {
 namespace {
@@ -75,6 +77,13 @@ TEST_F(LayoutTest, EveryScreenFitsEveryWindow) {
          }},
         {"information", [&] { roby.ShowInformation(Roby::kTutorial2, true); },
          [&] { roby.BtnShowInfOkClick(); }},
+        {"teleport", [&] { roby.BtnTeleportToHomeClick(); }, [&] { roby.BtnTeleportBaseCloseClick(); }},
+        {"map",
+         [&] {
+           roby.BtnMapClick();
+           InputMngr::ins->MapSetSelectedCell(ParcelMngr::ins->GetCell(0, -3), 0, -3);
+         },
+         [&] { roby.BtnMapClick(); }},
     };
     for (const Screen& s : screens) {
       s.open();
