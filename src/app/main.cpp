@@ -120,6 +120,9 @@ int main(int argc, char** argv) {
 
   sdl::SdlHost::Options hostOptions;
   hostOptions.dataDir = files.DataDir();
+  hostOptions.width = options->width;
+  hostOptions.height = options->height;
+  hostOptions.fullscreen = options->fullscreen;
   sdl::SdlHost host(hostOptions);
   if (!host.Open()) return 1;
   if (!host.UploadPages(Art::Shared().Pages()))

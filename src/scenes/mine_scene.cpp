@@ -335,6 +335,7 @@ void MineScene::Build(Scene& scene) {
   engine::Camera* camera = camGo->AddComponent<engine::Camera>();
   camera->orthographicSize = options.freeCamera ? 5.0f : Cam::kZoomPlay;
   camera->artPixelsPerUnit = Art::kPixelsPerUnit;  // every picture pixel the same size on screen
+  camera->minAspect = 16.0f / 9.0f;                // a phone held upright sees as far to the sides
   const std::uint32_t sky = Art::kSkyTopRgba;
   camera->background = {static_cast<float>(sky >> 24) / 255.0f,
                         static_cast<float>((sky >> 16) & 0xff) / 255.0f,

@@ -27,10 +27,10 @@ void UndergroundBackdrop::Update() {
   const engine::Camera* cam = engine::Camera::main;
   if (!cam || !cam->gameObject) return;
   const engine::Vec3 c = cam->gameObject->WorldPosition();
-  const float halfH = cam->orthographicSize;
-  const float aspect =
-      static_cast<float>(Input::screenWidth()) / static_cast<float>(std::max(1, Input::screenHeight()));
-  const float halfW = halfH * aspect;
+  const float w = static_cast<float>(Input::screenWidth());
+  const float h = static_cast<float>(std::max(1, Input::screenHeight()));
+  const float halfH = std::max(cam->orthographicSize, cam->DrawnOrthographicSize(w, h));
+  const float halfW = halfH * w / h;
   const int x0 = static_cast<int>(std::floor(c.x - halfW - 0.5f));
   const int x1 = static_cast<int>(std::ceil(c.x + halfW + 0.5f));
   const int y0 = static_cast<int>(std::floor(c.y - halfH - 0.5f));

@@ -150,6 +150,22 @@ TEST_F(RenderListTest, PixelExactCameraSnapsToWholeScreenPixelsPerPicturePixel) 
   EXPECT_FLOAT_EQ(cam->PixelsPerUnit(720), 72);
 }
 
+// A window narrower than the least aspect shows more height, never less width.
+TEST_F(RenderListTest, ANarrowWindowWidensTheViewToTheLeastAspect) {
+  cam->orthographicSize = 2;
+  cam->minAspect = 16.0f / 9.0f;
+  struct Case {
+    float w, h, viewWidth;
+  } cases[] = {
+      {1280, 720, 64.0f / 9}, {2560, 1080, 2560.0f / 270}, {720, 1280, 64.0f / 9}, {800, 600, 64.0f / 9}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(c.w / cam->PixelsPerUnit(c.w, c.h), c.viewWidth, 1e-3) << c.w << "x" << c.h;
+    EXPECT_GE(cam->DrawnOrthographicSize(c.w, c.h), 2.0f);
+  }
+  cam->minAspect = 0;
+  EXPECT_FLOAT_EQ(cam->PixelsPerUnit(720, 1280), 320);
+}
+
 TEST_F(RenderListTest, PixelExactCameraPutsEveryEdgeOnThePixelGrid) {
   // An odd screen and a camera between pixels: still every edge whole.
   cam->artPixelsPerUnit = 16;

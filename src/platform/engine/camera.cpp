@@ -28,9 +28,11 @@ Camera::~Camera() {
   if (main == this) main = All().empty() ? nullptr : All().front();
 }
 
-float Camera::PixelsPerUnit(float screenHeight) const {
+float Camera::PixelsPerUnit(float screenWidth, float screenHeight) const {
   if (!(orthographicSize > 0) || !(screenHeight > 0)) return 0;
-  const float asked = screenHeight / (2 * orthographicSize);
+  const float widen =
+      minAspect > 0 && screenWidth > 0 ? std::max(1.0f, minAspect * screenHeight / screenWidth) : 1.0f;
+  const float asked = screenHeight / (2 * orthographicSize * widen);
   if (!(artPixelsPerUnit > 0)) return asked;
   // Never below one screen pixel per picture pixel: a map zoomed out past
   // that would lose whole picture rows.
@@ -38,9 +40,17 @@ float Camera::PixelsPerUnit(float screenHeight) const {
   return perArtPixel * artPixelsPerUnit;
 }
 
-float Camera::DrawnOrthographicSize(float screenHeight) const {
-  const float k = PixelsPerUnit(screenHeight);
+float Camera::PixelsPerUnit(float screenHeight) const {
+  return PixelsPerUnit(static_cast<float>(Input::screenWidth()), screenHeight);
+}
+
+float Camera::DrawnOrthographicSize(float screenWidth, float screenHeight) const {
+  const float k = PixelsPerUnit(screenWidth, screenHeight);
   return k > 0 ? screenHeight / (2 * k) : 0;
+}
+
+float Camera::DrawnOrthographicSize(float screenHeight) const {
+  return DrawnOrthographicSize(static_cast<float>(Input::screenWidth()), screenHeight);
 }
 
 namespace {
@@ -52,14 +62,14 @@ Vec2 Eye(const Camera& c) {
 }  // namespace
 
 Vec2 Camera::ScreenToWorld(Vec2 p, float w, float h) const {
-  const float k = PixelsPerUnit(h);
+  const float k = PixelsPerUnit(w, h);
   if (k <= 0) return Eye(*this);
   const Vec2 eye = Eye(*this);
   return {eye.x + (p.x - w / 2) / k, eye.y + (p.y - h / 2) / k};
 }
 
 Vec2 Camera::WorldToScreen(Vec2 world, float w, float h) const {
-  const float k = PixelsPerUnit(h);
+  const float k = PixelsPerUnit(w, h);
   const Vec2 eye = Eye(*this);
   return {w / 2 + (world.x - eye.x) * k, h / 2 + (world.y - eye.y) * k};
 }

@@ -23,15 +23,21 @@ class Camera : public Component {
   // which shows at least the asked height), so every picture pixel comes out
   // the same size. 0 leaves the scale exactly as asked.
   float artPixelsPerUnit = 0;
+  // Width over height of the narrowest view: a window narrower than this
+  // (portrait, 4:3) shows more height instead of less width, so the view is
+  // always at least 2 * orthographicSize * minAspect wide. 0: height only.
+  float minAspect = 0;
 
   Vec2 ScreenToWorld(Vec2 screenPixels) const;
   Vec2 WorldToScreen(Vec2 world) const;
   Vec2 ScreenToWorld(Vec2 screenPixels, float screenWidth, float screenHeight) const;
   Vec2 WorldToScreen(Vec2 world, float screenWidth, float screenHeight) const;
-  // Screen pixels per world unit at this screen height, snapped as above.
-  float PixelsPerUnit(float screenHeight) const;
-  // The orthographic size the world is actually drawn with at this screen height.
-  float DrawnOrthographicSize(float screenHeight) const;
+  // Screen pixels per world unit on this screen, widened and snapped as above.
+  float PixelsPerUnit(float screenWidth, float screenHeight) const;
+  float PixelsPerUnit(float screenHeight) const;  ///< with Input's screen width
+  // The orthographic size the world is actually drawn with on this screen.
+  float DrawnOrthographicSize(float screenWidth, float screenHeight) const;
+  float DrawnOrthographicSize(float screenHeight) const;  ///< with Input's screen width
 
   // The first camera made that still exists; the world is drawn through it.
   static Camera* main;

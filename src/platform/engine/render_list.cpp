@@ -114,7 +114,7 @@ void RenderList::Build(const Scene& scene, int width, int height) {
       cam->orthographicSize > 0) {
     clearColor = cam->background;
     const Vec3 p = cam->gameObject->WorldPosition();
-    Eye eye{p.x, p.y, cam->PixelsPerUnit(h), w, h, w / 2, h / 2};
+    Eye eye{p.x, p.y, cam->PixelsPerUnit(w, h), w, h, w / 2, h / 2};
     if (cam->artPixelsPerUnit > 0 && eye.k > 0) {
       // On a pixel-exact camera every picture edge must fall on a screen
       // pixel edge: the view centre on the pixel grid.

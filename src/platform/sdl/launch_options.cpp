@@ -22,6 +22,22 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
       o.freeCamera = true;
     } else if (a == "--arrows") {
       o.arrows = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--window") {
+      std::string size;
+      if (!value(size)) return std::nullopt;
+      const size_t x = size.find('x');
+      int w = 0, h = 0;
+      const bool ok =
+          x != std::string::npos && std::from_chars(size.data(), size.data() + x, w).ptr == size.data() + x &&
+          std::from_chars(size.data() + x + 1, size.data() + size.size(), h).ptr == size.data() + size.size();
+      if (!ok || w < 320 || h < 240 || w > 16384 || h > 16384) {
+        error = "--window needs a size such as 1280x720 (at least 320x240), not " + size;
+        return std::nullopt;
+      }
+      o.width = w;
+      o.height = h;
     } else if (a == "--data") {
       if (!value(o.dataDir)) return std::nullopt;
     } else if (a == "--dump-art") {
@@ -52,6 +68,8 @@ const char* LaunchOptions::Usage() {
          "  --scene NAME     start in scene NAME\n"
          "  --frames N       run N frames, then quit\n"
          "  --arrows         show the on-screen arrow buttons on a desktop too\n"
+         "  --window WxH     open the window at that size (default 1280x720)\n"
+         "  --fullscreen     open filling the display (F11 switches)\n"
          "  --free-camera    with --scene Mine: look over the world with the arrow keys, no robot\n"
          "  --dump-art DIR   write every picture of the game as PNG into DIR, then quit\n"
          "  --help           show this text\n";

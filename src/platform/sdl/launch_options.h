@@ -14,6 +14,9 @@ struct LaunchOptions {
   bool help = false;
   bool freeCamera = false;  ///< the game scene as a world viewer, panned by the arrow keys
   bool arrows = false;      ///< the on-screen arrows on a desktop too
+  bool fullscreen = false;  ///< open filling the display
+  int width = 1280;         ///< window size
+  int height = 720;
 
   // Parses args (without the program name). No value, with error set to a
   // line for the player, when an argument is unknown or malformed.

@@ -114,8 +114,10 @@ bool SdlHost::Open() {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::Warning(std::string("SdlHost:Open : no game controllers : ") + SDL_GetError());
 
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Underdig", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                             options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             options_.height, flags);
   if (!window_) {
     Log::Error(std::string("SdlHost:Open : cannot open the window : ") + SDL_GetError());
     return false;
@@ -143,8 +145,7 @@ bool SdlHost::Open() {
   }
 
   textures_ = std::make_unique<TextureSet>(renderer_);
-  texts_ = std::make_unique<TextCache>(renderer_,
-                                       options_.fontPath);
+  texts_ = std::make_unique<TextCache>(renderer_, options_.fontPath);
   texts_->HasFont();  // logs a missing font once at start
   painter_ = std::make_unique<FramePainter>(renderer_, *textures_, *texts_);
   pads_ = std::make_unique<ControllerSet>();

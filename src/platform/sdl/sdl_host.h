@@ -30,6 +30,7 @@ class SdlHost {
     std::string fontPath;  ///< empty: the build's font
     int width = 1280;      ///< window size in screen points
     int height = 720;
+    bool fullscreen = false;  ///< open filling the display
   };
 
   explicit SdlHost(Options options);
