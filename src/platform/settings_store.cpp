@@ -100,6 +100,7 @@ struct SettingsStore::Impl {
   // Why writes do not reach the file; empty when they do or no file was asked for.
   std::string notSaved;
   SaveProblem notSavedAs = SaveProblem::kReadOnly;
+  bool quiet = false;  // a first try whose failure the next one may mend
   int openFailure = SQLITE_OK;
   // A write of the open batch failed: the commit must not keep half of it.
   bool batchFailed = false;
@@ -119,7 +120,7 @@ struct SettingsStore::Impl {
   }
 
   OpenResult Classify(int rc, const std::string& what) {
-    Log::Error("SettingsStore:Open : " + what + " " + Quoted(path) + " : " + Error());
+    if (!quiet) Log::Error("SettingsStore:Open : " + what + " " + Quoted(path) + " : " + Error());
     openFailure = rc;
     if (IsReadOnlyCode(rc) && !OsWritable(path)) return OpenResult::ReadOnly;
     return IsEnvironmentCode(rc) ? OpenResult::Failed : OpenResult::Corrupt;
@@ -252,7 +253,9 @@ struct SettingsStore::Impl {
       if (!ok) continue;
       std::swap(db, file);
       sqlite3_extended_result_codes(db, 1);
+      quiet = mode[1] == 'm';
       ok = Check() == OpenResult::Ok;
+      quiet = false;
       std::swap(db, file);
       if (ok) break;
     }
