@@ -130,6 +130,9 @@ void InputMngr::UpdateMapKeys() {
   if (std::fabs(h) < 0.01f && std::fabs(v) < 0.01f) return;
   engine::SceneObject* camGo = engine::Camera::main ? engine::Camera::main->gameObject : nullptr;
   if (!camGo) return;
+  // As a drag does: the window follows the camera and would rebind the
+  // selected cell's object to another place.
+  if (srCellSelected && srCellSelected->ActiveSelf()) MapClearSelectedCell();
   bCamUseMapTarget = false;
   const float step = fMapKeyPanSpeed * engine::Time::deltaTime;
   engine::Vec3 p = camGo->localPosition;

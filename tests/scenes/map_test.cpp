@@ -149,9 +149,11 @@ TEST_F(MapTest, ATapSelectsTheCellItStartedAndEndedOn) {
 TEST_F(MapTest, ArrowKeysPanTheMapAndStopBelowTheSky) {
   OpenMapAt(0, -20);
   const engine::Vec3 start = CamPos();
+  ASSERT_TRUE(host.IsShown("goMenuMap"));
   host.SetAxes(1, 0);
   host.StepSeconds(0.5f);
   EXPECT_GT(CamPos().x, start.x + 4);
+  EXPECT_FALSE(host.IsShown("goMenuMap"));  // as a drag, panning drops the selection
   host.SetAxes(0, 1);
   host.StepSeconds(5);
   EXPECT_EQ(CamPos().y, InputMngr::fMapCamMaxY);
