@@ -18,6 +18,7 @@
 #include "platform/engine/ui_text.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/save_status.h"
 #include "platform/services.h"
 #include "ui/menu_mngr.h"
 #include "view/cam.h"
@@ -829,7 +830,8 @@ bool Roby::AtRest() const { return !Paused() && !bRescueAfterUpdate; }
 
 void Roby::BtnMenuSaveOk() {
   if (robyState != States::MenuSave) return;
-  const bool saved = ParcelMngr::ins && ParcelMngr::ins->SaveGame();
+  const SaveResult saved =
+      ParcelMngr::ins ? ParcelMngr::ins->SaveGame() : SaveResult::Failure(SaveProblem::kFailed, "no world");
   if (MenuMngr::ins) MenuMngr::ins->HideSaveMenu();
   SetPaused(false);
   ChangeRobyState(States::Ground);
@@ -837,7 +839,7 @@ void Roby::BtnMenuSaveOk() {
   if (saved)
     ShowInformation(kGameSaved, US::ins && US::ins->iMaxDeep > 120);
   else
-    ShowInformation(kSaveFailed, false);
+    ShowInformation(saved.PlayerText() + " " + kSaveKept, false);
 }
 
 void Roby::BtnMenuSaveCancel() {

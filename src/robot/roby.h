@@ -70,7 +70,7 @@ class Roby : public engine::Behaviour {
   static constexpr const char* kCargoFull = "Cargo is full. Go to the Store.";
   static constexpr const char* kFreeTransport = "Free Transport. Use map menu to edit.";
   static constexpr const char* kGameSaved = "Game Saved";
-  static constexpr const char* kSaveFailed = "The game could not be saved. Your last save is kept.";
+  static constexpr const char* kSaveKept = "Your last save is kept.";
   static constexpr const char* kWelcomeScene = "Welcome";
 
   Roby();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <string>
 
 #include "ads/flagly_mngr.h"
@@ -169,6 +171,28 @@ TEST_F(EconomyTest, SavingSaysWhetherItWorkedAndOffersRatingDeepDown) {
   Click("btnShowInfOk");
   EXPECT_EQ(roby().robyState, States::Ground);
   EXPECT_FALSE(GameMngr::ins->bPaused);
+}
+
+// A disk that fills up during the save: the player hears why, and the last save stands.
+TEST_F(EconomyTest, AFailedSaveSaysSoAndKeepsTheLastSave) {
+  struct FullDisk : FileSystem {
+    using FileSystem::FileSystem;
+    bool WriteAllText(const std::string&, std::string_view, Durability) override {
+      errno = ENOSPC;
+      return false;
+    }
+  } full(dir.path);
+  us().iCoinCount = 4321;
+  Open(8);
+  Services::files = &full;
+  Click("btnMenuSaveOk");
+  Services::files = &files;
+  const std::string text = host.Text("txMenuInfText");
+  EXPECT_EQ(text.rfind("The game could not be saved", 0), 0u) << text;
+  EXPECT_NE(text.find(Roby::kSaveKept), std::string::npos) << text;
+  EXPECT_FALSE(host.IsShown("btnRate"));
+  settings.Commit();
+  EXPECT_EQ(settings.GetInt("g_4_iCoinCount", -1), 100);  // as the first start saved it
 }
 
 TEST_F(EconomyTest, PausingWhileDrillingResumesTheDrill) {
@@ -349,6 +373,124 @@ TEST_F(EconomyTest, TheBannerShowsOnlyInMenusOnceLoaded) {
   EXPECT_FALSE(banner.IsBannerShown());
   Click("btnPause");
   EXPECT_FALSE(ads.BannerShown());
+}
+
+}  // namespace
+}  // namespace underdig
+
+namespace underdig {
+namespace {
+
+// A new slot from the slot menu through a whole session and back: dig, sell,
+// refuel, upgrade everything twice, buy and use a bomb, save, quit, reload.
+TEST_F(SceneTest, ASessionFromANewSlotSurvivesQuittingAndReloading) {
+  ads.outcome = OfflineAds::Outcome::Finish;
+  HeadlessHost host;
+  host.LoadScene("Welcome");
+  host.StepSeconds(0.5f);
+  auto click = [&](const char* name) {
+    ASSERT_TRUE(host.ClickButton(name)) << name;
+    host.PointerMove({640, 400});  // off the controls, or the keys would rest
+    host.StepSeconds(0.5f);
+  };
+  click("btnSlot1");
+  host.StepSeconds(0.5f);
+  for (int i = 0; i < 4; ++i) click("btnShowInfOk");
+  ASSERT_EQ(US::ins->iTutorialNo, 4);
+  host.PointerMove({640, 400});
+  Roby& roby = *Roby::ins;
+  ParcelMngr& world = *ParcelMngr::ins;
+  auto holdUntil = [&](float h, float v, const std::function<bool()>& done) {
+    host.SetAxes(h, v);
+    for (int f = 0; f < 60 * 30 && !done(); ++f) {
+      if (Cell* c = world.GetCell(roby.iCurX, roby.iCurY - 1); v < 0 && c && c->cellInfo->IsStone())
+        c->cellInfo->SetCellType(CellInfo::CellTypes::Coal, true);  // a vein instead of rock
+      if (GameMngr::ins->bPaused) roby.BtnShowInfOkClick();
+      host.Step();
+    }
+    host.SetAxes(0, 0);
+    // Let a job under way end at rest.
+    for (int f = 0; f < 60 * 10; ++f) {
+      if (GameMngr::ins->bPaused) roby.BtnShowInfOkClick();
+      if (roby.robyState == Roby::RobyStates::Ready || roby.robyState == Roby::RobyStates::Ground) break;
+      host.Step();
+    }
+  };
+  // Down four rows under the store and back.
+  roby.gameObject->localPosition.x = -4;
+  holdUntil(0, -1, [&] { return roby.iCurY <= -4; });
+  ASSERT_LE(roby.iCurY, -4);
+  US::ins->AddBomb(0);
+  holdUntil(0, 1, [&] { return roby.robyState == Roby::RobyStates::Ground; });
+  ASSERT_EQ(roby.robyState, Roby::RobyStates::Ground);
+  // Sell at the store, doubled by a video.
+  host.Step();
+  click("btnAction");
+  const int total = MenuMngr::ins->iCargoSellCoinTotal;
+  if (total > 0) {
+    click("btnCargoWatch");
+    click("btnShowInfOk");
+  } else {
+    click("btnCargoClose");
+  }
+  US::ins->iCoinCount += 5000;  // a rich find, so that every upgrade is in reach
+  roby.UpdateUiCoinCount();
+  host.Step();
+  click("btnAction");
+  click("btnCargoNext");
+  for (const char* b :
+       {"btnStoreCargo", "btnStoreDrill", "btnStoreFuel", "btnStoreBombCapacity", "btnStoreCargo",
+        "btnStoreDrill", "btnStoreFuel", "btnStoreBombCapacity", "btnStoreBombBuy", "btnStoreBombBuy"})
+    click(b);
+  click("btnStore_1Close");
+  // Refuel at the gas station.
+  roby.gameObject->localPosition.x = -9;
+  host.Step();
+  click("btnAction");
+  click("btnGas50");
+  click("btnGasStationClose");
+  // Down again and a bomb at rest.
+  roby.gameObject->localPosition.x = -9;
+  holdUntil(0, -1, [&] { return roby.iCurY <= -3; });
+  const int bx = roby.iCurX, by = roby.iCurY;
+  ASSERT_EQ(roby.robyState, Roby::RobyStates::Ready)
+      << bx << "," << by << " paused " << GameMngr::ins->bPaused;
+  host.Step();  // the bomb button follows the state a frame later
+  click("btnBomb");
+  EXPECT_EQ(US::ins->GetBombCount(), 1);
+  EXPECT_TRUE(world.GetCell(bx + 1, by)->cellInfo->IsEmpty());
+  holdUntil(0, 1, [&] { return roby.robyState == Roby::RobyStates::Ground; });
+  ASSERT_EQ(roby.robyState, Roby::RobyStates::Ground) << roby.iCurX << "," << roby.iCurY;
+  // Save at home, then quit to the slot menu.
+  roby.gameObject->localPosition.x = 8;
+  host.Step();
+  click("btnAction");
+  click("btnMenuSaveOk");
+  EXPECT_EQ(host.Text("txMenuInfText"), Roby::kGameSaved);
+  click("btnShowInfOk");
+  const int savedCoins = US::ins->iCoinCount, savedDeep = US::ins->iMaxDeep;
+  const float savedFuel = US::ins->fFuelRem;
+  click("btnPause");
+  click("btnPauseMenuQuit");
+  click("btnQuitConfirmOk");
+  ASSERT_EQ(engine::SceneManager::Current()->Name(), "Welcome");
+  EXPECT_EQ(host.Text("btnSlot1Text"), "Slot 2 - Load");
+  click("btnSlot1");
+  host.StepSeconds(0.5f);
+  ASSERT_EQ(engine::SceneManager::Current()->Name(), "Mine");
+  const US& back = *US::ins;
+  EXPECT_EQ(back.iCoinCount, savedCoins);
+  EXPECT_EQ(back.iCargoLevel, 2);
+  EXPECT_EQ(back.iDrillLevel, 2);
+  EXPECT_EQ(back.iFuelLevel, 2);
+  EXPECT_EQ(back.iBombCapacityLevel, 2);
+  EXPECT_EQ(back.GetBombCount(), 1);
+  EXPECT_EQ(back.fFuelRem, savedFuel);
+  EXPECT_EQ(back.iMaxDeep, savedDeep);
+  EXPECT_EQ(back.iTutorialNo, 4);
+  EXPECT_FALSE(GameMngr::ins->bPaused);                                    // no tutorial again
+  EXPECT_TRUE(ParcelMngr::ins->GetCell(bx + 1, by)->cellInfo->IsEmpty());  // the blast is in the world
+  EXPECT_TRUE(ParcelMngr::ins->GetCell(-4, -2)->cellInfo->IsEmpty());      // and the first shaft
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "robot/roby.h"
 #include "scene_fixture.h"
 #include "scenes/art.h"
+#include "ui/input_mngr.h"
 #include "view/sky_mngr.h"
 #include "world/cell.h"
 #include "world/cell_info.h"
@@ -349,6 +350,89 @@ TEST_F(MineSceneTest, CellsShowTheLooksOfTheirDepthAndNeighbours) {
               std::count(first.stone.begin(), first.stone.end(), top) +
               std::count(first.minerals.begin(), first.minerals.end(), top))
       << (top ? top->name : "none");
+}
+
+}  // namespace
+}  // namespace underdig
+
+namespace underdig {
+namespace {
+
+TEST_F(MineSceneTest, PositionsRoundHalfToEvenAndTheSurfaceIsRowOne) {
+  SkipTutorial();
+  HeadlessHost host;
+  host.LoadScene(MineScene::kName);
+  host.Step();
+  Roby& roby = *Roby::ins;
+  struct Case {
+    float x, y;
+    int cx, cy;
+  } cases[] = {{2.5f, -2.5f, 2, -2},  {3.5f, -3.5f, 4, -4}, {-2.5f, 0.42f, -2, 1},
+               {-3.5f, 0.41f, -4, 0}, {0.49f, -0.5f, 0, 0}, {7.51f, -10.2f, 8, -10}};
+  for (const Case& c : cases) {
+    roby.UpdateCurPos(c.x, c.y);
+    EXPECT_EQ(roby.iCurX, c.cx) << c.x;
+    EXPECT_EQ(roby.iCurY, c.cy) << c.y;
+  }
+  EXPECT_EQ(host.Text("txCurPos"), "8,-10");
+  EXPECT_EQ(US::ins->iMaxDeep, 10);
+  roby.UpdateCurPos(0, 1);
+  EXPECT_EQ(US::ins->iMaxDeep, 10);  // never less
+}
+
+// The on-screen arrows hold a direction while pressed, on a desktop with the
+// option and on a touch host, where nothing else steers.
+TEST_F(MineSceneTest, TheArrowButtonsSteerWhileHeld) {
+  SkipTutorial();
+  for (RuntimePlatform kind : {RuntimePlatform::Desktop, RuntimePlatform::Android}) {
+    MineScene::options.arrows = kind == RuntimePlatform::Desktop;
+    HeadlessHost host(1280, 720, kind);
+    host.LoadScene(MineScene::kName);
+    host.StepSeconds(0.5f);
+    ASSERT_TRUE(host.IsShown("btnCtrlRight"));
+    host.PointerDown(host.CenterOf("btnCtrlRight"));
+    host.StepSeconds(0.5f);
+    EXPECT_EQ(InputMngr::ins->moveType, InputMngr::MoveTypes::Right);
+    EXPECT_GT(Roby::ins->gameObject->localPosition.x, 0.8f);
+    host.PointerMove({640, 400});  // released away from the button still lets go
+    host.PointerUp({640, 400});
+    host.Step();
+    EXPECT_EQ(InputMngr::ins->moveType, InputMngr::MoveTypes::None);
+    // Off the buttons, and on a touch host without a touch, nothing is "over a control".
+    EXPECT_FALSE(InputMngr::IsPointerOverControl(kind != RuntimePlatform::Desktop));
+    engine::SceneManager::Unload();
+  }
+}
+
+// Straight down a hundred rows, through a dozen parcels, and back up the shaft.
+TEST_F(MineSceneTest, TheRobotDigsAHundredRowsDownAndClimbsBack) {
+  SkipTutorial();
+  settings.SetInt("g_4_iFuelLevel", 100);
+  settings.SetFloat("g_4_fFuelRem", 1100);
+  settings.SetInt("g_4_iDrillLevel", 20);
+  settings.SetInt("g_4_iCargoLevel", 200);
+  settings.Commit();
+  HeadlessHost host;
+  host.LoadScene(MineScene::kName);
+  host.StepSeconds(0.5f);
+  Roby& roby = *Roby::ins;
+  roby.gameObject->localPosition.x = 5;
+  host.SetAxes(0, -1);
+  for (int frame = 0; frame < 60 * 120 && roby.iCurY > -100; ++frame) {
+    // Stone cannot be drilled: the column is cleared of it just ahead.
+    if (Cell* below = ParcelMngr::ins->GetCell(5, roby.iCurY - 1); below && below->cellInfo->IsStone())
+      below->cellInfo->SetCellType(CellInfo::CellTypes::Dirt_0, true);
+    if (GameMngr::ins->bPaused) roby.BtnShowInfOkClick();  // a full hold says so; play on
+    host.Step();
+  }
+  EXPECT_LE(roby.iCurY, -100);
+  EXPECT_GE(US::ins->iMaxDeep, 100);
+  host.SetAxes(0, 1);
+  for (int frame = 0; frame < 60 * 120 && roby.robyState != Roby::RobyStates::Ground; ++frame) host.Step();
+  host.SetAxes(0, 0);
+  EXPECT_EQ(roby.robyState, Roby::RobyStates::Ground);
+  EXPECT_EQ(roby.gameObject->localPosition.y, 0.825f);
+  EXPECT_FALSE(roby.bRescueAfterUpdate);
 }
 
 }  // namespace
