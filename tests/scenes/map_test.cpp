@@ -18,7 +18,8 @@ using Move = InputMngr::MoveTypes;
 
 class MapTest : public PlayTest {
  protected:
-  explicit MapTest(int width = 1280, int height = 720) : PlayTest(width, height) {}
+  explicit MapTest(int width = 1280, int height = 720, RuntimePlatform kind = RuntimePlatform::Desktop)
+      : PlayTest(width, height, kind) {}
   InputMngr& input() { return *InputMngr::ins; }
   MapMngr& map() { return *MapMngr::ins; }
   // Opens the map from rest in the cell x, y.
@@ -143,6 +144,44 @@ TEST_F(MapTest, ATapSelectsTheCellItStartedAndEndedOn) {
   engine::Camera::main->gameObject->localPosition.y = 2;
   input().MapTouchBegin(ScreenOf(0, 3).x, ScreenOf(0, 3).y);
   input().MapTouchEnd(ScreenOf(0, 3).x, ScreenOf(0, 3).y);
+  EXPECT_FALSE(host.IsShown("goMenuMap"));
+}
+
+class MapTouchTest : public MapTest {
+ protected:
+  MapTouchTest() : MapTest(1280, 720, RuntimePlatform::Android) {}
+};
+
+// On a phone the first finger drives the map; a second one changes nothing.
+TEST_F(MapTouchTest, TheFirstFingerPansAndTapsASecondIsIgnored) {
+  OpenMapAt(0, -20);
+  ASSERT_TRUE(input().bTouchScreen);
+  engine::Camera::main->artPixelsPerUnit = 0;
+  Put(1, -20, Types::Dirt_Bg);
+  const engine::Vec2 at = ScreenOf(1, -20);
+  host.PointerDown(at);
+  host.Step();
+  Input::SetTouch(1, {100, 300}, TouchPhase::Began);
+  host.Step();
+  Input::SetTouch(1, {400, 600}, TouchPhase::Moved);  // a second finger sweeping across
+  host.Step();
+  EXPECT_FALSE(input().bMapMoved);
+  host.PointerUp(at);
+  host.Step();
+  EXPECT_EQ(map().cellSelected, CellAt(1, -20));
+  Input::SetTouch(1, {400, 600}, TouchPhase::Ended);
+  host.Step();
+
+  const engine::Vec3 start = CamPos();
+  host.PointerDown({640, 360});
+  host.Step();
+  host.PointerMove({640 - 144, 360});  // two units to the left at 72 pixels a unit
+  host.Step();
+  EXPECT_TRUE(input().bMapMoved);
+  EXPECT_FALSE(host.IsShown("goMenuMap"));
+  EXPECT_NEAR(CamPos().x, start.x + 2, 1e-4f);
+  host.PointerUp({640 - 144, 360});
+  host.Step();
   EXPECT_FALSE(host.IsShown("goMenuMap"));
 }
 

@@ -22,7 +22,8 @@ class PlayTest : public SceneTest {
   using Types = CellInfo::CellTypes;
   using Items = CellInfo::CellSubTypes;
 
-  explicit PlayTest(int width = 1280, int height = 720) : host(width, height) {
+  explicit PlayTest(int width = 1280, int height = 720, RuntimePlatform kind = RuntimePlatform::Desktop)
+      : host(width, height, kind) {
     settings.SetInt("listSlotGameIds_0", 4);
     settings.SetInt("iSlotNo", 0);
     settings.SetInt("g_4_iTutorialNo", 4);
