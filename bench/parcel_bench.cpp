@@ -18,6 +18,7 @@
 #include "platform/engine/sprite.h"
 #include "platform/file_system.h"
 #include "platform/log.h"
+#include "platform/queued_file_system.h"
 #include "platform/random.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
@@ -58,11 +59,22 @@ class MemoryFiles : public FileSystem {
 
 // A data directory, the services on it, and the world objects of the game
 // scene without the start order.
+// Where the files go: the disk as the game had it (every write in the
+// frame), the disk behind the game's writer thread, or memory.
+enum Files { kDisk = 0, kMemory = 1, kQueued = 2 };
+
+std::unique_ptr<FileSystem> MakeFiles(int kind, const std::string& dir, std::unique_ptr<FileSystem>& disk) {
+  if (kind == kMemory) return std::make_unique<MemoryFiles>(dir);
+  if (kind == kDisk) return std::make_unique<FileSystem>(dir);
+  disk = std::make_unique<FileSystem>(dir);
+  return std::make_unique<QueuedFileSystem>(*disk);
+}
+
 class Bed {
  public:
-  explicit Bed(bool inMemory = false)
+  explicit Bed(int kind = kDisk)
       : dir_(MakeDir()),
-        ownedFiles_(inMemory ? std::make_unique<MemoryFiles>(dir_) : std::make_unique<FileSystem>(dir_)),
+        ownedFiles_(MakeFiles(kind, dir_, disk_)),
         files(*ownedFiles_),
         settings(dir_ + "/settings.sqlite3"),
         random(99) {
@@ -86,6 +98,7 @@ class Bed {
     pool->Fill();
   }
   ~Bed() {
+    files.Drain();
     Services::files = nullptr;
     Services::settings = nullptr;
     Services::random = nullptr;
@@ -100,6 +113,7 @@ class Bed {
   }
 
   std::string dir_;
+  std::unique_ptr<FileSystem> disk_;  ///< under a queued one
   std::unique_ptr<FileSystem> ownedFiles_;
   FileSystem& files;
   SettingsStore settings;
@@ -109,6 +123,14 @@ class Bed {
   Pooler* pool = nullptr;
   ParcelMngr* mngr = nullptr;
 };
+
+// A jump or a load happens now and then, not in every frame: the writer has
+// caught up before the next one, outside the time measured.
+void Settle(benchmark::State& state, Bed& bed) {
+  state.PauseTiming();
+  bed.files.Drain();
+  state.ResumeTiming();
+}
 
 Parcel* FreeParcel(Bed& bed) {
   engine::SceneObject* go = bed.pool->GetGo();
@@ -128,20 +150,26 @@ void BM_ParcelLoadStored(benchmark::State& state) {
 BENCHMARK(BM_ParcelLoadStored)->Unit(benchmark::kMicrosecond);
 
 void BM_ParcelLoadGenerated(benchmark::State& state) {
-  Bed bed(state.range(0) == 1);
+  Bed bed(static_cast<int>(state.range(0)));
   Parcel* p = FreeParcel(bed);
   int x = 0;
   for (auto _ : state) {
     p->StartGame(x += 10, -15);  // a block never seen: every cell generated, the game file written
     benchmark::DoNotOptimize(p->listCellInfo.data());
+    Settle(state, bed);
   }
 }
-BENCHMARK(BM_ParcelLoadGenerated)->Unit(benchmark::kMicrosecond)->ArgName("inMemory")->Arg(0)->Arg(1);
+BENCHMARK(BM_ParcelLoadGenerated)
+    ->Unit(benchmark::kMicrosecond)
+    ->ArgName("files")
+    ->Arg(kDisk)
+    ->Arg(kQueued)
+    ->Arg(kMemory);
 
 // One shift per iteration, right and left by turns, with the three leaving
 // parcels changed so each shift writes three temporary files.
 void BM_WindowShift(benchmark::State& state) {
-  Bed bed(state.range(0) == 1);
+  Bed bed(static_cast<int>(state.range(0)));
   if (state.range(1) == 1) {
     // The cell view dressed as in the game: every bound cell also looks at
     // its neighbours and redraws them.
@@ -177,10 +205,12 @@ void BM_WindowShift(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowShift)
     ->Unit(benchmark::kMicrosecond)
-    ->ArgNames({"inMemory", "dressed"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({1, 1});
+    ->ArgNames({"files", "dressed"})
+    ->Args({kDisk, 0})
+    ->Args({kQueued, 0})
+    ->Args({kMemory, 0})
+    ->Args({kQueued, 1})
+    ->Args({kMemory, 1});
 
 void BM_JumpStored(benchmark::State& state) {
   Bed bed;
@@ -195,11 +225,19 @@ void BM_JumpStored(benchmark::State& state) {
 BENCHMARK(BM_JumpStored)->Unit(benchmark::kMicrosecond);
 
 void BM_JumpGenerated(benchmark::State& state) {
-  Bed bed(state.range(0) == 1);
+  Bed bed(static_cast<int>(state.range(0)));
   float x = 0;
-  for (auto _ : state) bed.mngr->MoveTo(x += 30.0f, -15.0f);  // nine blocks never seen
+  for (auto _ : state) {
+    bed.mngr->MoveTo(x += 30.0f, -15.0f);  // nine blocks never seen
+    Settle(state, bed);
+  }
 }
-BENCHMARK(BM_JumpGenerated)->Unit(benchmark::kMicrosecond)->ArgName("inMemory")->Arg(0)->Arg(1);
+BENCHMARK(BM_JumpGenerated)
+    ->Unit(benchmark::kMicrosecond)
+    ->ArgName("files")
+    ->Arg(kDisk)
+    ->Arg(kQueued)
+    ->Arg(kMemory);
 
 void BM_FirstStartPreparation(benchmark::State& state) {
   Bed bed;

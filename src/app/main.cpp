@@ -10,6 +10,7 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/file_system.h"
 #include "platform/log.h"
+#include "platform/queued_file_system.h"
 #include "platform/random.h"
 #include "platform/save_status.h"
 #include "platform/save_transaction.h"
@@ -107,7 +108,11 @@ int main(int argc, char** argv) {
   // An interrupted save is finished (or dropped) before anything reads the data.
   SaveTransaction::Recover(files, settings);
   OfflineAds ads;  // no advertising network on the desktop: the honest stand-ins
-  ServicesScope services(files, settings, random, ads);
+  // The game's own writes of cached files go through a writer thread, so a
+  // frame never waits for the disk; it is drained before a save and at exit
+  // (after the scene, which is unloaded first, as it is declared later).
+  QueuedFileSystem queuedFiles(files);
+  ServicesScope services(queuedFiles, settings, random, ads);
 
   MineScene::options.freeCamera = options->freeCamera;
   MineScene::options.arrows = options->arrows;

@@ -78,7 +78,7 @@ bool FileSystem::WriteReplacing(const std::string& path, std::string_view text, 
 }
 
 bool FileSystem::Failed() const {
-  lastError_ = errno;
+  SetLastError(errno);
   return false;
 }
 

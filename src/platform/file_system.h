@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -61,6 +62,10 @@ class FileSystem {
   // File names in the data directory that start with prefix and end with
   // suffix, sorted.
   virtual std::vector<std::string> ListFileNames(std::string_view prefix, std::string_view suffix) const;
+  // Waits until every write handed over so far is on disk (a no-op here,
+  // where writes finish before they return); false when one could not be
+  // written, with LastError saying why.
+  virtual bool Drain() { return true; }
 
   static std::string FileNameOf(std::string_view path);
   static std::string DirectoryOf(std::string_view path);
@@ -71,16 +76,17 @@ class FileSystem {
 
   // errno of the last operation that failed (0 when unknown), so a failed
   // save can tell a full disk from a read-only one.
-  int LastError() const { return lastError_; }
+  int LastError() const { return lastError_.load(std::memory_order_relaxed); }
 
  protected:
   // Test doubles that fail an operation say how.
-  void SetLastError(int error) const { lastError_ = error; }
+  void SetLastError(int error) const { lastError_.store(error, std::memory_order_relaxed); }
 
  private:
   bool Failed() const;  // records errno; returns false
   std::string dataDir_;
-  mutable int lastError_ = 0;
+  // Atomic: a writer thread may use the same object as the frame's reads.
+  mutable std::atomic<int> lastError_{0};
 };
 
 }  // namespace underdig

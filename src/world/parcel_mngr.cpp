@@ -250,6 +250,13 @@ SaveResult ParcelMngr::SaveGame() {
     SaveStatus::SetLast(why);
     return why;
   };
+  // Temporary files still on their way to the disk are moved or copied
+  // below: they must be there first.
+  if (!files.Drain()) {
+    const int error = files.LastError();
+    return failed(SaveResult::Failure(error ? ProblemOfErrno(error) : SaveProblem::kDamaged,
+                                      "a temporary file could not be written"));
+  }
   // An unfinished save is finished first (or replaced, when this run did not
   // start from it), so a retry in the same run is not refused.
   if (SaveResult ready = SaveTransaction::PrepareSave(files, settings); !ready) return failed(ready);

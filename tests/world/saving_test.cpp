@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/queued_file_system.h"
 #include "platform/save_status.h"
 #include "platform/save_transaction.h"
 #include "test_dir.h"
@@ -73,6 +74,39 @@ TEST(SavingTest, SavedDigsComeBackAfterARestart) {
   w.Start();
   EXPECT_TRUE(IsDug(w, kBx, kBy));
   EXPECT_TRUE(IsDug(w, kAx, kAy));
+}
+
+// The game's writer thread in front of the disk, owning the disk it writes to.
+struct DiskBelow {
+  explicit DiskBelow(const std::string& dir) : disk(dir) {}
+  FileSystem disk;
+};
+class QueuedOnDisk : private DiskBelow, public QueuedFileSystem {
+ public:
+  explicit QueuedOnDisk(const std::string& dir) : DiskBelow(dir), QueuedFileSystem(disk) {}
+};
+
+// As the game plays: temporary files written behind the frame are promoted
+// by a save, and a restart reads what was saved.
+TEST(SavingTest, SavedDigsComeBackThroughTheWriterThread) {
+  TestDir dir;
+  {
+    World w(dir.path, 1, 9, std::make_unique<QueuedOnDisk>(dir.path));
+    w.Prepared().Start();
+    DigBothAndReturn(w);
+    w.mngr->MoveTo(-10, -15);  // A's parcel back: read from the queue or the disk
+    EXPECT_TRUE(IsDug(w, kAx, kAy));
+    w.mngr->MoveTo(30, -5);
+    ASSERT_TRUE(w.mngr->SaveGame());
+    EXPECT_TRUE(FilesStarting(*w.files, "parcel_temp_").empty());
+    Dig(w, kAx, kAy + 1);
+    w.mngr->MoveTo(200, -300);  // unsaved play on its way to the disk at the end
+  }
+  World w(dir.path, 1, 9, std::make_unique<QueuedOnDisk>(dir.path));
+  w.Start();
+  EXPECT_TRUE(IsDug(w, kBx, kBy));
+  EXPECT_TRUE(IsDug(w, kAx, kAy));
+  EXPECT_FALSE(IsDug(w, kAx, kAy + 1));
 }
 
 TEST(SavingTest, UnsavedDigsAreGoneAfterARestart) {

@@ -1,0 +1,86 @@
+#pragma once
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/file_system.h"
+
+namespace underdig {
+
+// The file system of a game that must not wait on the disk in a frame:
+// writes of cached files (Durability::kCached, the temporary parcel files
+// and generated terrain) are handed to one writer thread, in order, and
+// return at once; a read of a file still queued is answered from the queue.
+// Everything else goes to the disk object as before, after the queued
+// writes of the paths it touches are on disk, so the order of operations on
+// one file is the order they were asked for. Listing the directory, syncs
+// and writes meant to last wait for the whole queue.
+//
+// A queued write that fails is kept and still answers reads; Drain tries it
+// again and reports the failure. A crash loses what is still queued, as it
+// would lose an unflushed cached file: these files are remade or thrown
+// away. Where there are no threads, use the plain FileSystem instead.
+class QueuedFileSystem : public FileSystem {
+ public:
+  // disk does the work and must outlive this object; it may be a test double.
+  explicit QueuedFileSystem(FileSystem& disk);
+  // Drains the queue (a failure is logged) and stops the writer.
+  ~QueuedFileSystem() override;
+
+  bool Exists(const std::string& path) const override;
+  bool IsTaken(const std::string& path) const override;
+  std::optional<std::uintmax_t> FileSize(const std::string& path) const override;
+  std::optional<std::string> ReadAllText(const std::string& path) const override;
+  bool WriteAllText(const std::string& path, std::string_view text,
+                    Durability durability = Durability::kOnDisk) override;
+  bool SyncFile(const std::string& path) override;
+  bool Delete(const std::string& path) override;
+  bool Move(const std::string& from, const std::string& to) override;
+  bool SyncDirectory() override;
+  bool CanWrite() override;
+  std::vector<std::string> ListFileNames(std::string_view prefix, std::string_view suffix) const override;
+  bool Drain() override;
+
+  // Files whose latest content is not on disk yet (queued, being written or failed).
+  std::size_t PendingCount() const;
+
+  // Queued files beyond this make the next write wait for the writer, so a
+  // disk that cannot keep up bounds the memory held.
+  static constexpr std::size_t kMaxQueued = 256;
+
+ private:
+  struct Pending {
+    std::shared_ptr<const std::string> bytes;  ///< the latest content asked for
+    bool queued = false;                       ///< its path waits in jobs_
+    bool writing = false;                      ///< the writer has it now
+    bool failed = false;                       ///< the last write of it failed
+    int error = 0;                             ///< errno of that failure
+  };
+
+  void Run();
+  // Blocks until nothing of path is queued or being written; then writes a
+  // failed one again here. False when path still is not on disk.
+  bool Settle(const std::string& path);
+  // Blocks until the writer has nothing left.
+  void WaitIdle(std::unique_lock<std::mutex>& lock) const;
+  // The queued content of path; nullptr when the disk has its latest.
+  std::shared_ptr<const std::string> Queued(const std::string& path) const;
+  bool Forward(bool ok);  // takes the disk's error on failure
+
+  FileSystem& disk_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable wake_;  ///< work for the writer, or stop
+  mutable std::condition_variable done_;  ///< the writer finished a file
+  std::deque<std::string> jobs_;          ///< paths, in the order they were first queued
+  std::unordered_map<std::string, Pending> pending_;
+  std::size_t writing_ = 0;
+  bool stop_ = false;
+  std::thread writer_;
+};
+
+}  // namespace underdig
