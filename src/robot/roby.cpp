@@ -1037,6 +1037,11 @@ void Roby::BtnMapClick() {
   } else {
     ChangeRobyState(States::Map);
     if (MenuMngr::ins) MenuMngr::ins->HideMenuGame();
+    // The cell was selected before the state was Map, so the camera went to
+    // the play target; the map opens centred on the selected cell instead.
+    InputMngr* input = InputMngr::ins;
+    if (input && input->srCellSelected && input->srCellSelected->ActiveSelf() && Cam::ins)
+      Cam::ins->gameObject->localPosition = input->vMapTarget;
   }
   if (Cam::ins) Cam::ins->SetStartPos(true);
   SetPaused(robyState == States::Map);

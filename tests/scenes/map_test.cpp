@@ -62,6 +62,8 @@ TEST_F(MapTest, TheMapButtonOpensAndClosesTheMapView) {
   EXPECT_EQ(input().iMapSelectedX, 5);
   EXPECT_EQ(input().iMapSelectedY, -12);
   EXPECT_EQ(map().cellSelected, CellAt(5, -12));
+  EXPECT_EQ(CamPos().x, 5.0f);  // centred on the selected cell
+  EXPECT_EQ(CamPos().y, -12.0f);
   host.StepSeconds(0.5f);
   EXPECT_TRUE(host.IsShown("btnMap"));  // the bar has gone, the map button stays
   EXPECT_NEAR(engine::Camera::main->orthographicSize, Cam::kZoomMap, 1e-4f);
