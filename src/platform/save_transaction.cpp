@@ -1,11 +1,11 @@
 #include "platform/save_transaction.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "platform/file_system.h"
+#include "platform/float_text.h"
 #include "platform/log.h"
 #include "platform/settings_store.h"
 
@@ -154,7 +154,7 @@ std::string Serialize(const Plan& plan) {
         break;
       // The bit pattern keeps the float exact through the text.
       case 'f':
-        text += "setfloat " + Escape(s.key) + " " + Hex(std::bit_cast<uint32_t>(s.floatValue));
+        text += "setfloat " + Escape(s.key) + " " + Hex(FloatText::BitsOf(s.floatValue));
         break;
       default:
         text += "delsetting " + Escape(s.key);
@@ -206,7 +206,7 @@ std::optional<Plan> Parse(std::string_view text) {
     } else if (t[0] == "setfloat" && t.size() == 3) {
       const auto bits = ParseHex(t[2]);
       if (!bits || *bits > UINT32_MAX) return std::nullopt;
-      plan.settings.push_back({*name, 'f', 0, std::bit_cast<float>(static_cast<uint32_t>(*bits))});
+      plan.settings.push_back({*name, 'f', 0, FloatText::FromBits(static_cast<uint32_t>(*bits))});
     } else if (t[0] == "delsetting" && t.size() == 2) {
       plan.settings.push_back({*name, 'd', 0, 0});
     } else if (t[0] == "staged" && t.size() == 4) {
@@ -259,8 +259,7 @@ bool SettingsLanded(SettingsStore& settings, const Plan& plan) {
         if (!has || settings.GetInt(s.key) != s.intValue) return false;
         break;
       case 'f':
-        if (!has ||
-            std::bit_cast<uint32_t>(settings.GetFloat(s.key)) != std::bit_cast<uint32_t>(s.floatValue))
+        if (!has || FloatText::BitsOf(settings.GetFloat(s.key)) != FloatText::BitsOf(s.floatValue))
           return false;
         break;
       default:

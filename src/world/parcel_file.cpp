@@ -9,6 +9,7 @@
 #include "config.h"
 #include "platform/cipher.h"
 #include "platform/file_system.h"
+#include "platform/float_text.h"
 #include "platform/log.h"
 #include "platform/services.h"
 #include "world/parcel_file_name.h"
@@ -83,44 +84,6 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
   return out;
 }
 
-// The decimal exponent of a number's leading digit ("123.4" 2, "0.05e3" 1),
-// for a text of the general form that the float parser took whole. Exponents
-// too large to count saturate; the sign is all that matters to the caller.
-long long DecimalOrder(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == '0') ++i;
-  long long order = 0;
-  size_t whole = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-    ++whole;
-    ++i;
-  }
-  if (whole > 0) {
-    order = static_cast<long long>(whole) - 1;
-    while (i < s.size() && s[i] != 'e' && s[i] != 'E') ++i;
-  } else {
-    if (i < s.size() && s[i] == '.') ++i;
-    long long zeros = 0;
-    while (i < s.size() && s[i] == '0') {
-      ++zeros;
-      ++i;
-    }
-    order = -(zeros + 1);
-    while (i < s.size() && s[i] != 'e' && s[i] != 'E') ++i;
-  }
-  if (i < s.size()) {
-    ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    long long exponent = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-      exponent = std::min<long long>(exponent * 10 + (s[i] - '0'), 1'000'000'000'000LL);
-    }
-    order += negative ? -exponent : exponent;
-  }
-  return order;
-}
-
 // Where " <sep> " next starts at or after from. A bare separator character
 // in a field is always escaped, so only the blank-separator-blank form counts.
 size_t FindSeparator(std::string_view s, size_t from, char sep) {
@@ -145,34 +108,6 @@ char* WriteEscaped(char* out, std::string_view s) {
     *out++ = c;
   }
   return out;
-}
-
-// to_chars rounds an exact halfway case to even; the game's files were
-// written by a formatter that rounds it away from zero (12345665 ->
-// 1.234567E+07). Fixes up digits/exponent of a positive value in that case.
-//
-// A halfway case is T * 10^-k with T an 8-digit integer ending in 5. Written
-// as m * 2^q with m odd, that holds exactly when q = -k <= 0 and m * 5^k = T.
-void RoundHalfAwayFromZero(float magnitude, char (&digits)[7], int& exponent) {
-  int e2 = 0;
-  const float fraction = std::frexp(magnitude, &e2);
-  auto m = static_cast<uint64_t>(std::ldexp(fraction, 24));  // exact: at most 24 bits
-  int q = e2 - 24;
-  while ((m & 1) == 0) {
-    m >>= 1;
-    ++q;
-  }
-  if (q > 0 || q < -11) return;  // 5^12 alone has more than 8 digits
-  uint64_t t = m;
-  for (int i = 0; i < -q; ++i) t *= 5;
-  if (t < 10000000 || t >= 100000000 || t % 10 != 5) return;
-  uint64_t up = t / 10 + 1;
-  exponent = 7 + q;
-  if (up == 10000000) {
-    up = 1000000;
-    ++exponent;
-  }
-  for (int i = 6; i >= 0; --i, up /= 10) digits[i] = static_cast<char>('0' + up % 10);
 }
 
 }  // namespace
@@ -676,20 +611,13 @@ char* ParcelFile::WriteFloat(char* out, float value) {
     return std::to_chars(out, out + 16, static_cast<int32_t>(value)).ptr;
   }
 
-  // Seven significant digits, correctly rounded: [-]d.dddddde[+-]xx
-  char sci[24];
-  const char* end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 6).ptr;
-  const char* s = sci;
-  if (*s == '-') {
+  if (value < 0) {
     *out++ = '-';
-    ++s;
+    value = -value;
   }
-  char digits[7] = {s[0], s[2], s[3], s[4], s[5], s[6], s[7]};
+  char digits[7];
   int exponent = 0;
-  const char* exp = s + 9;  // past "d.dddddde"
-  std::from_chars(exp + 1, end, exponent);
-  if (*exp == '-') exponent = -exponent;
-  RoundHalfAwayFromZero(std::fabs(value), digits, exponent);
+  FloatText::SevenDigits(value, digits, exponent);
   int n = 7;
   while (n > 1 && digits[n - 1] == '0') --n;
 
@@ -731,7 +659,7 @@ std::optional<float> ParcelFile::ParseFloat(std::string_view text) {
     negative = s.front() == '-';
     s.remove_prefix(1);
   }
-  // from_chars would also take "inf" and "nan"; only digits may start a number here.
+  // Only digits may start a number here (no "inf", "nan" or hexadecimal).
   if (s.empty() || !((s.front() >= '0' && s.front() <= '9') || s.front() == '.')) return std::nullopt;
   const char* end = s.data() + s.size();
   // Up to seven plain digits are a whole number a float holds exactly; the
@@ -742,25 +670,9 @@ std::optional<float> ParcelFile::ParseFloat(std::string_view text) {
     if (wec == std::errc() && wend == end)
       return negative ? -static_cast<float>(whole) : static_cast<float>(whole);
   }
-  float value = 0;
-  auto [ptr, ec] = std::from_chars(s.data(), end, value, std::chars_format::general);
-  if (ec == std::errc::result_out_of_range && ptr == end) {
-    // Beyond the float range: saturate to infinity, or round a tiny one to zero.
-    double wide = 0;
-    auto [wptr, wec] = std::from_chars(s.data(), end, wide, std::chars_format::general);
-    if (wec == std::errc::result_out_of_range && wptr == end) {
-      // Beyond the double range as well ("1e400", "1e-400"): only the side matters.
-      value = DecimalOrder(s) > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
-    } else if (wec != std::errc() || wptr != end) {
-      return std::nullopt;
-    } else {
-      value = std::fabs(wide) > std::numeric_limits<float>::max() ? std::numeric_limits<float>::infinity()
-                                                                  : static_cast<float>(wide);
-    }
-  } else if (ec != std::errc() || ptr != end) {
-    return std::nullopt;
-  }
-  return negative ? -value : value;
+  const std::optional<float> value = FloatText::ParseDecimal(s);
+  if (!value) return std::nullopt;
+  return negative ? -*value : *value;
 }
 
 }  // namespace underdig

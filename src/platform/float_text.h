@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace underdig {
+
+// Float <-> decimal text in plain integer arithmetic, so that every build
+// (whatever its standard library offers) writes and reads the same bytes.
+class FloatText {
+ public:
+  // The seven leading significant digits of a positive finite float,
+  // rounded half away from zero, and the decimal exponent of the first
+  // (12345665 -> "1234567", 7). Exact: no floating-point step.
+  static void SevenDigits(float positive, char (&digits)[7], int& exponent);
+
+  // An unsigned decimal number: digits with an optional fraction
+  // ("12", "1.5", ".5", "5.") and an optional exponent ("e-3", "E+07"),
+  // nothing else. Correctly rounded; beyond the float range it saturates to
+  // infinity, below it rounds to zero.
+  static std::optional<float> ParseDecimal(std::string_view text);
+
+  static uint32_t BitsOf(float value);
+  static float FromBits(uint32_t bits);
+};
+
+}  // namespace underdig
