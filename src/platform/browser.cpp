@@ -1,16 +1,20 @@
 #include "platform/browser.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "platform/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <thread>
 extern char** environ;
+#endif
 
 namespace underdig {
 namespace {
@@ -62,6 +66,11 @@ bool Browser::OpenUrl(std::string_view url) {
     Log::Warning("Browser:OpenUrl : refused address \"" + Printable(url) + "\"");
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // The page opens it in a new tab; the game page keeps running.
+  const std::string address(url);
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, address.c_str());
+#else
   std::string command = Opener();
   std::string address(url);
   char* argv[] = {command.data(), address.data(), nullptr};
@@ -77,6 +86,7 @@ bool Browser::OpenUrl(std::string_view url) {
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
   }).detach();
+#endif
   return true;
 }
 

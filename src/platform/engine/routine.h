@@ -1,6 +1,6 @@
 #pragma once
-#include <coroutine>
 #include <utility>
+#include "platform/engine/coroutine_support.h"
 
 #include "platform/engine/wait_for_seconds.h"
 
@@ -21,9 +21,9 @@ class Routine {
     long waitFrame = -1;  ///< frame the wait began in; that frame does not count
     bool failed = false;  ///< ended by an exception (logged)
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept;
     void Wait(float seconds) noexcept;
@@ -49,13 +49,13 @@ class Routine {
   bool Due(long frame, float deltaTime);
 
  private:
-  explicit Routine(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
+  explicit Routine(coro::coroutine_handle<promise_type> handle) : handle_(handle) {}
   void Reset() {
     if (handle_) handle_.destroy();
     handle_ = {};
   }
 
-  std::coroutine_handle<promise_type> handle_;
+  coro::coroutine_handle<promise_type> handle_;
 };
 
 }  // namespace underdig::engine

@@ -1,5 +1,5 @@
 #pragma once
-#include <coroutine>
+#include "platform/engine/coroutine_support.h"
 
 namespace underdig::engine {
 
@@ -11,7 +11,7 @@ struct WaitForSeconds {
 
   bool await_ready() const noexcept { return false; }
   template <class Promise>
-  void await_suspend(std::coroutine_handle<Promise> handle) const noexcept {
+  void await_suspend(coro::coroutine_handle<Promise> handle) const noexcept {
     handle.promise().Wait(seconds);
   }
   void await_resume() const noexcept {}
