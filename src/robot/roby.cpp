@@ -65,6 +65,8 @@ Roby::Roby() {
 }
 
 Roby::~Roby() {
+  // The hum belongs to the robot; the sound manager outlives the scene.
+  if (ins == this) SoundMngr::PauseEngineSound();
   if (ins == this) ins = nullptr;
 }
 

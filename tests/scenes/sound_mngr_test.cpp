@@ -293,5 +293,20 @@ TEST_F(SoundMngrTest, TheGameSoundsMusicAndEngineUnclippedAndTheSwitchesSilenceT
   EXPECT_EQ(settings.GetInt("bMusic", 1), 0);
 }
 
+TEST_F(SoundMngrTest, TheHumStopsWithTheRobotWhileTheMusicGoesOn) {
+  settings.SetInt("listSlotGameIds_0", 2);
+  settings.SetInt("iSlotNo", 0);
+  settings.SetInt("g_2_iTutorialNo", 4);
+  settings.Commit();
+  host.LoadScene("Mine");
+  host.StepSeconds(1);
+  ASSERT_TRUE(SoundMngr::ins->audioEngine->IsPlaying());
+  engine::SceneManager::LoadScene("Welcome");
+  host.StepFrames(2);
+  EXPECT_EQ(engine::SceneManager::Current()->Name(), "Welcome");
+  EXPECT_FALSE(SoundMngr::ins->audioEngine->IsPlaying());
+  EXPECT_NE(Playing(), -1);
+}
+
 }  // namespace
 }  // namespace underdig
