@@ -12,8 +12,8 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/ui_button.h"
 #include "platform/headless/headless_host.h"
+#include "play_fixture.h"
 #include "robot/roby.h"
-#include "scene_fixture.h"
 #include "ui/menu_mngr.h"
 #include "world/cell.h"
 #include "world/cell_info.h"
@@ -26,20 +26,9 @@ using States = Roby::RobyStates;
 using Types = CellInfo::CellTypes;
 using Items = CellInfo::CellSubTypes;
 
-// A returning player in game 4, past the tutorial, on the surface.
-class EconomyTest : public SceneTest {
+// A returning player at the buildings.
+class EconomyTest : public PlayTest {
  protected:
-  EconomyTest() {
-    settings.SetInt("listSlotGameIds_0", 4);
-    settings.SetInt("iSlotNo", 0);
-    settings.SetInt("g_4_iTutorialNo", 4);
-    settings.Commit();
-    ads.bannerLoadSeconds = 0.5f;
-    host.LoadScene(MineScene::kName);
-    host.StepSeconds(0.5f);
-  }
-  Roby& roby() { return *Roby::ins; }
-  US& us() { return *US::ins; }
   MenuMngr& menus() { return *MenuMngr::ins; }
   // Drives to a building's x and opens it with the action button.
   void Open(float x) {
@@ -56,17 +45,6 @@ class EconomyTest : public SceneTest {
     ASSERT_TRUE(host.ClickButton(name)) << name;
     host.StepSeconds(0.5f);
   }
-  Cell* CellAt(int x, int y) { return ParcelMngr::ins->GetCell(x, y); }
-  void Put(int x, int y, Types type, Items item = Items::None) {
-    CellInfo& ci = *CellAt(x, y)->cellInfo;
-    ci.SetCellType(type, true);
-    ci.SetCellSubType(item, true);
-    ci.SetHealthMax(10, true);
-    ci.SetHealth(10, true);
-    CellAt(x, y)->SetCellInfo(&ci, x, y);
-  }
-
-  HeadlessHost host;
 };
 
 TEST_F(EconomyTest, TheGasStationSellsWhatTheTankTakes) {

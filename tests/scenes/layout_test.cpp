@@ -26,10 +26,7 @@ const Window kWindows[] = {{800, 600},   {1280, 720}, {1920, 1080}, {3840, 2160}
 class LayoutTest : public SceneTest {
  protected:
   LayoutTest() {
-    settings.SetInt("listSlotGameIds_0", 4);
-    settings.SetInt("iSlotNo", 0);
-    settings.SetInt("g_4_iTutorialNo", 4);
-    settings.Commit();
+    ReturningPlayer();
     MineScene::options.arrows = true;  // laid out as on a phone
   }
   static void Expect(HeadlessHost& host, const Window& win, const std::string& what) {

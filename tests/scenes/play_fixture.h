@@ -24,10 +24,7 @@ class PlayTest : public SceneTest {
 
   explicit PlayTest(int width = 1280, int height = 720, RuntimePlatform kind = RuntimePlatform::Desktop)
       : host(width, height, kind) {
-    settings.SetInt("listSlotGameIds_0", 4);
-    settings.SetInt("iSlotNo", 0);
-    settings.SetInt("g_4_iTutorialNo", 4);
-    settings.Commit();
+    ReturningPlayer();
     host.LoadScene(MineScene::kName);
     host.PointerMove({640, 400});  // over the world, not a control
     host.StepSeconds(0.5f);        // the button bar has slid in

@@ -7,8 +7,8 @@
 #include "game/us.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/headless_host.h"
+#include "play_fixture.h"
 #include "robot/roby.h"
-#include "scene_fixture.h"
 #include "ui/input_mngr.h"
 #include "world/cell.h"
 #include "world/cell_info.h"
@@ -34,40 +34,10 @@ struct ScriptedRandom : Random {
   float Range(float a, float) override { return a; }
 };
 
-// A returning player in game 4, past the tutorial, on the surface.
-class RobotUndergroundTest : public SceneTest {
+class RobotUndergroundTest : public PlayTest {
  protected:
-  RobotUndergroundTest() {
-    settings.SetInt("listSlotGameIds_0", 4);
-    settings.SetInt("iSlotNo", 0);
-    settings.SetInt("g_4_iTutorialNo", 4);
-    settings.Commit();
-    Services::random = &draws;
-    host.LoadScene(MineScene::kName);
-    host.Step();
-  }
-  Roby& roby() { return *Roby::ins; }
-  US& us() { return *US::ins; }
-  Cell* CellAt(int x, int y) { return ParcelMngr::ins->GetCell(x, y); }
-  void Put(int x, int y, Types type, Items item = Items::None, float health = 10) {
-    CellInfo& ci = *CellAt(x, y)->cellInfo;
-    ci.SetCellType(type, true);
-    ci.SetCellSubType(item, true);
-    ci.SetHealthMax(health, true);
-    ci.SetHealth(health, true);
-    CellAt(x, y)->SetCellInfo(&ci, x, y);
-  }
-  // Robot resting in an open cell underground.
-  void RestAt(int x, int y) {
-    Put(x, y, Types::Dirt_Bg);
-    roby().gameObject->localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
-    roby().ChangeRobyState(States::Ready);
-    roby().UpdateCurPos(static_cast<float>(x), static_cast<float>(y));
-  }
-  engine::Vec3 Pos() { return roby().gameObject->localPosition; }
-
+  RobotUndergroundTest() { Services::random = &draws; }
   ScriptedRandom draws;
-  HeadlessHost host;
 };
 
 TEST_F(RobotUndergroundTest, DrillingDownOpensTheGrassAndDrivesIntoIt) {

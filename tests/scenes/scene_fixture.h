@@ -24,6 +24,13 @@ class SceneTest : public ::testing::Test {
     MineScene::options = {};
     RegisterScenes();
   }
+  // Slot 0 holds game 4, past the tutorial: a returning player.
+  void ReturningPlayer() {
+    settings.SetInt("listSlotGameIds_0", 4);
+    settings.SetInt("iSlotNo", 0);
+    settings.SetInt("g_4_iTutorialNo", 4);
+    settings.Commit();
+  }
   ~SceneTest() override {
     engine::SceneManager::Unload();
     MineScene::options = {};
