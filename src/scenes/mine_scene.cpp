@@ -161,15 +161,19 @@ MenuAnim* BuildHud(Scene& scene, const Art& art, Roby& roby) {
                {"spriteIconFuel", "txFuelRem", 210, &Roby::txFuelRem},
                {"spriteIconCargo", "txCargoRemCount", 110, &Roby::txCargoRemCount}};
   const float y = kHudY;
-  float left = 16;
-  for (const Box& b : boxes) {
-    const float cx = left + b.width / 2;
+  auto boxAt = [&](const std::string& name, Vec2 at, float width, Vec2 anchor) {
     engine::UiImage* bg =
-        ui_kit::Image(scene, std::string(b.name) + "Bg", p, {cx, y}, {b.width, 48},
-                      art.Has("spriteUiPanel") ? art.Get("spriteUiPanel") : nullptr, topLeft);
+        ui_kit::Image(scene, name, p, at, {width, 48},
+                      art.Has("spriteUiPanel") ? art.Get("spriteUiPanel") : nullptr, anchor);
     if (!bg->sprite) bg->color = {0.1f, 0.08f, 0.07f, 0.75f};
     bg->border = Art::kUiFrameBorder;
     bg->framePixel = 2;
+    return bg;
+  };
+  float left = 16;
+  for (const Box& b : boxes) {
+    const float cx = left + b.width / 2;
+    engine::UiImage* bg = boxAt(std::string(b.name) + "Bg", {cx, y}, b.width, topLeft);
     if (b.field == &Roby::txFuelRem) roby.imgFuelBg = bg;
     ui_kit::Image(scene, std::string(b.name) + "Icon", p, {left + 26, y}, {32, 32}, art.Get(b.icon), topLeft);
     engine::UiText* text =
@@ -178,8 +182,9 @@ MenuAnim* BuildHud(Scene& scene, const Art& art, Roby& roby) {
     roby.*b.field = text;
     left += b.width + 8;
   }
+  // Readable over the buildings and the rock alike.
+  boxAt("txCurPosBg", {1080, y}, 196, {1, 1});
   roby.txCurPos = ui_kit::Label(scene, "txCurPos", p, {1080, y}, {176, 40}, ui_kit::kTextSize, {1, 1});
-  roby.txCurPos->align = engine::UiText::Align::Right;
   return common;
 }
 
