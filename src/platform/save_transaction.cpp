@@ -8,6 +8,7 @@
 #include "platform/float_text.h"
 #include "platform/log.h"
 #include "platform/settings_store.h"
+#include "platform/storage_sync.h"
 
 namespace underdig {
 namespace {
@@ -611,6 +612,7 @@ bool SaveTransaction::Commit() {
   if (activeTransaction == this) activeTransaction = nullptr;
   auto finish = [this](bool ok) {
     SaveStatus::SetLast(result_);
+    StorageSync::Request();  // whatever landed, the browser's copy follows
     return ok;
   };
   if (failed_) {
@@ -673,6 +675,7 @@ bool SaveTransaction::Commit() {
 }
 
 bool SaveTransaction::Recover(FileSystem& files, SettingsStore& settings) {
+  StorageSync::Request();  // what recovery finishes or drops is copied at the first frame's end
   bool untouched = false;
   const bool pending = files.Exists(files.PathOf(kJournalName));
   SaveResult r = Finish(files, settings, untouched);

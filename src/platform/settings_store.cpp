@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/log.h"
+#include "platform/storage_sync.h"
 
 namespace underdig {
 namespace {
@@ -475,7 +476,10 @@ bool SettingsStore::Commit() {
     if (!open) return true;
     const int rc = sqlite3_step(d.commit);
     sqlite3_reset(d.commit);
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) {
+      StorageSync::Request();
+      return true;
+    }
     Log::Error("SettingsStore:Commit : " + d.Error());
     d.NoteFailure();
   } else {

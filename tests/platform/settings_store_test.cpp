@@ -1,4 +1,5 @@
 #include "platform/settings_store.h"
+#include "platform/storage_sync.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -86,6 +87,19 @@ TEST(SettingsStoreTest, WritesOutliveTheStoreAndCommitIsReadableAtOnce) {
   EXPECT_TRUE(store.IsPersistent());
   EXPECT_EQ(store.GetInt("a"), 1);
   EXPECT_EQ(store.GetFloat("b"), 4.5f);
+}
+
+// The browser copies the data directory after a commit that wrote something.
+TEST(SettingsStoreTest, OnlyACommitThatWroteAsksForTheStorageCopy) {
+  SettingsStore store(":memory:");
+  StorageSync::FlushRequested();
+  EXPECT_TRUE(store.Commit());
+  EXPECT_FALSE(StorageSync::Requested());
+  store.SetInt("a", 1);
+  EXPECT_TRUE(store.Commit());
+  EXPECT_TRUE(StorageSync::Requested());
+  StorageSync::FlushRequested();
+  EXPECT_FALSE(StorageSync::Requested());
 }
 
 TEST(SettingsStoreTest, CommittedWritesAreSeenByAnotherConnection) {

@@ -15,6 +15,7 @@
 #include "platform/engine/time.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/storage_sync.h"
 #include "test_dir.h"
 
 namespace underdig::sdl {
@@ -46,6 +47,24 @@ class SdlHostTest : public ::testing::Test {
   }
   TestDir dir;
 };
+
+// The desktop loop and the browser's per-frame callback both go through Step.
+TEST_F(SdlHostTest, RunStepsExactlyTheAskedFramesAndACommitIsCopiedAtTheFramesEnd) {
+  SdlHost host(SdlHost::Options{dir.path, "", 320, 240});
+  ASSERT_TRUE(host.Open());
+  SceneManager::LoadScene("HostTest");
+  const long before = engine::Time::frameCount;
+  host.Run(3);
+  EXPECT_EQ(engine::Time::frameCount - before, 3);
+  EXPECT_FALSE(host.Step());  // the limit holds for a caller that steps on
+  EXPECT_EQ(engine::Time::frameCount - before, 3);
+
+  StorageSync::Request();
+  SdlHost second(SdlHost::Options{dir.path, "", 320, 240});
+  ASSERT_TRUE(second.Open());
+  ASSERT_TRUE(second.Step());
+  EXPECT_FALSE(StorageSync::Requested());
+}
 
 TEST_F(SdlHostTest, EventsReachInputInTheGamesConvention) {
   SdlHost host(SdlHost::Options{dir.path, "", 1280, 720});

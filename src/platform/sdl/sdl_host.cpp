@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <sys/stat.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 
@@ -17,6 +20,7 @@
 #include "platform/sdl/frame_painter.h"
 #include "platform/sdl/text_cache.h"
 #include "platform/sdl/texture_set.h"
+#include "platform/storage_sync.h"
 
 namespace underdig::sdl {
 namespace {
@@ -258,6 +262,9 @@ bool SdlHost::Frame(float frameSeconds) {
     Input::SetControllerAxes(static_cast<float>(pads_->Horizontal()), static_cast<float>(pads_->Vertical()));
 
   engine_.Step(frameSeconds);
+  // What this frame committed or saved goes to the browser's storage now,
+  // at a frame's end, where the data directory is whole.
+  StorageSync::FlushRequested();
 
   painter_->Paint(engine_.Frame());
   if (screenshotWanted_) {
@@ -268,24 +275,47 @@ bool SdlHost::Frame(float frameSeconds) {
   return !quit_;
 }
 
+bool SdlHost::Step() {
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const float frameSeconds =
+      lastStep_ == 0
+          ? 1.0f / 60.0f
+          : static_cast<float>((now - lastStep_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+  lastStep_ = now;
+  if (maxFrames_ > 0 && framesRun_ >= maxFrames_) return false;
+  ++framesRun_;
+  return Frame(frameSeconds) && (maxFrames_ <= 0 || framesRun_ < maxFrames_);
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+void StepFromPage(void* host) {
+  if (!static_cast<SdlHost*>(host)->Step()) emscripten_cancel_main_loop();
+}
+}  // namespace
+
 void SdlHost::Run(int maxFrames) {
+  maxFrames_ = maxFrames;
+  // The browser calls once per display frame; main's stack stays as it is.
+  emscripten_set_main_loop_arg(&StepFromPage, this, 0, 1);
+}
+#else
+void SdlHost::Run(int maxFrames) {
+  maxFrames_ = maxFrames;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  float frameSeconds = 1.0f / 60.0f;  // the first frame has no predecessor to measure
-  for (int n = 0; maxFrames <= 0 || n < maxFrames; ++n) {
-    if (!Frame(frameSeconds)) break;
+  for (;;) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    if (!Step()) break;
     const bool hidden = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
     if (!vsync_ || hidden) {
       // Without vsync (or with nothing to show, where present returns at
       // once) the loop would spin as fast as it can: hold it near 60 Hz.
-      const double spent = (SDL_GetPerformanceCounter() - last) / freq;
+      const double spent = (SDL_GetPerformanceCounter() - start) / freq;
       if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
     }
-    const Uint64 now = SDL_GetPerformanceCounter();
-    frameSeconds = static_cast<float>((now - last) / freq);
-    last = now;
   }
 }
+#endif
 
 void SdlHost::ToggleFullscreen() {
   if (!window_) return;

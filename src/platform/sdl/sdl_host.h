@@ -44,8 +44,14 @@ class SdlHost {
   // Uploads the atlas pages: page i serves Sprite::texture == i.
   bool UploadPages(const std::vector<engine::Image>& pages);
 
-  // Runs frames until the window closes, or maxFrames frames when it is above 0.
+  // Runs frames until the window closes, or maxFrames frames when it is above
+  // 0. On the desktop a loop around Step; in the browser Step is the page's
+  // per-frame callback and Run does not return (the page goes on running it).
   void Run(int maxFrames = -1);
+  // One frame as the loop runs it: the time since the previous Step (1/60 s
+  // for the first), then Frame. False once the window closed or the frame
+  // limit is reached.
+  bool Step();
   // One pass of the loop: events, input, engine step, drawing, present.
   // False once the player closed the window.
   bool Frame(float frameSeconds);
@@ -73,6 +79,9 @@ class SdlHost {
   bool software_ = false;
   bool vsync_ = false;
   bool quit_ = false;
+  int maxFrames_ = -1;
+  int framesRun_ = 0;
+  std::uint64_t lastStep_ = 0;  ///< performance counter at the previous Step, 0 before the first
   bool screenshotWanted_ = false;
   int drawWidth_ = 0;  ///< renderer output, pixels
   int drawHeight_ = 0;
