@@ -11,6 +11,8 @@ namespace underdig {
 
 FlaglyMngr* FlaglyMngr::ins = nullptr;
 
+FlaglyMngr::FlaglyMngr() : sUnitId(UNDERDIG_BANNER_UNIT_ID) {}
+
 FlaglyMngr::~FlaglyMngr() {
   if (ins == this) ins = nullptr;
 }
@@ -30,7 +32,7 @@ void FlaglyMngr::Start() {
 }
 
 void FlaglyMngr::InitFlaglyBanner() {
-  if (Services::ads) Services::ads->CreateBanner(UNDERDIG_BANNER_UNIT_ID, [this] { onFlaglyBannerLoaded(); });
+  if (Services::ads) Services::ads->CreateBanner(sUnitId, [this] { onFlaglyBannerLoaded(); });
 }
 
 void FlaglyMngr::onFlaglyBannerLoaded() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/engine/behaviour.h"
 
 namespace underdig {
@@ -11,6 +13,9 @@ class FlaglyMngr : public engine::Behaviour {
 
   ~FlaglyMngr() override;
 
+  std::string sUnitId;  ///< the banner's ad unit; the build setting unless the scene gives another
+
+  FlaglyMngr();
   void Awake() override;
   void Start() override;
 

@@ -11,6 +11,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/ui_button.h"
+#include "platform/engine/ui_rect.h"
 #include "platform/headless/headless_host.h"
 #include "play_fixture.h"
 #include "robot/roby.h"
@@ -345,12 +346,11 @@ TEST_F(EconomyTest, AVideoResultAfterQuittingIsDropped) {
   EXPECT_EQ(Roby::ins, nullptr);
 }
 
-TEST_F(EconomyTest, TheBannerShowsOnlyInMenusOnceLoaded) {
-  FlaglyMngr& banner = *FlaglyMngr::ins;
-  EXPECT_FALSE(ads.BannerShown());  // no unit identifier in this build: it never loads
-  EXPECT_FALSE(banner.IsBannerShown());
+TEST_F(EconomyTest, WithoutAUnitTheBannerNeverShows) {
+  EXPECT_FALSE(ads.BannerShown());  // this build has no unit identifier: it never loads
   Click("btnPause");
   EXPECT_FALSE(ads.BannerShown());
+  EXPECT_FALSE(FlaglyMngr::ins->IsBannerShown());
 }
 
 }  // namespace
@@ -469,6 +469,36 @@ TEST_F(SceneTest, ASessionFromANewSlotSurvivesQuittingAndReloading) {
   EXPECT_FALSE(GameMngr::ins->bPaused);                                    // no tutorial again
   EXPECT_TRUE(ParcelMngr::ins->GetCell(bx + 1, by)->cellInfo->IsEmpty());  // the blast is in the world
   EXPECT_TRUE(ParcelMngr::ins->GetCell(-4, -2)->cellInfo->IsEmpty());      // and the first shaft
+}
+
+}  // namespace
+}  // namespace underdig
+
+namespace underdig {
+namespace {
+
+// A banner that loads while the robot plays stays hidden until a menu opens,
+// and one that loads during a menu shows at once.
+TEST_F(SceneTest, TheBannerShowsOnlyInMenusOnceLoaded) {
+  ReturningPlayer();
+  ads.bannerLoadSeconds = 1;
+  HeadlessHost host;
+  host.LoadScene(MineScene::kName);
+  FlaglyMngr::ins->sUnitId = "stand-in-unit";
+  host.PointerMove({640, 400});
+  host.StepSeconds(1.5f);
+  EXPECT_FALSE(ads.BannerShown());  // loaded, but the robot is playing
+  Roby::ins->BtnPauseClick();
+  host.Step();
+  EXPECT_TRUE(ads.BannerShown());
+  EXPECT_TRUE(host.IsShown("adBanner"));
+  Roby::ins->BtnPauseMenuResumeClick();
+  host.Step();
+  EXPECT_FALSE(ads.BannerShown());
+  // The banner leaves the HUD's row free.
+  const engine::Rect strip = host.Find("adBanner")->GetComponent<engine::UiRect>()->ScreenRect();
+  const engine::Rect coins = host.Find("txCoinCountBg")->GetComponent<engine::UiRect>()->ScreenRect();
+  EXPECT_LE(strip.y + strip.h, coins.y);
 }
 
 }  // namespace
