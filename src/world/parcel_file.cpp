@@ -1,5 +1,6 @@
 #include "world/parcel_file.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -38,6 +39,19 @@ std::string_view Trim(std::string_view s) {
 
 template <class Int>
 std::optional<Int> ParseInteger(std::string_view text) {
+  // The form the game writes, an optional minus and up to nine digits, read
+  // without the general parser (nine digits always fit).
+  if (const size_t digits = text.size() - (!text.empty() && text.front() == '-');
+      digits >= 1 && digits <= 9) {
+    int64_t value = 0;
+    size_t i = text.size() - digits;
+    for (; i < text.size(); ++i) {
+      const unsigned d = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+      if (d > 9) break;
+      value = value * 10 + d;
+    }
+    if (i == text.size()) return static_cast<Int>(text.size() > digits ? -value : value);
+  }
   std::string_view s = Trim(text);
   if (!s.empty() && s.front() == '+') {
     s.remove_prefix(1);
@@ -61,6 +75,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 
 std::optional<bool> ParseBool(std::string_view text) {
+  if (text == "True") return true;  // as the game writes them
+  if (text == "False") return false;
   std::string_view s = Trim(text);
   if (EqualsNoCase(s, "true")) return true;
   if (EqualsNoCase(s, "false")) return false;
@@ -84,16 +100,122 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
   return out;
 }
 
-// Where " <sep> " next starts at or after from. A bare separator character
-// in a field is always escaped, so only the blank-separator-blank form counts.
-size_t FindSeparator(std::string_view s, size_t from, char sep) {
-  for (size_t i = from + 1; i + 1 < s.size(); ++i) {
-    const void* hit = std::memchr(s.data() + i, sep, s.size() - 1 - i);
-    if (!hit) return std::string_view::npos;
-    i = static_cast<size_t>(static_cast<const char*>(hit) - s.data());
-    if (s[i - 1] == ' ' && s[i + 1] == ' ') return i - 1;
+// The first of the table's marks at or after p: a separator character (';'
+// and ':' differ only in the lowest bit) or the escape. Eight bytes a step:
+// a byte of the word matches when it is zero after the XOR; the lowest
+// flagged byte is exact, as borrows only run upwards.
+const char* NextMark(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    for (; end - p >= 8; p += 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      const uint64_t sep = (w | kOnes) ^ (kOnes * ';');
+      const uint64_t esc = w ^ (kOnes * '\\');
+      const uint64_t hit = (((sep - kOnes) & ~sep) | ((esc - kOnes) & ~esc)) & kHigh;
+      if (hit) return p + std::countr_zero(hit) / 8;
+    }
   }
-  return std::string_view::npos;
+  while (p < end && (*p | 1) != ';' && *p != '\\') ++p;
+  return p;
+}
+
+// Walks the table text once, entry by entry. Entries are split at " ; " and
+// fields at " : "; a bare separator character inside a field is always
+// escaped, so only the blank-separator-blank form counts. Entries are found
+// before their fields: a " : " whose trailing blank begins a " ; " is part
+// of its field.
+class TableScanner {
+ public:
+  explicit TableScanner(std::string_view text) : s_(text.data()), n_(text.size()) {}
+
+  struct Entry {
+    std::string_view fields[3];
+    size_t count = 0;      ///< fields of the entry, also beyond three
+    unsigned escaped = 0;  ///< bit k: fields[k] holds a backslash
+  };
+
+  // The next entry that is not empty; false at the end of the text.
+  bool Next(Entry& out) {
+    while (!done_) {
+      const size_t start = pos_;
+      size_t fieldStart = start;
+      size_t end = n_;
+      out.count = 0;
+      out.escaped = 0;
+      for (size_t i = start;;) {
+        i = static_cast<size_t>(NextMark(s_ + i, s_ + n_) - s_);
+        if (i >= n_) {
+          done_ = true;
+          break;
+        }
+        const char c = s_[i];
+        if (c == '\\') {
+          if (out.count < 3) out.escaped |= 1u << out.count;
+          ++i;
+          continue;
+        }
+        if (i < start + 1 || i + 1 >= n_ || s_[i - 1] != ' ' || s_[i + 1] != ' ') {
+          ++i;
+          continue;
+        }
+        if (c == ';') {
+          end = i - 1;
+          pos_ = i + 2;
+          break;
+        }
+        if (i < fieldStart + 1 || (i + 3 < n_ && s_[i + 2] == ';' && s_[i + 3] == ' ')) {
+          ++i;
+          continue;
+        }
+        if (out.count < 3) out.fields[out.count] = {s_ + fieldStart, i - 1 - fieldStart};
+        ++out.count;
+        fieldStart = i + 2;
+        i += 2;
+      }
+      if (end == start) continue;
+      if (out.count < 3) out.fields[out.count] = {s_ + fieldStart, end - fieldStart};
+      ++out.count;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  const char* s_;
+  size_t n_;
+  size_t pos_ = 0;
+  bool done_ = false;
+};
+
+// A float written as a whole number of up to seven digits (most health
+// values), which a float holds exactly; no value for any other form. The
+// same value ParseFloat gives, "-0" included.
+std::optional<float> WholeFloat(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  const size_t digits = text.size() - negative;
+  if (digits < 1 || digits > 7) return std::nullopt;
+  int32_t whole = 0;
+  for (size_t i = negative; i < text.size(); ++i) {
+    const unsigned d = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (d > 9) return std::nullopt;
+    whole = whole * 10 + static_cast<int32_t>(d);
+  }
+  return negative ? -static_cast<float>(whole) : static_cast<float>(whole);
+}
+
+// Index into kTypeNames; -1 for a name the game does not write.
+int TypeIndex(std::string_view type) {
+  switch (type.size()) {
+    case 12:
+      return type == kTypeNames[1] ? 1 : type == kTypeNames[4] ? 4 : -1;
+    case 13:
+      return type == kTypeNames[3] ? 3 : type == kTypeNames[0] ? 0 : -1;
+    case 14:
+      return type == kTypeNames[2] ? 2 : -1;
+    default:
+      return -1;
+  }
 }
 
 char* WriteRaw(char* out, std::string_view s) {
@@ -190,33 +312,16 @@ bool ParcelFile::Deserialize(std::string_view text, std::string& problem) {
     RebuildIndex();
   }
   std::string unescaped;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t stop = FindSeparator(text, pos, ';');
-    if (stop == std::string_view::npos) stop = text.size();
-    std::string_view piece = text.substr(pos, stop - pos);
-    pos = stop + kEntrySep.size();
-    if (piece.empty()) continue;
-
-    std::string_view fields[3];
-    size_t count = 0;
-    size_t fpos = 0;
-    for (;;) {
-      size_t fstop = FindSeparator(piece, fpos, ':');
-      std::string_view field =
-          piece.substr(fpos, fstop == std::string_view::npos ? piece.npos : fstop - fpos);
-      if (count < 3) fields[count] = field;
-      ++count;
-      if (fstop == std::string_view::npos) break;
-      fpos = fstop + kFieldSep.size();
-    }
-    if (count < 3) {
-      problem = "an entry has " + std::to_string(count) + " fields";
+  TableScanner scanner(text);
+  TableScanner::Entry piece;
+  while (scanner.Next(piece)) {
+    if (piece.count < 3) {
+      problem = "an entry has " + std::to_string(piece.count) + " fields";
       return false;
     }
-
+    const std::string_view* fields = piece.fields;
     Entry& e = tallybookHashtable.emplace_back();
-    if (fields[0].find('\\') == std::string_view::npos) {
+    if (!(piece.escaped & 1u)) {
       e.key.assign(fields[0]);
       // Hashed from the text rather than the key just copied: reading back
       // bytes that were only now written stalls the load.
@@ -230,54 +335,66 @@ bool ParcelFile::Deserialize(std::string_view text, std::string& problem) {
       return false;
     }
     std::string_view value = fields[1];
-    if (value.find('\\') != std::string_view::npos) {
+    if (piece.escaped & 2u) {
       unescaped = DeEscapeNonSeperators(value, seperators);
       value = unescaped;
     }
     const std::string_view type = fields[2];
     bool ok = true;
-    if (type == kTypeNames[0]) {
-      e.type = ValueType::String;
-      e.text.assign(value);
-    } else if (type == kTypeNames[1]) {
-      e.type = ValueType::Int32;
-      auto v = ParseInteger<int32_t>(value);
-      ok = v.has_value();
-      e.integer = v.value_or(0);
-    } else if (type == kTypeNames[2]) {
-      e.type = ValueType::Boolean;
-      auto v = ParseBool(value);
-      ok = v.has_value();
-      e.integer = v.value_or(false) ? 1 : 0;
-    } else if (type == kTypeNames[3]) {
-      e.type = ValueType::Single;
-      auto v = ParseFloat(value);
-      ok = v.has_value();
-      e.real = v.value_or(0.0f);
-    } else if (type == kTypeNames[4]) {
-      e.type = ValueType::Int64;
-      auto v = ParseInteger<int64_t>(value);
-      ok = v.has_value();
-      e.integer = v.value_or(0);
-    } else {
-      // Kept without a value and written back as it was read; the name is
-      // escaped like keys, so a separator in it cannot split the next entry.
-      Log::Error("Unsupported type: " + std::string(type));
-      e.hasValue = false;
-      e.text.assign(value);
-      if (type.find('\\') == std::string_view::npos) {
-        e.rawType.assign(type);
-      } else {
-        e.rawType = DeEscapeNonSeperators(type, seperators);
+    switch (TypeIndex(type)) {
+      case 0:
+        e.type = ValueType::String;
+        e.text.assign(value);
+        break;
+      case 1: {
+        e.type = ValueType::Int32;
+        auto v = ParseInteger<int32_t>(value);
+        ok = v.has_value();
+        e.integer = v.value_or(0);
+        break;
       }
+      case 2: {
+        e.type = ValueType::Boolean;
+        auto v = ParseBool(value);
+        ok = v.has_value();
+        e.integer = v.value_or(false) ? 1 : 0;
+        break;
+      }
+      case 3: {
+        e.type = ValueType::Single;
+        auto v = WholeFloat(value);
+        if (!v) v = ParseFloat(value);
+        ok = v.has_value();
+        e.real = v.value_or(0.0f);
+        break;
+      }
+      case 4: {
+        e.type = ValueType::Int64;
+        auto v = ParseInteger<int64_t>(value);
+        ok = v.has_value();
+        e.integer = v.value_or(0);
+        break;
+      }
+      default:
+        // Kept without a value and written back as it was read; the name is
+        // escaped like keys, so a separator in it cannot split the next entry.
+        Log::Error("Unsupported type: " + std::string(type));
+        e.hasValue = false;
+        e.text.assign(value);
+        if (!(piece.escaped & 4u)) {
+          e.rawType.assign(type);
+        } else {
+          e.rawType = DeEscapeNonSeperators(type, seperators);
+        }
     }
     if (!ok) {
       problem = "the value of " + e.key + " is not a " + std::string(type);
       return false;
     }
     IndexLast();
-    if (count > 3) {
-      Log::Warning("Tallybook::Deserialize() parameterContent has " + std::to_string(count) + " elements");
+    if (piece.count > 3) {
+      Log::Warning("Tallybook::Deserialize() parameterContent has " + std::to_string(piece.count) +
+                   " elements");
     }
   }
   return true;

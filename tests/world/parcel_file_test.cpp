@@ -4,11 +4,13 @@
 
 #include <sys/resource.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <csignal>
 #include <limits>
 #include <locale>
+#include <random>
 
 #include "config.h"
 #include "platform/cipher.h"
@@ -370,6 +372,91 @@ TEST_F(ParcelFileTest, EmptyPiecesAreSkipped) {
   EXPECT_EQ(f.GetInt("k"), 5);
   EXPECT_EQ(f.Count(), 1u);
   EXPECT_TRUE(errors.empty()) << errors;
+}
+
+// The reader's split, written the plain way: entries at every " ; " found
+// from the entry's start, then fields at every " : " inside the entry.
+struct PlainSplit {
+  static size_t Find(std::string_view s, size_t from, char sep) {
+    for (size_t i = from + 1; i + 1 < s.size(); ++i)
+      if (s[i] == sep && s[i - 1] == ' ' && s[i + 1] == ' ') return i - 1;
+    return std::string_view::npos;
+  }
+  struct Entry {
+    std::string key, value, type;
+  };
+  // No value when the table is not one the reader takes.
+  static std::optional<std::vector<Entry>> Read(std::string_view text) {
+    const std::vector<std::string> seps{";", ":"};
+    std::vector<Entry> out;
+    for (size_t pos = 0; pos <= text.size();) {
+      size_t stop = Find(text, pos, ';');
+      if (stop == std::string_view::npos) stop = text.size();
+      const std::string_view piece = text.substr(pos, stop - pos);
+      pos = stop + 3;
+      if (piece.empty()) continue;
+      std::vector<std::string_view> fields;
+      for (size_t fpos = 0;;) {
+        const size_t fstop = Find(piece, fpos, ':');
+        fields.push_back(piece.substr(fpos, fstop == std::string_view::npos ? piece.npos : fstop - fpos));
+        if (fstop == std::string_view::npos) break;
+        fpos = fstop + 3;
+      }
+      if (fields.size() < 3) return std::nullopt;
+      Entry e{ParcelFile::DeEscapeNonSeperators(fields[0], seps),
+              ParcelFile::DeEscapeNonSeperators(fields[1], seps),
+              ParcelFile::DeEscapeNonSeperators(fields[2], seps)};
+      for (const Entry& other : out)
+        if (other.key == e.key) return std::nullopt;
+      if (e.type == "System.Int32") {  // blanks around allowed, as the reader does
+        const char* blanks = " \t\n\v\f\r";
+        const size_t first = e.value.find_first_not_of(blanks);
+        const std::string digits = first == std::string::npos
+                                       ? ""
+                                       : e.value.substr(first, e.value.find_last_not_of(blanks) + 1 - first);
+        int32_t v = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+      }
+      out.push_back(std::move(e));
+    }
+    return out;
+  }
+};
+
+// Texts made of the marks the reader looks for, in every order: it splits
+// them exactly as the plain way does, and refuses the same ones.
+TEST_F(ParcelFileTest, SplitsEveryTextAsEntriesFirstThenFields) {
+  const char* tokens[] = {" ; ",           " : ",          " ", ";", ":", "\\", "\\;", "a", "b",
+                          "System.String", "System.Int32", "7"};
+  std::mt19937 rng(13);
+  int tables = 0;
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const int length = 1 + static_cast<int>(rng() % 14);
+    for (int k = 0; k < length; ++k) text += tokens[rng() % std::size(tokens)];
+    const auto expected = PlainSplit::Read(text);
+    files.Delete(Plain() + ".corrupt-1");
+    Store(Plain(), text);
+    ParcelFile f("p");
+    SCOPED_TRACE("text [" + text + "]");
+    EXPECT_EQ(files.Exists(Plain() + ".corrupt-1"), !expected.has_value());
+    if (!expected) {
+      EXPECT_EQ(f.Count(), 0u);
+      continue;
+    }
+    ++tables;
+    ASSERT_EQ(f.Count(), expected->size());
+    for (const PlainSplit::Entry& e : *expected) {
+      EXPECT_TRUE(f.HasKey(e.key)) << e.key;
+      if (e.type == "System.String") {
+        EXPECT_EQ(f.GetString(e.key), e.value);
+      } else if (e.type == "System.Int32") {
+        EXPECT_EQ(f.GetInt(e.key), std::stoi(e.value)) << e.key;
+      }
+    }
+  }
+  EXPECT_GT(tables, 100);  // the mix makes readable tables too, not only refusals
 }
 
 TEST_F(ParcelFileTest, TypedGettersRefuseOtherTypesAndChangeNothing) {
