@@ -11,6 +11,13 @@
 #include "platform/services.h"
 #include "world/parcel_file.h"
 
+#ifdef UNDERDIG_PEER_NLOHMANN
+#include <nlohmann/json.hpp>
+#endif
+#ifdef UNDERDIG_PEER_SIMDJSON
+#include <simdjson.h>
+#endif
+
 namespace underdig {
 namespace {
 
@@ -113,6 +120,106 @@ void BM_LoadSetFlush(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadSetFlush)->ArgName("enciphered")->Arg(0)->Arg(1);
+
+// The parcel table as JSON for the peers: {"key": [value, "type"], ...},
+// with numbers and flags as JSON values, so they parse what ours does.
+std::string TableAsJson(std::string_view table) {
+  std::string json = "{";
+  size_t pos = 0;
+  bool first = true;
+  while (pos < table.size()) {
+    size_t stop = table.find(" ; ", pos);
+    if (stop == std::string_view::npos) stop = table.size();
+    const std::string_view entry = table.substr(pos, stop - pos);
+    pos = stop + 3;
+    const size_t a = entry.find(" : "), b = entry.find(" : ", a + 3);
+    const std::string_view key = entry.substr(0, a), value = entry.substr(a + 3, b - a - 3),
+                           type = entry.substr(b + 3);
+    json += first ? "\n\"" : ",\n\"";
+    first = false;
+    json.append(key);
+    json += "\": [";
+    if (type == "System.Boolean") {
+      json += value == "True" ? "true" : "false";
+    } else if (type == "System.String") {
+      json += '"';
+      json.append(value);
+      json += '"';
+    } else {
+      json.append(value);
+    }
+    json += ", \"";
+    json.append(type);
+    json += "\"]";
+  }
+  return json + "\n}";
+}
+
+// Ours and the peers on the same table, in one run: ours reads it from
+// memory and builds its table; the peers parse the JSON form into their DOM.
+void BM_ParsePeers(benchmark::State& state) {
+  Setup setup(false, false);
+  std::string table;
+  {
+    ParcelFile f("parcel_game_0_p0_m5");
+    table = f.Serialize();
+  }
+  const std::string json = TableAsJson(table);
+  const int who = static_cast<int>(state.range(0));
+  const int64_t reps = state.range(1) > 0 ? state.range(1) : 1;  // parses per iteration
+  size_t bytes = table.size();
+  if (who == 0) {
+    state.SetLabel("parcel file");
+    for (auto _ : state) {
+      for (int64_t k = 0; k < reps; ++k) {
+        ParcelFile f("parcel_game_0_p0_m5");
+        benchmark::DoNotOptimize(f.Count());
+      }
+    }
+  } else if (who == 1) {
+#ifdef UNDERDIG_PEER_NLOHMANN
+    state.SetLabel("nlohmann::json::parse");
+    bytes = json.size();
+    for (auto _ : state) {
+      for (int64_t k = 0; k < reps; ++k) {
+        nlohmann::json doc = nlohmann::json::parse(json);
+        benchmark::DoNotOptimize(doc.size());
+      }
+    }
+#else
+    state.SkipWithError("built without nlohmann-json");
+#endif
+  } else {
+#ifdef UNDERDIG_PEER_SIMDJSON
+    state.SetLabel("simdjson DOM");
+    bytes = json.size();
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(json);
+    for (auto _ : state) {
+      for (int64_t k = 0; k < reps; ++k) {
+        simdjson::dom::element doc;
+        if (parser.parse(padded).get(doc)) state.SkipWithError("simdjson failed");
+        benchmark::DoNotOptimize(doc);
+      }
+    }
+#else
+    state.SkipWithError("built without simdjson");
+#endif
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * reps * bytes));
+}
+BENCHMARK(BM_ParsePeers)->ArgNames({"who", "count"})->Args({0, 0})->Args({1, 0})->Args({2, 0});
+// Fixed counts for an instruction count under callgrind: the difference of
+// the runs of 300 and 100 is 200 parses, without the setup.
+BENCHMARK(BM_ParsePeers)
+    ->ArgNames({"who", "count"})
+    ->Args({0, 100})
+    ->Args({0, 300})
+    ->Args({1, 100})
+    ->Args({1, 300})
+    ->Args({2, 100})
+    ->Args({2, 300})
+    ->Iterations(1);
 
 // The same through the real file system, each write synced to disk.
 void BM_LoadFlushOnDisk(benchmark::State& state) {

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   nettle-dev libsqlite3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  nlohmann-json3-dev libsimdjson-dev  # only the parcel file benchmark's peers
   fonts-dejavu-core fonts-dotgothic16 xvfb xdg-utils  # DotGothic16: the pixel UI font; DejaVu: its fallback
   imagemagick xdotool  # screenshots and key presses when checking the game under xvfb
   desktop-file-utils appstream  # the package check validates the menu entry and the metainfo
