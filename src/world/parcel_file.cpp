@@ -188,20 +188,34 @@ class TableScanner {
   bool done_ = false;
 };
 
-// A float written as a whole number of up to seven digits (most health
-// values), which a float holds exactly; no value for any other form. The
-// same value ParseFloat gives, "-0" included.
-std::optional<float> WholeFloat(std::string_view text) {
+// A float written with at most seven digits and no exponent ("41.66667",
+// "-0.4271", "125"), which most stored values are; no value for any other
+// form. The digits and the power of ten are both exact floats, so one float
+// division gives the correctly rounded value, the one ParseFloat gives
+// ("-0" included).
+std::optional<float> ShortDecimalFloat(std::string_view text) {
+  static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
   const bool negative = !text.empty() && text.front() == '-';
-  const size_t digits = text.size() - negative;
-  if (digits < 1 || digits > 7) return std::nullopt;
-  int32_t whole = 0;
-  for (size_t i = negative; i < text.size(); ++i) {
+  size_t i = negative;
+  if (i == text.size() || text.size() - i > 8) return std::nullopt;
+  int32_t digits = 0;
+  int count = 0;
+  int fraction = -1;  // digits after the point; -1 without one
+  for (; i < text.size(); ++i) {
     const unsigned d = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-    if (d > 9) return std::nullopt;
-    whole = whole * 10 + static_cast<int32_t>(d);
+    if (d <= 9) {
+      digits = digits * 10 + static_cast<int32_t>(d);
+      ++count;
+      if (fraction >= 0) ++fraction;
+    } else if (text[i] == '.' && fraction < 0 && count > 0) {
+      fraction = 0;
+    } else {
+      return std::nullopt;
+    }
   }
-  return negative ? -static_cast<float>(whole) : static_cast<float>(whole);
+  if (count > 7 || fraction == 0) return std::nullopt;
+  const float value = static_cast<float>(digits) / kPowers[fraction < 0 ? 0 : fraction];
+  return negative ? -value : value;
 }
 
 // Index into kTypeNames; -1 for a name the game does not write.
@@ -362,7 +376,7 @@ bool ParcelFile::Deserialize(std::string_view text, std::string& problem) {
       }
       case 3: {
         e.type = ValueType::Single;
-        auto v = WholeFloat(value);
+        auto v = ShortDecimalFloat(value);
         if (!v) v = ParseFloat(value);
         ok = v.has_value();
         e.real = v.value_or(0.0f);

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -457,6 +458,37 @@ TEST_F(ParcelFileTest, SplitsEveryTextAsEntriesFirstThenFields) {
     }
   }
   EXPECT_GT(tables, 100);  // the mix makes readable tables too, not only refusals
+}
+
+// Short decimals are read on a quick path: every one gives the bits the
+// general parser gives, halfway and near-halfway cases included.
+TEST_F(ParcelFileTest, ShortDecimalsReadAsTheGeneralParserReadsThem) {
+  std::mt19937 rng(7);
+  std::string table;
+  std::vector<std::string> texts;
+  for (int k = 0; k < 4000; ++k) {
+    std::string digits = std::to_string(rng() % 10000000);
+    if (k % 3 == 0) digits = std::string(rng() % 3, '0') + digits;
+    const size_t point = rng() % (digits.size() + 1);
+    std::string text = (rng() % 2 ? "-" : "") + digits.substr(0, point);
+    if (point < digits.size()) text += (point == 0 ? "0." : ".") + digits.substr(point);
+    texts.push_back(text);
+    table += (k ? " ; f" : "f") + std::to_string(k) + " : " + text + " : System.Single";
+  }
+  for (const char* text :
+       {"16777217", "0.1", "-0", "-0.0", "9999999", "0.0000001", "1.000000", "8388609.5"}) {
+    table += " ; f" + std::to_string(texts.size()) + " : " + text + " : System.Single";
+    texts.push_back(text);
+  }
+  Store(Plain(), table);
+  ParcelFile f("p");
+  ASSERT_EQ(f.Count(), texts.size()) << errors;
+  for (size_t k = 0; k < texts.size(); ++k) {
+    const std::optional<float> general = ParcelFile::ParseFloat(texts[k]);
+    ASSERT_TRUE(general) << texts[k];
+    EXPECT_EQ(std::bit_cast<uint32_t>(f.GetFloat("f" + std::to_string(k))), std::bit_cast<uint32_t>(*general))
+        << texts[k];
+  }
 }
 
 TEST_F(ParcelFileTest, TypedGettersRefuseOtherTypesAndChangeNothing) {
