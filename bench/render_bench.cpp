@@ -13,8 +13,10 @@
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/ui.h"
 #include "platform/input.h"
+#include "platform/sdl/frame_painter.h"
 #include "platform/sdl/offscreen_renderer.h"
 #include "platform/sdl/text_cache.h"
+#include "scenes/art.h"
 
 namespace {
 
@@ -39,6 +41,11 @@ struct Atlas {
   }
 };
 
+// Which atlas the cells come from: the synthetic page above, where every
+// tile has transparent pixels, or the game's own, dressed as the cell view
+// dresses a mine (opaque ground, cracks on some cells, items on a few).
+enum AtlasKind { kSynthetic = 0, kGame = 1 };
+
 struct Frame {
   Atlas atlas;
   engine::Scene scene{"RenderBench"};
@@ -46,21 +53,48 @@ struct Frame {
   engine::RenderList list;
   int commands = 0;
 
-  Frame(int width, int height) {
+  const std::vector<engine::Image>& Pages(int kind) const {
+    return kind == kGame ? Art::Shared().Pages() : pagesOfSynthetic;
+  }
+  std::vector<engine::Image> pagesOfSynthetic{atlas.page};
+
+  // The picture of layer 0 (ground), 1 (cracks) or 2 (items) for the n-th
+  // cell; nullptr leaves that layer empty, as the game does.
+  static const engine::Sprite* GamePicture(int layer, int n) {
+    const Art& art = Art::Shared();
+    const Art::BandLooks& band = art.Bands()[static_cast<size_t>(n / 7) % art.Bands().size()];
+    const int pick = (n * 2654435761u) >> 24 & 0xff;
+    if (layer == 0) {
+      if (pick < 150) return band.soil[pick % band.soil.size()];
+      if (pick < 180) return band.decor[pick % band.decor.size()];
+      if (pick < 200) return band.stone[pick % band.stone.size()];
+      if (pick < 215) return band.minerals[pick % band.minerals.size()];
+      if (pick < 235) return band.tunnel[pick % band.tunnel.size()];
+      return band.unknown[pick % band.unknown.size()];
+    }
+    if (layer == 1) return pick % 8 == 0 ? art.Cracks()[pick % art.Cracks().size()] : nullptr;
+    return pick % 10 == 3 ? art.SubItems()[pick % art.SubItems().size()] : nullptr;
+  }
+
+  Frame(int width, int height, int kind = kSynthetic) {
     Input::SetScreenSize(width, height);
     auto* cam = scene.CreateObject("Main Camera")->AddComponent<engine::Camera>();
     cam->orthographicSize = 5;  // the game's zoom: ten cells high
     const int halfW = static_cast<int>(5.0f * width / height) + 1;
     const char* layers[] = {"CellBg", "CellEnv", "CellFr"};
     int n = 0;
-    for (const char* layer : layers)
+    for (int layer = 0; layer < 3; ++layer)
       for (int y = -6; y <= 6; ++y)
-        for (int x = -halfW; x <= halfW; ++x) {
+        for (int x = -halfW; x <= halfW; ++x, ++n) {
+          const int cell = (y + 6) * (2 * halfW + 1) + (x + halfW);
+          const engine::Sprite* picture =
+              kind == kGame ? GamePicture(layer, cell) : &atlas.tiles[(n * 7) % atlas.tiles.size()];
+          if (!picture) continue;
           auto* o = scene.CreateObject("cell");
           o->localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
           auto* sr = o->AddComponent<engine::SpriteRenderer>();
-          sr->sprite = &atlas.tiles[(n++ * 7) % atlas.tiles.size()];
-          sr->sortingLayerName = layer;
+          sr->sprite = picture;
+          sr->sortingLayerName = layers[layer];
         }
     for (int i = 0; i < 40; ++i) {
       auto* o = scene.CreateObject("tx" + std::to_string(i));
@@ -83,26 +117,39 @@ void Report(benchmark::State& state, const Frame& f) {
   state.counters["commands"] = f.commands;
 }
 
-// The common case: texts change rarely, so they come from the cache.
+// The common case: texts change rarely, so they come from the cache. With
+// shortcuts 0 the painter blends every picture and draws every layer, the
+// way it did before opaque pictures were marked: the pixels are the same.
 void BM_PaintFrame(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  Frame f(w, h);
+  const int kind = static_cast<int>(state.range(2));
+  Frame f(w, h, kind);
   sdl::OffscreenRenderer target(w, h);
-  target.UploadPages({f.atlas.page});
+  target.UploadPages(f.Pages(kind));
+  const bool shortcuts = state.range(3) != 0;
+  target.Painter().SetOptions({shortcuts, shortcuts});
   for (auto _ : state) {
     target.Draw(f.list);
     benchmark::ClobberMemory();
   }
   Report(state, f);
+  state.counters["hidden"] = static_cast<double>(target.Painter().LastHidden());
+  state.counters["ofFrame"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PaintFrame)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFrame)
+    ->ArgNames({"w", "h", "atlas", "shortcuts"})
+    ->ArgsProduct({{1280}, {720}, {kSynthetic, kGame}, {0, 1}})
+    ->ArgsProduct({{1920}, {1080}, {kSynthetic, kGame}, {0, 1}})
+    ->ArgsProduct({{3840}, {2160}, {kSynthetic, kGame}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The worst case: every text is new each frame and has to be rasterised.
 void BM_PaintFrameAllTextsNew(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   Frame f(w, h);
   sdl::OffscreenRenderer target(w, h);
-  target.UploadPages({f.atlas.page});
+  target.UploadPages(f.Pages(kSynthetic));
   long frame = 0;
   for (auto _ : state) {
     ++frame;
@@ -122,7 +169,7 @@ void BM_PaintFrameZooming(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   Frame f(w, h);
   sdl::OffscreenRenderer target(w, h);
-  target.UploadPages({f.atlas.page});
+  target.UploadPages(f.Pages(kSynthetic));
   auto* cam = engine::Camera::main;
   long frame = 0;
   for (auto _ : state) {
@@ -139,7 +186,7 @@ void BM_BuildAndPaintFrame(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   Frame f(w, h);
   sdl::OffscreenRenderer target(w, h);
-  target.UploadPages({f.atlas.page});
+  target.UploadPages(f.Pages(kSynthetic));
   for (auto _ : state) {
     f.list.Build(f.scene, w, h);
     target.Draw(f.list);

@@ -87,6 +87,9 @@ const engine::Sprite* Art::Add(const std::string& name, const Image& img, float 
   sprite->pixelsPerUnit = static_cast<float>(kPixelsPerUnit);
   sprite->pivotX = pivotX;
   sprite->pivotY = pivotY;
+  // Hosts copy an opaque picture without blending and skip what it hides.
+  sprite->opaque =
+      std::all_of(img.pixels.begin(), img.pixels.end(), [](std::uint32_t p) { return (p & 0xff) == 0xff; });
   shelfX_ += w;
   shelfH_ = std::max(shelfH_, h);
   const engine::Sprite* raw = sprite.get();

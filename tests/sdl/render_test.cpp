@@ -15,9 +15,11 @@
 #include "platform/engine/ui_rect.h"
 #include "platform/engine/ui_text.h"
 #include "platform/input.h"
+#include "platform/sdl/frame_painter.h"
 #include "platform/sdl/nine_slice.h"
 #include "platform/sdl/offscreen_renderer.h"
 #include "platform/sdl/text_cache.h"
+#include "scenes/art.h"
 
 namespace underdig::sdl {
 namespace {
@@ -285,6 +287,60 @@ namespace underdig::sdl {
 namespace {
 
 // Texts sit in their rectangle by alignment and are centred vertically.
+// Copying opaque pictures without blending and leaving out the layers an
+// opaque picture hides give the very pixels of blending and drawing it all:
+// the game's own atlas, tints, flips, a faded picture and opaque fronts over
+// ground, cracks and items, at the art's own size and scaled.
+TEST(RenderShortcutsTest, OpaqueCopiesAndHiddenLayersChangeNoPixel) {
+  const Art& art = Art::Shared();
+  const Art::BandLooks& band = art.Bands()[1];
+  for (const int height : {160, 171}) {  // 16 px per cell, then a scaled size
+    SCOPED_TRACE(height);
+    const int width = height * 16 / 9;
+    Input::SetScreenSize(width, height);
+    engine::Scene scene("Shortcuts");
+    auto* cam = scene.CreateObject("Main Camera")->AddComponent<engine::Camera>();
+    cam->orthographicSize = 5;
+    cam->gameObject->localPosition = {0.37f, -0.21f, -10};
+    int n = 0;
+    auto add = [&](const Sprite* s, int x, int y, const char* layer) {
+      auto* o = scene.CreateObject("c");
+      o->localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
+      auto* sr = o->AddComponent<engine::SpriteRenderer>();
+      sr->sprite = s;
+      sr->sortingLayerName = layer;
+      sr->flipX = n % 5 == 0;
+      if (n % 7 == 0) sr->color = Color{1.0f, 0.8f, 0.6f, 1};
+      if (n % 11 == 0) sr->color = Color{1, 1, 1, 0.5f};
+      ++n;
+    };
+    for (int y = -6; y <= 6; ++y)
+      for (int x = -10; x <= 10; ++x) {
+        const int k = (x + 10) * 13 + (y + 6);
+        add(k % 3 ? band.soil[k % band.soil.size()] : band.tunnel[k % band.tunnel.size()], x, y, "CellBg");
+        if (k % 4 == 0) add(art.Cracks()[k % 4], x, y, "CellEnv");
+        if (k % 6 == 1) add(art.SubItems()[k % art.SubItems().size()], x, y, "CellFr");
+        if (k % 5 == 2) add(band.stone[0], x, y, "CellFr");  // an opaque front over all of it
+      }
+    engine::RenderList list;
+    list.Build(scene, width, height);
+    OffscreenRenderer target(width, height);
+    ASSERT_TRUE(target.UploadPages(art.Pages()));
+    target.Painter().SetOptions({false, false});
+    const Image plain = target.Render(list);
+    ASSERT_EQ(target.Painter().LastHidden(), 0u);
+    target.Painter().SetOptions({true, true});
+    const Image quick = target.Render(list);
+    EXPECT_GT(target.Painter().LastHidden(), 40u);
+    ASSERT_EQ(plain.pixels.size(), quick.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < plain.pixels.size(); ++i)
+      differing += Rgb(plain.pixels[i]) != Rgb(quick.pixels[i]);
+    EXPECT_EQ(differing, 0u);
+  }
+  Input::Reset();
+}
+
 TEST(RenderTextTest, AlignsInsideTheRectangle) {
   OffscreenRenderer target(kW, kH);
   ASSERT_TRUE(target.Ok());

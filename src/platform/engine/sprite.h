@@ -17,6 +17,7 @@ struct Sprite {
   float pixelsPerUnit = 16.0f;     ///< world size is w / pixelsPerUnit by h / pixelsPerUnit units
   float pivotX = 0.5f;             ///< 0 left .. 1 right; the object's position sits at the pivot
   float pivotY = 0.5f;             ///< 0 bottom .. 1 top
+  bool opaque = false;             ///< every pixel fully opaque (marked when the atlas is built)
 };
 
 }  // namespace underdig::engine

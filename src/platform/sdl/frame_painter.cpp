@@ -47,8 +47,9 @@ void FramePainter::DrawSprite(const engine::Sprite& sprite, const SDL_Rect& dst,
     if (const ScaledSpriteCache::Entry* e = scaled_->Get(sprite, dst.w, dst.h, cmd.flipX, cmd.flipY)) {
       SDL_SetTextureColorMod(e->texture, Channel(cmd.color.r), Channel(cmd.color.g), Channel(cmd.color.b));
       SDL_SetTextureAlphaMod(e->texture, alpha);
-      SDL_SetTextureBlendMode(e->texture,
-                              e->opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetTextureBlendMode(e->texture, options_.copyOpaque && (e->opaque || sprite.opaque) && alpha == 255
+                                              ? SDL_BLENDMODE_NONE
+                                              : SDL_BLENDMODE_BLEND);
       SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
       return;
     }
@@ -56,6 +57,9 @@ void FramePainter::DrawSprite(const engine::Sprite& sprite, const SDL_Rect& dst,
   const SDL_Rect src{sprite.x, sprite.y, sprite.w, sprite.h};
   SDL_SetTextureColorMod(tex, Channel(cmd.color.r), Channel(cmd.color.g), Channel(cmd.color.b));
   SDL_SetTextureAlphaMod(tex, alpha);
+  // Pages hold pictures of both kinds: the mode is set for each copy.
+  SDL_SetTextureBlendMode(
+      tex, options_.copyOpaque && sprite.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   int flip = SDL_FLIP_NONE;
   if (cmd.flipX) flip |= SDL_FLIP_HORIZONTAL;
   if (cmd.flipY) flip |= SDL_FLIP_VERTICAL;
@@ -66,13 +70,43 @@ void FramePainter::DrawSprite(const engine::Sprite& sprite, const SDL_Rect& dst,
   }
 }
 
+void FramePainter::MarkHidden(const engine::RenderList& list) {
+  const std::vector<engine::DrawCommand>& cmds = list.commands;
+  hidden_.assign(cmds.size(), false);
+  covers_.clear();
+  lastHidden_ = 0;
+  if (!options_.skipHidden) return;
+  // Back from the last command: a picture is hidden when one drawn after it
+  // fills exactly its rectangle with opaque pixels. Cells stack their layers
+  // on one rectangle, so that is the case worth finding.
+  for (size_t i = cmds.size(); i-- > 0;) {
+    const engine::DrawCommand& c = cmds[i];
+    if (c.ui || c.kind != engine::DrawCommand::Kind::Sprite || !c.sprite) continue;
+    const SDL_Rect r = Snap(c.dst);
+    if (r.w <= 0 || r.h <= 0) continue;
+    const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint16_t>(r.x)) << 48) |
+                              (static_cast<std::uint64_t>(static_cast<std::uint16_t>(r.y)) << 32) |
+                              (static_cast<std::uint64_t>(static_cast<std::uint16_t>(r.w)) << 16) |
+                              static_cast<std::uint16_t>(r.h);
+    if (covers_.contains(key)) {
+      hidden_[i] = true;
+      ++lastHidden_;
+    } else if (c.sprite->opaque && c.border <= 0 && Channel(c.color.a) == 255) {
+      covers_.insert(key);
+    }
+  }
+}
+
 void FramePainter::Paint(const engine::RenderList& list) {
   const engine::Color& bg = list.clearColor;
   SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
   SDL_RenderClear(renderer_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  MarkHidden(list);
 
-  for (const engine::DrawCommand& cmd : list.commands) {
+  for (size_t i = 0; i < list.commands.size(); ++i) {
+    const engine::DrawCommand& cmd = list.commands[i];
+    if (hidden_[i]) continue;
     switch (cmd.kind) {
       case engine::DrawCommand::Kind::Sprite: {
         if (!cmd.sprite) break;

@@ -37,6 +37,7 @@ class OffscreenRenderer {
   bool UploadPages(const std::vector<engine::Image>& pages);
   TextureSet& Textures() { return *textures_; }
   TextCache& Texts() { return *texts_; }
+  FramePainter& Painter() { return *painter_; }
 
   // Draws the list; Read then gives the picture.
   void Draw(const engine::RenderList& list);
