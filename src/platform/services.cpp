@@ -15,17 +15,23 @@ AdsService* Services::ads = nullptr;
 namespace {
 
 template <class T>
-T& Require(T* service, const char* name, const std::source_location& where) {
+T& Require(T* service, const char* name, const char* function, const char* file, int line) {
   if (service) return *service;
-  Log::Error(std::string("Services:") + name + " : not set (asked for by " + where.function_name() + " at " +
-             where.file_name() + ":" + std::to_string(where.line()) + ")");
+  Log::Error(std::string("Services:") + name + " : not set (asked for by " + function + " at " + file + ":" +
+             std::to_string(line) + ")");
   std::abort();
 }
 
 }  // namespace
 
-SettingsStore& Services::Settings(std::source_location where) { return Require(settings, "Settings", where); }
-FileSystem& Services::Files(std::source_location where) { return Require(files, "Files", where); }
-Random& Services::Draws(std::source_location where) { return Require(random, "Draws", where); }
+SettingsStore& Services::Settings(const char* function, const char* file, int line) {
+  return Require(settings, "Settings", function, file, line);
+}
+FileSystem& Services::Files(const char* function, const char* file, int line) {
+  return Require(files, "Files", function, file, line);
+}
+Random& Services::Draws(const char* function, const char* file, int line) {
+  return Require(random, "Draws", function, file, line);
+}
 
 }  // namespace underdig

@@ -1,5 +1,4 @@
 #pragma once
-#include <source_location>
 
 namespace underdig {
 
@@ -23,9 +22,14 @@ struct Services {
   // Optional: no advertising when null (see AdsService).
   static AdsService* ads;
 
-  static SettingsStore& Settings(std::source_location where = std::source_location::current());
-  static FileSystem& Files(std::source_location where = std::source_location::current());
-  static Random& Draws(std::source_location where = std::source_location::current());
+  // The callers' place comes from the compiler's built-ins, which GCC and
+  // Clang both have (not every standard library has std::source_location).
+  static SettingsStore& Settings(const char* function = __builtin_FUNCTION(),
+                                 const char* file = __builtin_FILE(), int line = __builtin_LINE());
+  static FileSystem& Files(const char* function = __builtin_FUNCTION(), const char* file = __builtin_FILE(),
+                           int line = __builtin_LINE());
+  static Random& Draws(const char* function = __builtin_FUNCTION(), const char* file = __builtin_FILE(),
+                       int line = __builtin_LINE());
 };
 
 }  // namespace underdig
