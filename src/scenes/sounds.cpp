@@ -66,7 +66,7 @@ engine::AudioClip MakeEngineHum() {
   clip.name = "sndEngine";
   clip.sampleRate = Sounds::kSampleRate;
   const int n = Sounds::kSampleRate;  // one second: every whole-hertz partial completes its cycles
-  clip.samples.resize(n);
+  std::vector<float> samples(n);
   // Rumble: low-passed noise. The filter runs round the loop twice so its
   // state at the end matches the start and the noise joins without a click.
   std::vector<float> noise(n);
@@ -87,9 +87,10 @@ engine::AudioClip MakeEngineHum() {
     const float tone = 0.55f * std::sin(kTwoPi * 55 * t) + 0.25f * std::sin(kTwoPi * 110 * t + 0.4f) +
                        0.12f * std::sin(kTwoPi * 165 * t + 1.1f) + 0.05f * std::sin(kTwoPi * 220 * t + 2.0f);
     const float swell = 0.8f + 0.2f * std::sin(kTwoPi * 11 * t);
-    clip.samples[i] = tone * swell + 3.0f * rumble[i];
+    samples[i] = tone * swell + 3.0f * rumble[i];
   }
-  Normalise(clip.samples, 0.7f);
+  Normalise(samples, 0.7f);
+  clip.SetSamples(samples);
   return clip;
 }
 
@@ -99,17 +100,18 @@ engine::AudioClip MakeFuelWarning() {
   clip.sampleRate = Sounds::kSampleRate;
   const int n = static_cast<int>(0.5f * kRate);
   const int beep = static_cast<int>(0.16f * kRate);
-  clip.samples.assign(n, 0.0f);
+  std::vector<float> samples(n, 0.0f);
   float phase = 0;
   const float hz = 988.0f, dt = hz / kRate;
   for (int i = 0; i < beep; ++i) {
     const float t = static_cast<float>(i) / kRate;
     const float env = std::min(1.0f, t / 0.004f) * std::min(1.0f, (beep - i) / (0.03f * kRate));
-    clip.samples[i] = 0.5f * env * (0.6f * Pulse(phase, 0.5f, dt) + 0.4f * std::sin(kTwoPi * phase));
+    samples[i] = 0.5f * env * (0.6f * Pulse(phase, 0.5f, dt) + 0.4f * std::sin(kTwoPi * phase));
     phase += dt;
     if (phase >= 1) phase -= 1;
   }
-  Normalise(clip.samples, 0.8f);
+  Normalise(samples, 0.8f);
+  clip.SetSamples(samples);
   return clip;
 }
 
@@ -292,26 +294,28 @@ engine::AudioClip Track(const TrackStyle& st) {
   clip.sampleRate = Sounds::kSampleRate;
   const float beat = 60.0f / st.bpm;
   const float seconds = (st.bars + 1) * 4 * beat + 0.6f;
-  clip.samples.assign(static_cast<size_t>(seconds * kRate), 0.0f);
-  Composer c{st, clip.samples, beat};
+  // Composed as floats, kept as 16-bit samples: the float buffer goes at the end.
+  std::vector<float> samples(static_cast<size_t>(seconds * kRate), 0.0f);
+  Composer c{st, samples, beat};
   c.Render();
   // Fade over the last two bars and a moment of silence, so the next track
   // starts clean.
-  const size_t n = clip.samples.size();
+  const size_t n = samples.size();
   const size_t fade = static_cast<size_t>(8 * beat * kRate);
   const size_t tail = static_cast<size_t>(0.3f * kRate);
   for (size_t i = 0; i < n; ++i) {
     const size_t fromEnd = n - i;
     if (fromEnd <= tail) {
-      clip.samples[i] = 0;
+      samples[i] = 0;
     } else if (fromEnd < fade + tail) {
       const float t = static_cast<float>(fromEnd - tail) / fade;
-      clip.samples[i] *= t * t;
+      samples[i] *= t * t;
     }
   }
   // Fade in over a few milliseconds against a click on the first note.
-  for (size_t i = 0; i < 200 && i < n; ++i) clip.samples[i] *= static_cast<float>(i) / 200;
-  Normalise(clip.samples, 0.85f);
+  for (size_t i = 0; i < 200 && i < n; ++i) samples[i] *= static_cast<float>(i) / 200;
+  Normalise(samples, 0.85f);
+  clip.SetSamples(samples);
   return clip;
 }
 

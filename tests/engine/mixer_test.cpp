@@ -16,7 +16,7 @@ using ::testing::Pointwise;
 
 class MixerTest : public EngineTest {
  protected:
-  MixerTest() { ramp.samples = {0, 0.2f, 0.4f, 0.6f, 0.8f}; }
+  MixerTest() { ramp.SetSamples({0, 0.2f, 0.4f, 0.6f, 0.8f}); }
   AudioSource* AddSource(const AudioClip* clip) {
     auto* s = scene().CreateObject("snd")->AddComponent<AudioSource>();
     s->clip = clip;
@@ -32,7 +32,8 @@ class MixerTest : public EngineTest {
   Mixer mixer;
 };
 
-MATCHER(Near, "") { return std::fabs(std::get<0>(arg) - std::get<1>(arg)) < 1e-5f; }
+// Within a step of the 16-bit samples clips keep.
+MATCHER(Near, "") { return std::fabs(std::get<0>(arg) - std::get<1>(arg)) < 1e-4f; }
 
 TEST_F(MixerTest, PitchResamplesLinearlyAndVolumeScales) {
   struct Case {
@@ -85,12 +86,12 @@ TEST_F(MixerTest, OneShotEndsLoopGoesOnAndBothFillEveryChannel) {
   // Played again it starts from the beginning.
   once->Play();
   mixer.Sync({once, looped});
-  EXPECT_FLOAT_EQ(Pull(1)[0], 0 + 0.5f * ramp.samples[13 % 5]);
+  EXPECT_FLOAT_EQ(Pull(1)[0], 0 + 0.5f * ramp.Sample(13 % 5));
 }
 
 TEST_F(MixerTest, LoudMixIsClampedAndEmptyClipEnds) {
   AudioClip loud;
-  loud.samples = {0.9f, -0.9f};
+  loud.SetSamples({0.9f, -0.9f});
   AudioClip empty;
   AudioSource* a = AddSource(&loud);
   AudioSource* b = AddSource(&loud);
@@ -122,11 +123,11 @@ TEST_F(MixerTest, DisabledSourceStopsAndStaysStopped) {
 
 TEST_F(MixerTest, HostPullsSoundSoClipsEndOnTime) {
   AudioClip tone;
-  tone.samples.assign(44100 / 10, 0.5f);  // 0.1 s
+  tone.SetSamples(std::vector<float>(44100 / 10, 0.5f));  // 0.1 s
   AudioSource* s = AddSource(&tone);
   s->Play();
   host.Step();
-  EXPECT_FLOAT_EQ(host.LastPeak(), 0.5f);
+  EXPECT_NEAR(host.LastPeak(), 0.5f, 1e-4f);
   host.StepSeconds(0.1f);
   EXPECT_FALSE(s->IsPlaying());
   scene().Destroy(s->gameObject);

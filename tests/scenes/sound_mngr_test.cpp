@@ -32,14 +32,18 @@ const std::vector<AudioClip>& ShortTracks() {
     std::vector<AudioClip> t(3);
     for (size_t i = 0; i < t.size(); ++i) {
       t[i].name = "track" + std::to_string(i);
-      t[i].samples.assign(44100, 0.1f * static_cast<float>(i + 1));
+      t[i].SetSamples(std::vector<float>(44100, 0.1f * static_cast<float>(i + 1)));
     }
     return t;
   }();
   return tracks;
 }
 const AudioClip& Hum() {
-  static const AudioClip hum{"hum", 44100, std::vector<float>(4410, 0.3f)};
+  static const AudioClip hum = [] {
+    AudioClip c{"hum", 44100, {}};
+    c.SetSamples(std::vector<float>(4410, 0.3f));
+    return c;
+  }();
   return hum;
 }
 

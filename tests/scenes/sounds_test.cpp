@@ -26,15 +26,15 @@ TEST(Sounds, EveryClipIsNamedFiniteAndInsideFullScale) {
     SCOPED_TRACE(c->name);
     EXPECT_EQ(snd.Get(c->name), c);
     EXPECT_EQ(c->sampleRate, Sounds::kSampleRate);
-    ASSERT_FALSE(c->samples.empty());
-    for (float v : c->samples) ASSERT_TRUE(std::isfinite(v) && v >= -1.0f && v <= 1.0f) << v;
+    ASSERT_FALSE(c->pcm.empty());
+    for (float v : c->Samples()) ASSERT_TRUE(std::isfinite(v) && v >= -1.0f && v <= 1.0f) << v;
   }
   EXPECT_EQ(snd.Get("noSuchSound"), nullptr);
 }
 
 TEST(Sounds, EngineHumLoopsWithoutASeam) {
   const engine::AudioClip& hum = Sounds::Shared().EngineHum();
-  const std::vector<float>& s = hum.samples;
+  const std::vector<float> s = hum.Samples();
   // Played in a loop, the step from the last sample back to the first is an
   // ordinary step of the wave, and the level does not jump either.
   EXPECT_LE(std::abs(s.front() - s.back()), MaxStep(s));
@@ -47,10 +47,11 @@ TEST(Sounds, EngineHumLoopsWithoutASeam) {
 TEST(Sounds, FuelWarningIsAShortBeepEndingInSilence) {
   const engine::AudioClip& beep = Sounds::Shared().FuelWarning();
   EXPECT_LE(beep.LengthSeconds(), 1.0f);
-  EXPECT_GT(Rms(beep.samples, 0, beep.samples.size() / 4), 0.1f);
+  const std::vector<float> s = beep.Samples();
+  EXPECT_GT(Rms(s, 0, s.size() / 4), 0.1f);
   // Restarted whenever it ends, it must not click at the joint.
-  EXPECT_FLOAT_EQ(beep.samples.back(), 0.0f);
-  EXPECT_FLOAT_EQ(beep.samples.front(), 0.0f);
+  EXPECT_FLOAT_EQ(s.back(), 0.0f);
+  EXPECT_FLOAT_EQ(s.front(), 0.0f);
 }
 
 TEST(Sounds, MusicTracksAreLongDistinctAndEndOnTheirOwn) {
@@ -60,7 +61,7 @@ TEST(Sounds, MusicTracksAreLongDistinctAndEndOnTheirOwn) {
     const engine::AudioClip& t = music[i];
     SCOPED_TRACE(t.name);
     EXPECT_GE(t.LengthSeconds(), 40.0f);
-    const std::vector<float>& s = t.samples;
+    const std::vector<float> s = t.Samples();
     const size_t rate = static_cast<size_t>(t.sampleRate);
     // Music all the way through the body, not a silent stretch.
     for (size_t sec = 1; sec + 4 < s.size() / rate; sec += 5)
@@ -69,7 +70,7 @@ TEST(Sounds, MusicTracksAreLongDistinctAndEndOnTheirOwn) {
     EXPECT_LT(Rms(s, s.size() - rate, s.size()), 0.5f * Rms(s, 10 * rate, 20 * rate));
     EXPECT_EQ(s.back(), 0.0f);
     EXPECT_LT(std::abs(s.front()), 0.01f);
-    for (size_t j = 0; j < i; ++j) EXPECT_NE(music[j].samples, s) << music[j].name;
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(music[j].pcm, t.pcm) << music[j].name;
   }
 }
 
@@ -77,7 +78,7 @@ TEST(Sounds, SynthesisIsRepeatable) {
   const Sounds a, b;
   const auto ca = a.All(), cb = b.All();
   ASSERT_EQ(ca.size(), cb.size());
-  for (size_t i = 0; i < ca.size(); ++i) EXPECT_EQ(ca[i]->samples, cb[i]->samples) << ca[i]->name;
+  for (size_t i = 0; i < ca.size(); ++i) EXPECT_EQ(ca[i]->pcm, cb[i]->pcm) << ca[i]->name;
 }
 
 }  // namespace

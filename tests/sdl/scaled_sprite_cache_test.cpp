@@ -39,6 +39,17 @@ TEST(ScaledSpriteCacheTest, KeepsSizesInUseDropsTheRestAndKnowsOpaquePictures) {
     }
     EXPECT_LE(cache.Size(), ScaledSpriteCache::kIdleFrames + 1);
     EXPECT_NE(cache.Get(holed, 20, 20, false, false), nullptr);
+
+    // Big copies in one frame: the pixels held stay within the bound, the
+    // latest ones kept.
+    for (int k = 0; k < 12; ++k) ASSERT_NE(cache.Get(solid, 1000 + k, 1000, false, false), nullptr);
+    EXPECT_GT(cache.Bytes(), ScaledSpriteCache::kMaxBytes);
+    cache.EndFrame();
+    EXPECT_LE(cache.Bytes(), ScaledSpriteCache::kMaxBytes);
+    EXPECT_GT(cache.Bytes(), ScaledSpriteCache::kMaxBytes / 2);
+    const std::size_t held = cache.Size();
+    cache.Get(solid, 1011, 1000, false, false);
+    EXPECT_EQ(cache.Size(), held);  // the last one asked for is still there
   }
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);

@@ -66,6 +66,22 @@ TEST(TextCacheTest, WrapsBetweenWordsToTheGivenWidth) {
   EXPECT_EQ(cache.Wrap("one\ntwo", 32, 1000), "one\ntwo");
 }
 
+// Large texts are bounded by the pixels they hold, not only by their number.
+TEST(TextCacheTest, PixelsHeldStayWithinTheBound) {
+  SoftwareTarget t;
+  TextCache cache(t.renderer, UNDERDIG_FONT_PATH);
+  ASSERT_TRUE(cache.HasFont());
+  size_t most = 0;
+  for (int k = 0; k < 60; ++k) {
+    ASSERT_NE(cache.Get("Spectralite " + std::to_string(k), 400, 0xffffffffu), nullptr);
+    most = std::max(most, cache.Bytes());
+  }
+  EXPECT_LE(most, TextCache::kMaxBytes);
+  EXPECT_LT(cache.Size(), 60u);
+  EXPECT_NE(cache.Get("Spectralite 59", 400, 0xffffffffu), nullptr);
+  EXPECT_EQ(cache.Renders(), 60u);  // the newest was kept
+}
+
 TEST(TextCacheTest, DropsEntriesLeftUnusedButKeepsLiveOnes) {
   SoftwareTarget t;
   TextCache cache(t.renderer, UNDERDIG_FONT_PATH);

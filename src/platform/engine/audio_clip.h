@@ -1,19 +1,41 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace underdig::engine {
 
-// A sound in memory: mono samples in -1..1 at sampleRate. Sounds are
-// synthesised at start-up; the game ships no audio files.
+// A sound in memory: mono samples at sampleRate, kept as 16-bit values (half
+// the memory of floats; the music alone would take 25 MB as floats). Sounds
+// are synthesised at start-up as floats in -1..1 and stored with SetSamples;
+// the game ships no audio files.
 struct AudioClip {
+  static constexpr float kFullScale = 32767.0f;  ///< stored value of a sample of 1
+
   std::string name;
   int sampleRate = 44100;
-  std::vector<float> samples;
+  std::vector<std::int16_t> pcm;  ///< the samples times kFullScale, rounded
 
-  float LengthSeconds() const {
-    return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f;
+  // Stores samples in -1..1 (beyond is clipped).
+  void SetSamples(const std::vector<float>& samples) {
+    pcm.resize(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const float v = samples[i] < -1.0f ? -1.0f : samples[i] > 1.0f ? 1.0f : samples[i];
+      pcm[i] = static_cast<std::int16_t>(v * kFullScale + (v < 0 ? -0.5f : 0.5f));
+    }
   }
+  std::size_t Size() const { return pcm.size(); }
+  // Sample i in -1..1.
+  float Sample(std::size_t i) const { return static_cast<float>(pcm[i]) * (1.0f / kFullScale); }
+  // Every sample in -1..1 (a copy, for tools and tests).
+  std::vector<float> Samples() const {
+    std::vector<float> out(pcm.size());
+    for (std::size_t i = 0; i < pcm.size(); ++i) out[i] = Sample(i);
+    return out;
+  }
+
+  float LengthSeconds() const { return sampleRate > 0 ? static_cast<float>(pcm.size()) / sampleRate : 0.0f; }
 };
 
 }  // namespace underdig::engine

@@ -62,9 +62,9 @@ void Mixer::Mix(float* out, int frames, int channels) {
   std::lock_guard lock(mutex_);
   for (Voice& v : voices_) {
     if (v.ended) continue;
-    const std::vector<float>& s = v.clip->samples;
-    const double n = static_cast<double>(s.size());
-    if (s.empty()) {
+    const AudioClip& s = *v.clip;
+    const double n = static_cast<double>(s.Size());
+    if (s.pcm.empty()) {
       v.ended = !v.loop;
       continue;
     }
@@ -81,8 +81,9 @@ void Mixer::Mix(float* out, int frames, int channels) {
       const float frac = static_cast<float>(v.position - static_cast<double>(i0));
       // The last sample of a looping clip blends into its first; a one-shot
       // just holds its last sample.
-      const std::size_t i1 = i0 + 1 < s.size() ? i0 + 1 : (v.loop ? 0 : i0);
-      const float sample = (s[i0] + (s[i1] - s[i0]) * frac) * v.volume;
+      const std::size_t i1 = i0 + 1 < s.Size() ? i0 + 1 : (v.loop ? 0 : i0);
+      const float a = s.Sample(i0), b = s.Sample(i1);
+      const float sample = (a + (b - a) * frac) * v.volume;
       for (int c = 0; c < channels; ++c) out[static_cast<std::size_t>(f) * channels + c] += sample;
       v.position += v.step;
     }

@@ -71,7 +71,8 @@ const ScaledSpriteCache::Entry* ScaledSpriteCache::Get(const engine::Sprite& s, 
   SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 
   Entry& e = entries_[key];
-  e = Entry{tex, opaque, frame_};
+  e = Entry{tex, opaque, frame_, static_cast<std::size_t>(w) * h * 4};
+  bytes_ += e.bytes;
   return &e;
 }
 
@@ -79,20 +80,22 @@ void ScaledSpriteCache::EndFrame() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame_ - it->second.lastUsedFrame >= kIdleFrames) {
       SDL_DestroyTexture(it->second.texture);
+      bytes_ -= it->second.bytes;
       it = entries_.erase(it);
     } else {
       ++it;
     }
   }
-  if (entries_.size() > kMaxEntries) {
-    // More sizes in use than the bound: the least recently used go.
+  if (entries_.size() > kMaxEntries || bytes_ > kMaxBytes) {
+    // More in use than the bounds: the least recently used go.
     std::vector<std::pair<std::uint64_t, Key>> byAge;
     byAge.reserve(entries_.size());
     for (const auto& [key, e] : entries_) byAge.emplace_back(e.lastUsedFrame, key);
-    std::nth_element(byAge.begin(), byAge.begin() + (entries_.size() - kMaxEntries), byAge.end());
-    for (size_t i = 0; i < entries_.size() - kMaxEntries; ++i) {
+    std::sort(byAge.begin(), byAge.end());
+    for (size_t i = 0; i < byAge.size() && (entries_.size() > kMaxEntries || bytes_ > kMaxBytes); ++i) {
       auto it = entries_.find(byAge[i].second);
       SDL_DestroyTexture(it->second.texture);
+      bytes_ -= it->second.bytes;
       entries_.erase(it);
     }
   }

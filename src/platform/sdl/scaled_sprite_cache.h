@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -26,7 +27,9 @@ class ScaledSpriteCache {
   // uses all of its sizes every frame.
   static constexpr std::uint64_t kIdleFrames = 4;
   static constexpr std::size_t kMaxEntries = 2048;  ///< checked at the end of each frame
-  static constexpr int kMaxSide = 2048;             ///< pixels; bigger copies are drawn scaled instead
+  // Pixels held, checked at the end of each frame: at 4K a cell is 186 KB.
+  static constexpr std::size_t kMaxBytes = std::size_t{32} << 20;
+  static constexpr int kMaxSide = 2048;  ///< pixels; bigger copies are drawn scaled instead
 
   ScaledSpriteCache(SDL_Renderer* renderer, const TextureSet& pages) : renderer_(renderer), pages_(pages) {}
   ~ScaledSpriteCache();
@@ -37,6 +40,7 @@ class ScaledSpriteCache {
     SDL_Texture* texture = nullptr;
     bool opaque = false;  ///< every pixel fully opaque: may be copied without blending
     std::uint64_t lastUsedFrame = 0;
+    std::size_t bytes = 0;  ///< of its pixels
   };
 
   // The sprite at exactly w x h pixels; nullptr when it cannot be made.
@@ -44,6 +48,7 @@ class ScaledSpriteCache {
   const Entry* Get(const engine::Sprite& sprite, int w, int h, bool flipX, bool flipY);
   void EndFrame();
   std::size_t Size() const { return entries_.size(); }
+  std::size_t Bytes() const { return bytes_; }
 
  private:
   using Key = std::tuple<int, int, int, int, int, int, int, int>;  // page, x, y, w, h, dst w, dst h, flips
@@ -52,6 +57,7 @@ class ScaledSpriteCache {
   const TextureSet& pages_;
   std::map<Key, Entry> entries_;
   std::uint64_t frame_ = 1;
+  std::size_t bytes_ = 0;
 };
 
 }  // namespace underdig::sdl

@@ -275,9 +275,11 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, std
   if (pixelFont) SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(rgba));
   e.texture = texture;
   e.lastUsedFrame = frame_;
+  e.bytes = static_cast<std::size_t>(e.width) * e.height * 4;
   ++renders_;
-  if (entries_.size() >= kMaxEntries) EvictOldest();
+  while (!entries_.empty() && (entries_.size() >= kMaxEntries || bytes_ + e.bytes > kMaxBytes)) EvictOldest();
   auto [pos, inserted] = entries_.emplace(Key{str, pixelSize, rgba, align, wrapWidth}, e);
+  bytes_ += e.bytes;
   return &pos->second;
 }
 
@@ -287,6 +289,7 @@ void TextCache::EvictOldest() {
   });
   if (oldest == entries_.end()) return;
   SDL_DestroyTexture(oldest->second.texture);
+  bytes_ -= oldest->second.bytes;
   entries_.erase(oldest);
 }
 
@@ -294,6 +297,7 @@ void TextCache::EndFrame() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame_ - it->second.lastUsedFrame >= kIdleFrames) {
       SDL_DestroyTexture(it->second.texture);
+      bytes_ -= it->second.bytes;
       it = entries_.erase(it);
     } else {
       ++it;

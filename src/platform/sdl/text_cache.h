@@ -39,12 +39,16 @@ class TextCache {
     int width = 0;   ///< pixels
     int height = 0;  ///< pixels
     std::uint64_t lastUsedFrame = 0;
+    std::size_t bytes = 0;  ///< of its pixels
   };
 
   // How many frames an unused entry is kept.
   static constexpr std::uint64_t kIdleFrames = 90;
   // Hard bound on entries; the least recently used go first beyond it.
   static constexpr std::size_t kMaxEntries = 2048;
+  // Hard bound on the pixels held, the same way (a long wrapped text at a
+  // large size alone can be megabytes).
+  static constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
   // A runaway scale must not ask for a giant glyph atlas.
   static constexpr int kMaxPixelSize = 512;
 
@@ -84,6 +88,7 @@ class TextCache {
   std::string Wrap(std::string_view text, int pixelSize, int width);
 
   std::size_t Size() const { return entries_.size(); }
+  std::size_t Bytes() const { return bytes_; }
   std::uint64_t Renders() const { return renders_; }  ///< texts rasterised so far
 
  private:
@@ -104,6 +109,7 @@ class TextCache {
   std::map<Key, Entry, std::less<>> entries_;
   std::uint64_t frame_ = 1;
   std::uint64_t renders_ = 0;
+  std::size_t bytes_ = 0;
 };
 
 }  // namespace underdig::sdl

@@ -39,7 +39,13 @@ bool TextureSet::Upload(int index, const Image& image) {
   Page& page = pages_[index];
   if (page.texture) SDL_DestroyTexture(page.texture);
   page.texture = tex;
-  page.argb = std::move(argb);
+  // Only the software renderer scales pictures itself from these pixels;
+  // elsewhere the texture holds them and a copy here is 4 MB a page for nothing.
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    page.argb = std::move(argb);
+  else
+    page.argb.clear();
   page.width = image.width;
   page.height = image.height;
   return true;
@@ -51,7 +57,7 @@ SDL_Texture* TextureSet::Get(int index) const {
 }
 
 const std::vector<std::uint32_t>* TextureSet::Pixels(int index, int& width, int& height) const {
-  if (!Get(index)) return nullptr;
+  if (!Get(index) || pages_[index].argb.empty()) return nullptr;
   const Page& page = pages_[index];
   width = page.width;
   height = page.height;

@@ -24,7 +24,8 @@ class TextureSet {
   bool Upload(int index, const Image& image);
   // Nullptr for a page never uploaded.
   SDL_Texture* Get(int index) const;
-  // The page's pixels as uploaded (ARGB8888, row by row); nullptr when none.
+  // The page's pixels as uploaded (ARGB8888, row by row), kept for software
+  // renderers only; nullptr when none.
   const std::vector<std::uint32_t>* Pixels(int index, int& width, int& height) const;
   void Clear();
 
@@ -32,7 +33,7 @@ class TextureSet {
   SDL_Renderer* renderer_;
   struct Page {
     SDL_Texture* texture = nullptr;
-    std::vector<std::uint32_t> argb;  ///< kept for software scaling
+    std::vector<std::uint32_t> argb;  ///< kept for software scaling; empty on other renderers
     int width = 0;
     int height = 0;
   };
