@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build, test and play. Skips what is
 # already present; works as root (CI) and through sudo (a player's machine).
+# "install-deps.sh web" installs what the browser build and its test need
+# instead (scripts/build-web.sh asks for it).
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,18 @@ packages=(
   imagemagick xdotool  # screenshots and key presses when checking the game under xvfb
   desktop-file-utils appstream  # the package check validates the menu entry and the metainfo
 )
+
+if [ "${1:-}" = "web" ]; then
+  packages=(
+    emscripten chromium  # the compiler for the browser build; the browser its test drives
+    dpkg-dev  # apt-get source unpacks the libraries' source packages with it
+    build-essential tcl  # native helpers: nettle's table generator, sqlite's amalgamation
+    cmake ninja-build python3  # python3 also serves the pages
+    fonts-dejavu-core fonts-dotgothic16
+  )
+  # A node from elsewhere brings its own npm; Debian's node needs the npm package.
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

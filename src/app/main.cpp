@@ -1,4 +1,7 @@
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -111,11 +114,21 @@ int main(int argc, char** argv) {
   // The game's own writes of cached files go through a writer thread, so a
   // frame never waits for the disk; it is drained before a save and at exit
   // (after the scene, which is unloaded first, as it is declared later).
+#ifdef __EMSCRIPTEN__
+  // The browser's files are in memory and it has no threads: written at once.
+  ServicesScope services(files, settings, random, ads);
+#else
   QueuedFileSystem queuedFiles(files);
   ServicesScope services(queuedFiles, settings, random, ads);
+#endif
 
   MineScene::options.freeCamera = options->freeCamera;
   MineScene::options.arrows = options->arrows;
+#ifdef __EMSCRIPTEN__
+  // A phone's browser plays with the game's on-screen arrows and map gestures.
+  if (EM_ASM_INT({ return navigator.maxTouchPoints > 0 || 'ontouchstart' in window ? 1 : 0; }))
+    MineScene::options.arrows = true;
+#endif
   RegisterScenes();
   const std::string first = options->scene.empty() ? FirstScene() : options->scene;
   if (!engine::SceneManager::HasScene(first)) {

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/sdl/audio_device.h"
@@ -272,6 +274,9 @@ bool SdlHost::Frame(float frameSeconds) {
     SaveScreenshot();
   }
   SDL_RenderPresent(renderer_);
+#ifdef __EMSCRIPTEN__
+  PublishToPage();
+#endif
   return !quit_;
 }
 
@@ -288,6 +293,29 @@ bool SdlHost::Step() {
 }
 
 #ifdef __EMSCRIPTEN__
+// The page can see what is shown: the scene's name and the time of the first
+// frame always, the texts drawn with their rectangles (CSS pixels, top left)
+// while Module.underdigWatch is set. The browser test reads them.
+void SdlHost::PublishToPage() {
+  const engine::Scene* scene = engine::SceneManager::Current();
+  const std::string name = scene ? scene->Name() : std::string();
+  // clang-format off
+  const bool watched = EM_ASM_INT({
+    if (Module.underdigFirstFrame === undefined) Module.underdigFirstFrame = performance.now();
+    Module.underdigScene = UTF8ToString($0);
+    Module.underdigFrames = (Module.underdigFrames || 0) + 1;
+    return Module.underdigWatch ? 1 : 0;
+  }, name.c_str());
+  if (!watched) return;
+  EM_ASM({ Module.underdigTexts = []; });
+  for (const engine::DrawCommand& c : engine_.Frame().commands) {
+    if (c.kind != engine::DrawCommand::Kind::Text || c.text.empty()) continue;
+    EM_ASM({ Module.underdigTexts.push({text: UTF8ToString($0), x: $1, y: $2, w: $3, h: $4}); }, c.text.c_str(),
+           c.dst.x / pointScaleX_, c.dst.y / pointScaleY_, c.dst.w / pointScaleX_, c.dst.h / pointScaleY_);
+  }
+  // clang-format on
+}
+
 namespace {
 void StepFromPage(void* host) {
   if (!static_cast<SdlHost*>(host)->Step()) emscripten_cancel_main_loop();

@@ -70,6 +70,9 @@ class SdlHost {
   void HandleEvent(const SDL_Event& e);
   void UpdateScreenSize();
   void ReleaseEverything();
+#ifdef __EMSCRIPTEN__
+  void PublishToPage();
+#endif
 
   Options options_;
   engine::Engine engine_;

@@ -1,0 +1,138 @@
+// Drives the browser build in headless Chromium: the float text equals the
+// desktop build's, the Welcome scene shows and fills the page, a slot starts
+// the game, its save survives a reload, and a reload while that save is
+// still being copied leaves a slot that is empty or loads whole.
+// node browser_test.js <base address> <desktop float_text_check line>
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const [base, nativeLine] = process.argv.slice(2);
+const shots = process.env.UNDERDIG_SHOT_DIR;
+
+function fail(message) {
+  throw new Error(message);
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function waitScene(page, name, timeout = 60000) {
+  await page.waitForFunction((n) => window.Module && Module.underdigScene === n, { timeout, polling: 50 }, name)
+    .catch(async () => fail(`scene ${name} never showed (now ${await page.evaluate(() => window.Module && Module.underdigScene)})`));
+}
+
+// The first drawn text that matches, with its rectangle in CSS pixels.
+async function waitText(page, pattern, timeout = 20000) {
+  const handle = await page.waitForFunction(
+    (source) => {
+      const re = new RegExp(source);
+      const texts = (window.Module && Module.underdigTexts) || [];
+      return texts.find((t) => re.test(t.text)) || false;
+    }, { timeout, polling: 50 }, pattern.source)
+    .catch(async () => fail(`no text ${pattern} (shown: ${JSON.stringify(await page.evaluate(
+      () => ((window.Module && Module.underdigTexts) || []).map((t) => t.text)))})`));
+  let t = await handle.jsonValue();
+  // Menus slide in: wait until the text stands still before clicking it.
+  for (;;) {
+    await sleep(250);
+    const now = await page.evaluate((text) => (Module.underdigTexts || []).find((u) => u.text === text) || null, t.text);
+    if (!now) fail(`text "${t.text}" went away`);
+    if (now.x === t.x && now.y === t.y) return now;
+    t = now;
+  }
+}
+
+async function openWelcome(page, reload) {
+  if (reload) await page.reload(); else await page.goto(base + '/underdig.html');
+  await waitScene(page, 'Welcome');
+  await page.evaluate(() => { Module.underdigWatch = true; });
+}
+
+async function clickText(page, t) {
+  await page.mouse.click(t.x + t.w / 2, t.y + t.h / 2);
+}
+
+async function shot(page, name) {
+  if (shots) await page.screenshot({ path: path.join(shots, name + '.png') });
+}
+
+async function main() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'underdig-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--window-size=1280,720'],
+    defaultViewport: { width: 1280, height: 720 },
+  });
+  try {
+    // The parcel format's float text, written and read back by the wasm build.
+    const check = await browser.newPage();
+    const line = new Promise((resolve) => check.on('console', (m) => {
+      if (m.text().startsWith('float-text ')) resolve(m.text().trim());
+    }));
+    await check.goto(base + '/float_text_check.html');
+    const webLine = await Promise.race([line, sleep(180000).then(() => fail('no float text line'))]);
+    if (webLine !== nativeLine.trim()) fail(`float text differs: web "${webLine}", desktop "${nativeLine}"`);
+    console.log('browser test: float text as on the desktop: ' + webLine);
+    await check.close();
+
+    const page = await browser.newPage();
+    const logs = [];
+    page.on('console', (m) => logs.push(m.text()));
+    page.on('pageerror', (e) => logs.push('page error: ' + e.message));
+
+    await openWelcome(page, false);
+    const firstFrame = await page.evaluate(() => Module.underdigFirstFrame);
+    const size = await page.evaluate(() => [Module.canvas.clientWidth, Module.canvas.clientHeight, innerWidth, innerHeight]);
+    if (size[0] !== size[2] || size[1] !== size[3]) fail(`the game does not fill the page: ${size}`);
+    const empty = await waitText(page, /^Slot 1 - /);
+    if (empty.text !== 'Slot 1 - Empty') fail(`a new browser shows "${empty.text}"`);
+    await shot(page, 'welcome');
+    console.log(`browser test: Welcome shown, first frame at ${Math.round(firstFrame)} ms after navigation`);
+
+    await clickText(page, empty);
+    await waitScene(page, 'Mine');
+    await page.keyboard.down('ArrowRight');
+    await sleep(600);
+    await page.keyboard.up('ArrowRight');
+    await shot(page, 'mine');
+    // The new game's save, copied to IndexedDB.
+    await page.waitForFunction(() => Module.underdigCopy.done > 0 && !Module.underdigCopy.writing, { timeout: 30000 })
+      .catch(() => fail('the data directory was never copied to IndexedDB'));
+    console.log('browser test: slot 1 started the game; copies written: ' + await page.evaluate(() => Module.underdigCopy.done));
+
+    await openWelcome(page, true);
+    const loaded = await waitText(page, /^Slot 1 - /);
+    if (loaded.text !== 'Slot 1 - Load') fail(`after a reload slot 1 shows "${loaded.text}"`);
+    await clickText(page, loaded);
+    await waitScene(page, 'Mine');
+    console.log('browser test: the save survived a reload and loads');
+
+    // Slot 2, reloaded as soon as its game shows: its save is being copied.
+    await openWelcome(page, true);
+    await clickText(page, await waitText(page, /^Slot 2 - Empty$/));
+    await waitScene(page, 'Mine');
+    const inFlight = await page.evaluate(() => Module.underdigCopy.writing);
+    await openWelcome(page, true);
+    const second = await waitText(page, /^Slot 2 - /);
+    if (!/^Slot 2 - (Empty|Load)$/.test(second.text)) fail(`slot 2 shows "${second.text}"`);
+    if ((await waitText(page, /^Slot 1 - /)).text !== 'Slot 1 - Load') fail('slot 1 was lost');
+    await clickText(page, second);
+    await waitScene(page, 'Mine');
+    await sleep(500);
+    console.log(`browser test: reload during a copy (${inFlight ? 'in flight' : 'already done'}): slot 2 "${second.text}" plays`);
+
+    const bad = logs.filter((l) => /page error|damaged|kept aside|Aborted|exception/i.test(l));
+    if (bad.length) fail('the page reported: ' + bad.join(' | '));
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+main().then(() => process.exit(0), (e) => {
+  console.error('browser test: ' + e.message);
+  process.exit(1);
+});
