@@ -63,7 +63,9 @@ async function main() {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     userDataDir: profile,
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--window-size=1280,720'],
+    // Sound as a player's browser allows it: only after a click, tap or key.
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--window-size=1280,720',
+      '--autoplay-policy=user-gesture-required'],
     defaultViewport: { width: 1280, height: 720 },
   });
   try {
@@ -90,10 +92,25 @@ async function main() {
     const empty = await waitText(page, /^Slot 1 - /);
     if (empty.text !== 'Slot 1 - Empty') fail(`a new browser shows "${empty.text}"`);
     await shot(page, 'welcome');
+    const audioState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext
+      ? Module.SDL2.audioContext.state : 'none'));
+    // Headless Chromium may let sound start at once; a player's browser waits for input.
+    const audioBefore = await audioState();
+
+    // The game follows the page's size.
+    await page.setViewport({ width: 960, height: 600 });
+    await page.waitForFunction(() => Module.canvas.width === 960 && Module.canvas.height === 600, { timeout: 10000 })
+      .catch(async () => fail(`the canvas did not follow the page: ${await page.evaluate(
+        () => [Module.canvas.width, Module.canvas.height])}`));
+    await page.setViewport({ width: 1280, height: 720 });
+    await page.waitForFunction(() => Module.canvas.width === 1280, { timeout: 10000 });
     console.log(`browser test: Welcome shown, first frame at ${Math.round(firstFrame)} ms after navigation`);
 
-    await clickText(page, empty);
+    await clickText(page, await waitText(page, /^Slot 1 - Empty$/));
     await waitScene(page, 'Mine');
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 10000 })
+      .catch(async () => fail(`no sound after the first click: ${await audioState()}`));
+    console.log(`browser test: sound ${audioBefore} before the first click, running after it`);
     await page.keyboard.down('ArrowRight');
     await sleep(600);
     await page.keyboard.up('ArrowRight');
