@@ -19,18 +19,19 @@ libs=(libsdl2 freetype libsdl2-ttf libsdl2-image sqlite3 nettle)
 src="$deps/src"
 mkdir -p "$src" "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial" "$prefix"
 if [ ! -f "$src/.fetched" ]; then
-  # The same archive and suites as the system's sources, as deb-src.
-  list="$deps/apt/sources.sources"
-  : >"$list"
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >>"$list" && echo >>"$list"
-  done
-  if [ -f /etc/apt/sources.list ]; then
-    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >"$deps/apt/sources.list" || true
-  fi
-  [ -f "$deps/apt/sources.list" ] || : >"$deps/apt/sources.list"
+  # The same archives and suites as the system's sources, as deb-src, in
+  # lists and caches of our own.
   mkdir -p "$deps/apt/parts"
-  cp "$list" "$deps/apt/parts/web.sources"
+  : >"$deps/apt/parts/web.sources"
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    sed 's/^Types:.*/Types: deb-src/' "$f" >>"$deps/apt/parts/web.sources"
+    echo >>"$deps/apt/parts/web.sources"
+  done
+  : >"$deps/apt/sources.list"
+  if [ -f /etc/apt/sources.list ]; then
+    { grep -E '^deb ' /etc/apt/sources.list || true; } | sed 's/^deb /deb-src /' >"$deps/apt/sources.list"
+  fi
   apt_opts=(-o Dir::Etc::SourceList="$deps/apt/sources.list" -o Dir::Etc::SourceParts="$deps/apt/parts"
             -o Dir::State::Lists="$deps/apt/lists" -o Dir::Cache="$deps/apt/cache"
             -o Debug::NoLocking=1)
