@@ -269,5 +269,28 @@ void BM_SaveGame(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// A save in a data directory that holds many stored parcel files from far
+// away: what it costs beyond the files it changes.
+void BM_SaveGameAmongStored(benchmark::State& state) {
+  Bed bed(static_cast<int>(state.range(0)));
+  const int stored = static_cast<int>(state.range(1));
+  for (int k = 0; k < stored; ++k) {
+    const std::string name = ParcelFileName::Plain(
+        ParcelFileName::For(ParcelFileName::Kind::Game, 1, 10000 + 10 * (k % 100), -1000 - 10 * (k / 100)));
+    bed.files.WriteAllText(bed.files.PathOf(name), "IsExists : True : System.Boolean",
+                           FileSystem::Durability::kCached);
+  }
+  bed.files.Drain();
+  bed.mngr->MoveTo(0, -15);
+  for (auto _ : state) {
+    if (!bed.mngr->SaveGame()) state.SkipWithError("save failed");
+  }
+}
+BENCHMARK(BM_SaveGameAmongStored)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"files", "stored"})
+    ->ArgsProduct({{kDisk, kQueued}, {0, 10000}})
+    ->Iterations(10);
+
 }  // namespace
 }  // namespace underdig

@@ -1,14 +1,48 @@
 #include "platform/queued_file_system.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/log.h"
 
 namespace underdig {
 
 QueuedFileSystem::QueuedFileSystem(FileSystem& disk) : FileSystem(disk.DataDir()), disk_(disk) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::directory_iterator it(DataDir(), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    listed_[it->path().filename().string()] = Listed{it->is_regular_file(typeError)};
+  }
   writer_ = std::thread([this] { Run(); });
+}
+
+std::string QueuedFileSystem::ListedName(const std::string& path) const {
+  const std::string& dir = DataDir();
+  if (path.size() <= dir.size() + 1 || path.compare(0, dir.size(), dir) != 0 || path[dir.size()] != '/')
+    return {};
+  std::string name = path.substr(dir.size() + 1);
+  if (name.find('/') != std::string::npos || name == "." || name == "..") return {};
+  return name;
+}
+
+const QueuedFileSystem::Listed* QueuedFileSystem::Lookup(const std::string& path, bool& inDir) const {
+  const std::string name = ListedName(path);
+  inDir = !name.empty();
+  if (!inDir) return nullptr;
+  auto it = listed_.find(name);
+  return it == listed_.end() ? nullptr : &it->second;
+}
+
+void QueuedFileSystem::Note(const std::string& path, bool present, bool regular) {
+  const std::string name = ListedName(path);
+  if (name.empty()) return;
+  if (present)
+    listed_[name] = Listed{regular};
+  else
+    listed_.erase(name);
 }
 
 QueuedFileSystem::~QueuedFileSystem() {
@@ -90,17 +124,35 @@ bool QueuedFileSystem::Forward(bool ok) {
   return ok;
 }
 
-bool QueuedFileSystem::Exists(const std::string& path) const { return Queued(path) || disk_.Exists(path); }
+bool QueuedFileSystem::Exists(const std::string& path) const {
+  bool inDir = false;
+  const Listed* l = Lookup(path, inDir);
+  if (inDir) return l && l->regular;
+  return Queued(path) || disk_.Exists(path);
+}
 
-bool QueuedFileSystem::IsTaken(const std::string& path) const { return Queued(path) || disk_.IsTaken(path); }
+bool QueuedFileSystem::IsTaken(const std::string& path) const {
+  bool inDir = false;
+  const Listed* l = Lookup(path, inDir);
+  if (inDir) return l != nullptr;
+  return Queued(path) || disk_.IsTaken(path);
+}
 
 std::optional<std::uintmax_t> QueuedFileSystem::FileSize(const std::string& path) const {
   if (auto bytes = Queued(path)) return bytes->size();
+  bool inDir = false;
+  const Listed* l = Lookup(path, inDir);
+  if (inDir && !(l && l->regular)) return std::nullopt;
   return disk_.FileSize(path);
 }
 
 std::optional<std::string> QueuedFileSystem::ReadAllText(const std::string& path) const {
   if (auto bytes = Queued(path)) return *bytes;
+  bool inDir = false;
+  if (!Lookup(path, inDir) && inDir) {
+    SetLastError(ENOENT);
+    return std::nullopt;
+  }
   std::optional<std::string> text = disk_.ReadAllText(path);
   if (!text) SetLastError(disk_.LastError());
   return text;
@@ -113,8 +165,11 @@ bool QueuedFileSystem::WriteAllText(const std::string& path, std::string_view te
       std::lock_guard lock(mutex_);
       pending_.erase(path);
     }
-    return Forward(disk_.WriteAllText(path, text, durability));
+    const bool ok = disk_.WriteAllText(path, text, durability);
+    if (ok) Note(path, true);
+    return Forward(ok);
   }
+  Note(path, true);
   auto bytes = std::make_shared<const std::string>(text);
   {
     std::unique_lock lock(mutex_);
@@ -142,7 +197,9 @@ bool QueuedFileSystem::Delete(const std::string& path) {
     std::lock_guard lock(mutex_);
     pending_.erase(path);  // a failed write of it is not wanted any more
   }
-  return Forward(disk_.Delete(path));
+  const bool ok = disk_.Delete(path);
+  if (ok) Note(path, false);
+  return Forward(ok);
 }
 
 bool QueuedFileSystem::Move(const std::string& from, const std::string& to) {
@@ -152,7 +209,15 @@ bool QueuedFileSystem::Move(const std::string& from, const std::string& to) {
     std::lock_guard lock(mutex_);
     pending_.erase(to);  // replaced by the move
   }
-  return Forward(disk_.Move(from, to));
+  const bool ok = disk_.Move(from, to);
+  if (ok) {
+    bool inDir = false;
+    const Listed* l = Lookup(from, inDir);
+    const bool regular = inDir ? (l == nullptr || l->regular) : disk_.Exists(to);
+    Note(from, false);
+    Note(to, true, regular);
+  }
+  return Forward(ok);
 }
 
 bool QueuedFileSystem::SyncDirectory() {
@@ -167,22 +232,13 @@ bool QueuedFileSystem::CanWrite() { return Forward(disk_.CanWrite()); }
 
 std::vector<std::string> QueuedFileSystem::ListFileNames(std::string_view prefix,
                                                          std::string_view suffix) const {
+  // From the list, which holds the queued files and those whose write failed
+  // too: they are there to this game, as their reads say.
   std::vector<std::string> names;
-  std::vector<std::string> failed;
-  {
-    std::unique_lock lock(mutex_);
-    WaitIdle(lock);
-    for (const auto& [path, p] : pending_) failed.push_back(path);
-  }
-  names = disk_.ListFileNames(prefix, suffix);
-  // A file whose write failed is still there to this game, as its reads say.
-  for (const std::string& path : failed) {
-    if (DirectoryOf(path) != DataDir()) continue;
-    std::string name = FileNameOf(path);
-    if (name.size() >= prefix.size() + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix) &&
-        !std::binary_search(names.begin(), names.end(), name)) {
-      names.insert(std::lower_bound(names.begin(), names.end(), name), std::move(name));
-    }
+  for (auto it = listed_.lower_bound(prefix); it != listed_.end() && it->first.starts_with(prefix); ++it) {
+    const std::string& name = it->first;
+    if (it->second.regular && name.size() >= prefix.size() + suffix.size() && name.ends_with(suffix))
+      names.push_back(name);
   }
   return names;
 }

@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +26,14 @@ namespace underdig {
 // again and reports the failure. A crash loses what is still queued, as it
 // would lose an unflushed cached file: these files are remade or thrown
 // away. Where there are no threads, use the plain FileSystem instead.
+//
+// The data directory is listed once, at construction, and the list kept up
+// to date by this object's own changes: whether a file there exists, and the
+// listings of a start or a save, are answered without asking the disk (with
+// 10,000 stored parcel files a listing took milliseconds, and a parcel
+// never seen asks after four names that are not there). Files the data
+// directory gains from elsewhere while the game runs (the settings store,
+// the log) are not seen; the game asks after neither through this object.
 class QueuedFileSystem : public FileSystem {
  public:
   // disk does the work and must outlive this object; it may be a test double.
@@ -62,6 +71,14 @@ class QueuedFileSystem : public FileSystem {
     int error = 0;                             ///< errno of that failure
   };
 
+  struct Listed {
+    bool regular = false;  ///< a regular file, or a link to one
+  };
+  // The name of path inside the data directory; empty for a path elsewhere.
+  std::string ListedName(const std::string& path) const;
+  const Listed* Lookup(const std::string& path, bool& inDir) const;
+  void Note(const std::string& path, bool present, bool regular = true);
+
   void Run();
   // Blocks until nothing of path is queued or being written; then writes a
   // failed one again here. False when path still is not on disk.
@@ -73,6 +90,8 @@ class QueuedFileSystem : public FileSystem {
   bool Forward(bool ok);  // takes the disk's error on failure
 
   FileSystem& disk_;
+  // Names in the data directory, in order, so a listing needs no sort; frame thread only.
+  std::map<std::string, Listed, std::less<>> listed_;
   mutable std::mutex mutex_;
   mutable std::condition_variable wake_;  ///< work for the writer, or stop
   mutable std::condition_variable done_;  ///< the writer finished a file

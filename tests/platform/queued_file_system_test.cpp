@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -18,6 +19,25 @@ namespace {
 class GatedDisk : public FileSystem {
  public:
   using FileSystem::FileSystem;
+
+  // Questions the frame would ask the disk.
+  mutable int asked = 0;
+  bool Exists(const std::string& path) const override {
+    ++asked;
+    return FileSystem::Exists(path);
+  }
+  bool IsTaken(const std::string& path) const override {
+    ++asked;
+    return FileSystem::IsTaken(path);
+  }
+  std::optional<std::string> ReadAllText(const std::string& path) const override {
+    ++asked;
+    return FileSystem::ReadAllText(path);
+  }
+  std::vector<std::string> ListFileNames(std::string_view prefix, std::string_view suffix) const override {
+    ++asked;
+    return FileSystem::ListFileNames(prefix, suffix);
+  }
 
   bool WriteAllText(const std::string& path, std::string_view text, Durability durability) override {
     std::unique_lock lock(mutex_);
@@ -123,6 +143,39 @@ TEST_F(QueuedFileSystemTest, FailedWriteIsKeptAndReported) {
   disk.SetFull(false);
   EXPECT_TRUE(files.Drain());
   EXPECT_EQ(plain.ReadAllText(a), "kept");
+}
+
+// The data directory is listed once: whether a file is there and the
+// listings come from that list, kept up to date by every change made
+// through the object, without asking the disk again.
+TEST_F(QueuedFileSystemTest, KnowsTheDirectoryFromOneListing) {
+  ASSERT_TRUE(plain.WriteAllText(plain.PathOf("old.txt"), "old"));
+  std::filesystem::create_directory(dir.path + "/sub.txt");
+  std::filesystem::create_symlink(dir.path + "/missing", dir.path + "/dangling.txt");
+  QueuedFileSystem files(disk);
+  const std::string old = files.PathOf("old.txt"), fresh = files.PathOf("new.txt"),
+                    moved = files.PathOf("moved.txt");
+  EXPECT_TRUE(files.Exists(old));
+  EXPECT_FALSE(files.Exists(files.PathOf("sub.txt")));
+  EXPECT_TRUE(files.IsTaken(files.PathOf("sub.txt")));
+  EXPECT_TRUE(files.IsTaken(files.PathOf("dangling.txt")));
+  EXPECT_FALSE(files.Exists(files.PathOf("dangling.txt")));
+  EXPECT_FALSE(files.Exists(fresh));
+  EXPECT_FALSE(files.ReadAllText(fresh));
+  ASSERT_TRUE(files.WriteAllText(fresh, "n", FileSystem::Durability::kCached));
+  ASSERT_TRUE(files.Move(old, moved));
+  EXPECT_EQ(files.ListFileNames("", ".txt"), (std::vector<std::string>{"moved.txt", "new.txt"}));
+  ASSERT_TRUE(files.Delete(fresh));
+  EXPECT_FALSE(files.Exists(fresh));
+  EXPECT_FALSE(files.Exists(old));
+  EXPECT_TRUE(files.Exists(moved));
+  EXPECT_EQ(files.ListFileNames("mo", ""), std::vector<std::string>{"moved.txt"});
+  EXPECT_EQ(disk.asked, 0);
+  // Outside the data directory the disk answers.
+  EXPECT_FALSE(files.Exists(dir.path + "/sub.txt/x.txt"));
+  EXPECT_EQ(disk.asked, 1);
+  ASSERT_TRUE(files.Drain());
+  EXPECT_EQ(plain.ListFileNames("", ".txt"), (std::vector<std::string>{"moved.txt"}));
 }
 
 // Leaving drains: nothing handed over is dropped at exit.
