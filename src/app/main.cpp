@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/page_kill_files.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/file_system.h"
 #include "platform/log.h"
@@ -78,7 +79,11 @@ int main(int argc, char** argv) {
   }
 
   const std::string dataDir = options->dataDir.empty() ? DefaultDataDir() : options->dataDir;
+#ifdef __EMSCRIPTEN__
+  PageKillFiles files(dataDir);
+#else
   FileSystem files(dataDir);
+#endif
   std::error_code ec;
   if (!std::filesystem::is_directory(files.DataDir(), ec)) {
     // Playing on would lose every save without the player knowing.

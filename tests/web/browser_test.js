@@ -57,6 +57,59 @@ async function shot(page, name) {
   if (shots) await page.screenshot({ path: path.join(shots, name + '.png') });
 }
 
+// A new game's first save, stopped at its n-th file operation with the data
+// directory copied as it stood (PageKillFiles), then the page reloaded: the
+// start finishes or drops what the journal holds and the slot plays, never
+// broken, whatever n. n = 0 counts the operations.
+async function killedSaves(browser) {
+  const outcomes = [];
+  let total = 0;
+  const run = async (n) => {
+    const context = await (browser.createBrowserContext ? browser.createBrowserContext()
+      : browser.createIncognitoBrowserContext());
+    const page = await context.newPage();
+    let logs = [];
+    page.on('console', (m) => logs.push(m.text()));
+    page.on('pageerror', (e) => logs.push('page error: ' + e.message));
+    await openWelcome(page, false);
+    const slot = await waitText(page, /^Slot 1 - Empty$/);
+    const before = await page.evaluate((k) => { Module.underdigKillAt = k; return Module.underdigFileOps || 0; }, n);
+    await clickText(page, slot);
+    if (n === 0) {
+      await waitScene(page, 'Mine');
+      await page.waitForFunction(() => Module.underdigCopy.done > 0 && !Module.underdigCopy.writing, { timeout: 30000 });
+      await sleep(500);
+      total = (await page.evaluate(() => Module.underdigFileOps)) - before;
+    } else {
+      await page.waitForFunction(() => Module.underdigKilled && !Module.underdigCopy.writing, { timeout: 30000 })
+        .catch(() => fail(`the save was never stopped at operation ${n}`));
+    }
+    logs = [];
+    await openWelcome(page, true);
+    const after = await waitText(page, /^Slot 1 - /);
+    if (!/^Slot 1 - (Empty|Load)$/.test(after.text)) fail(`stopped at ${n}: slot 1 shows "${after.text}"`);
+    const recovery = logs.some((l) => /finishing an interrupted save/.test(l)) ? 'finished'
+      : logs.some((l) => /dropping an incomplete save/.test(l)) ? 'dropped' : 'clean';
+    await clickText(page, after);
+    await waitScene(page, 'Mine');
+    await sleep(800);
+    const bad = logs.filter((l) => /page error|damaged|kept aside|Aborted|exception/i.test(l));
+    if (bad.length) fail(`stopped at ${n}, then: ` + bad.join(' | '));
+    outcomes.push({ n, recovery });
+    await context.close();
+  };
+  await run(0);
+  if (total < 8) fail(`a new game made only ${total} file operations`);
+  // The save's own steps are the last ones: every one of those, and a few before.
+  const points = [1, Math.round(total / 3), Math.round(total * 2 / 3)];
+  for (let n = Math.max(1, total - 10); n <= total; ++n) points.push(n);
+  for (const n of [...new Set(points)]) await run(n);
+  const killed = outcomes.slice(1);
+  const summary = killed.map((o) => `${o.n}:${o.recovery}`).join(' ');
+  if (!killed.some((o) => o.recovery === 'finished')) fail('no stop fell inside the journal: ' + summary);
+  console.log(`browser test: a new game's save stopped at file operation n of ${total}, reloaded, played: ${summary}`);
+}
+
 async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'underdig-chromium-'));
   const browser = await puppeteer.launch({
@@ -143,6 +196,8 @@ async function main() {
 
     const bad = logs.filter((l) => /page error|damaged|kept aside|Aborted|exception/i.test(l));
     if (bad.length) fail('the page reported: ' + bad.join(' | '));
+
+    await killedSaves(browser);
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
