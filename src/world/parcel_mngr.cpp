@@ -447,7 +447,14 @@ void ParcelMngr::FallStone(Cell* s) {
   CheckCellForFalling(d, false);
   if (!Roby::ins) return;
   const engine::Vec3 r = Roby::ins->gameObject->WorldPosition();
-  if (IsInCell(d->iCellX, d->iCellY, r.x, r.y)) {
+  // A robot on its way into the landing cell is under the stone as well:
+  // tested by its centre alone it would drive on into the rock.
+  const Roby& roby = *Roby::ins;
+  const bool entering = roby.cellTarget == d && roby.robyState >= Roby::RobyStates::MineDriveLeft &&
+                        roby.robyState <= Roby::RobyStates::MineDriveTop &&
+                        std::fabs(r.x - static_cast<float>(d->iCellX)) < 1.0f &&
+                        std::fabs(r.y - static_cast<float>(d->iCellY)) < 1.0f;
+  if (entering || IsInCell(d->iCellX, d->iCellY, r.x, r.y)) {
     Roby::ins->SetRescueFlag();
     Roby::ins->ShowInformation(kCrushedInformation, false);
   }

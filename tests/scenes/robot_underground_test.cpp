@@ -253,6 +253,34 @@ TEST_F(RobotUndergroundTest, AStoneLandingOnTheRobotCrushesIt) {
   EXPECT_EQ(roby().robyState, States::Ground);
 }
 
+// Found by the bot: the stone landed while the robot was still more than half
+// a cell short of the cell it drove into, and the robot drove on into rock.
+class StoneOnTheWayTest : public RobotUndergroundTest,
+                          public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(StoneOnTheWayTest, AStoneLandingInTheCellTheRobotDrivesIntoCrushesIt) {
+  const auto [dx, dy] = GetParam();
+  const int tx = 12 + dx, ty = -17 + dy;
+  RestAt(12, -17);
+  Put(tx, ty, Types::Dirt_Bg);
+  Put(tx, ty + 1, Types::Stone_0);
+  host.PointerMove({640, 400});
+  ParcelMngr::ins->CheckCellForFalling(CellAt(tx, ty + 1), false);
+  // Set off so that the stone drops while the robot is a third of the way.
+  host.StepSeconds(2.5f - 0.2f);
+  host.SetAxes(static_cast<float>(dx), static_cast<float>(dy));
+  host.StepSeconds(0.3f);
+  host.SetAxes(0, 0);
+  ASSERT_EQ(CellAt(tx, ty)->cellInfo->GetCellType(), Types::Stone_0);
+  EXPECT_TRUE(roby().bRescueAfterUpdate);
+  EXPECT_EQ(host.Text("txMenuInfText"), ParcelMngr::kCrushedInformation);
+  host.StepSeconds(1.5f);
+  EXPECT_EQ(roby().robyState, States::Ground);
+}
+
+INSTANTIATE_TEST_SUITE_P(SidewaysAndUp, StoneOnTheWayTest,
+                         ::testing::Values(std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}));
+
 TEST_F(RobotUndergroundTest, TheHoldIsSavedWithTheWorldAndKeepsItsCapacity) {
   us().iCargoLevel = 3;
   for (int i = 0; i < 13; ++i) EXPECT_TRUE(roby().cargo->AddMineral(Types::Copper));
