@@ -1,5 +1,7 @@
 #include "robot/cargo.h"
 
+#include <algorithm>
+
 #include "platform/save_transaction.h"
 
 namespace underdig {
@@ -9,9 +11,12 @@ Cargo::Cargo() { LoadCargo(); }
 void Cargo::LoadCargo() {
   ClearCargo();
   if (!US::ins) return;
-  iContentCount = US::ins->GetInt(GetSaveKey("iContentCount"), 0);
+  // A damaged or edited store may hold anything: the hold comes back within
+  // its capacity and with no count below nothing, so the free slots shown
+  // and a sale stay sound.
+  iContentCount = std::clamp(US::ins->GetInt(GetSaveKey("iContentCount"), 0), 0, std::max(0, GetContentCapacity()));
   for (int i = 0; i < CellInfo::MineralCount; ++i)
-    listMinerals[static_cast<size_t>(i)] = US::ins->GetInt(GetSaveKey(i), 0);
+    listMinerals[static_cast<size_t>(i)] = std::max(0, US::ins->GetInt(GetSaveKey(i), 0));
 }
 
 void Cargo::SaveCargo() {

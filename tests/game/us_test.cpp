@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/save_transaction.h"
 #include "platform/services.h"
+#include "robot/cargo.h"
 #include "platform/settings_store.h"
 #include "test_dir.h"
 
@@ -262,6 +263,29 @@ TEST_F(USTest, StoredValuesBeyondPlayAreHeldWithinBounds) {
   EXPECT_EQ(us.listMapFavX[0], -5);
   EXPECT_EQ(us.fTeleportLastX, 1.0e9f);
   EXPECT_EQ(us.GetInt("bag_0_3", 0), 1'000'000'000);
+}
+
+// Found by fuzzing the stored values: a hold read back beyond its capacity
+// or with counts below zero showed more free slots than the hold has.
+TEST_F(USTest, AStoredHoldComesBackWithinItsCapacity) {
+  US us;
+  us.SetSlot(0);
+  us.LoadGame();
+  struct Case {
+    int stored;
+    int loaded;
+  } cases[] = {{std::numeric_limits<int>::max(), 0}, {-7, 0}, {3, 3}};
+  for (const Case& c : cases) {
+    store->SetInt("bag_0_iContentCount", c.stored);
+    store->SetInt("bag_0_5", c.stored);
+    Cargo cargo;
+    const int capacity = cargo.GetContentCapacity();
+    const int expected = c.stored > capacity ? capacity : c.loaded;
+    EXPECT_EQ(cargo.iContentCount, expected) << c.stored;
+    EXPECT_GE(cargo.listMinerals[5], 0) << c.stored;
+    EXPECT_EQ(cargo.AddMineral(CellInfo::CellTypes::Coal), expected < capacity);
+    EXPECT_LE(cargo.iContentCount, capacity);
+  }
 }
 
 TEST_F(USTest, NewGameLoadsTheValuesAtCreationWithEveryMineralLocked) {
