@@ -5,17 +5,28 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/page_kill_files.h"
+#include "autoplay/replay_feed.h"
+#include "autoplay/replay_player.h"
+#include "autoplay/state_hash.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/file_system.h"
 #include "platform/log.h"
 #include "platform/queued_file_system.h"
 #include "platform/random.h"
+#include "platform/replay.h"
+#include "platform/replay_recorder.h"
 #include "platform/save_status.h"
 #include "platform/save_transaction.h"
 #include "platform/sdl/launch_options.h"
@@ -57,6 +68,46 @@ struct ServicesScope {
   }
 };
 
+// A recorded run plays from an empty data directory, and so does its replay:
+// the one named, when it is empty or new, else a fresh temporary one that
+// goes when the run ends.
+struct FreshDataDir {
+  std::string path;
+  bool temporary = false;
+  ~FreshDataDir() {
+    std::error_code ec;
+    if (temporary) std::filesystem::remove_all(path, ec);
+  }
+  bool Make(const std::string& named, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!named.empty()) {
+      fs::create_directories(named, ec);
+      if (!fs::is_directory(named, ec) || !fs::is_empty(named, ec)) {
+        error = "recording and replaying need an empty data directory; " + named + " is not one";
+        return false;
+      }
+      path = named;
+      return true;
+    }
+    std::string pattern = (fs::temp_directory_path(ec) / "underdig-run-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+      error = "cannot make a temporary data directory";
+      return false;
+    }
+    path = pattern;
+    temporary = true;
+    return true;
+  }
+};
+
+std::string HashLine(std::int64_t frame, const StateHash& h) {
+  return "frame " + std::to_string(frame) + " hash " + h.Text() + "\n";
+}
+
+// Records a hash into the run every this many frames, so a replay tells where it parted.
+constexpr std::int64_t kRecordHashEvery = 600;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +129,30 @@ int main(int argc, char** argv) {
     return ok ? 0 : 1;
   }
 
-  const std::string dataDir = options->dataDir.empty() ? DefaultDataDir() : options->dataDir;
+  std::optional<Replay> replay;
+  if (!options->replayFile.empty()) {
+    std::ifstream in(options->replayFile, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+      std::fprintf(stderr, "underdig: cannot read %s\n", options->replayFile.c_str());
+      return 2;
+    }
+    replay = Replay::Read(text.str(), error);
+    if (!replay) {
+      std::fprintf(stderr, "underdig: %s: %s\n", options->replayFile.c_str(), error.c_str());
+      return 2;
+    }
+  }
+  const bool recording = !options->recordFile.empty();
+  FreshDataDir fresh;
+  if ((recording || replay) && !fresh.Make(options->dataDir, error)) {
+    std::fprintf(stderr, "underdig: %s\n", error.c_str());
+    return 2;
+  }
+  const std::string dataDir = !fresh.path.empty()        ? fresh.path
+                              : options->dataDir.empty() ? DefaultDataDir()
+                                                         : options->dataDir;
 #ifdef __EMSCRIPTEN__
   PageKillFiles files(dataDir);
 #else
@@ -110,8 +184,10 @@ int main(int argc, char** argv) {
   if (SaveStatus::Blocker().Ok() && !settings.WhyNotSaved().empty())
     SaveStatus::SetBlocker(SaveResult::Failure(settings.NotSavedProblem(), settings.WhyNotSaved()));
   // Wall-clock seeding is the host's business; the game only ever sees the Random.
-  const auto seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                    std::random_device{}();
+  const auto seed =
+      replay ? replay->seed
+             : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                   std::random_device{}();
   Random random(seed);
   // An interrupted save is finished (or dropped) before anything reads the data.
   SaveTransaction::Recover(files, settings);
@@ -135,10 +211,26 @@ int main(int argc, char** argv) {
     MineScene::options.arrows = true;
 #endif
   RegisterScenes();
-  const std::string first = options->scene.empty() ? FirstScene() : options->scene;
+  const std::string first = replay && !replay->scene.empty() ? replay->scene
+                            : options->scene.empty()         ? FirstScene()
+                                                             : options->scene;
   if (!engine::SceneManager::HasScene(first)) {
     std::fprintf(stderr, "underdig: no scene named %s\n", first.c_str());
     return 2;
+  }
+
+  if (replay && options->headless) {
+    const auto outcome = ReplayPlayer::Play(
+        *replay, options->hashEvery,
+        [](std::int64_t frame, const StateHash& h) { std::fputs(HashLine(frame, h).c_str(), stdout); });
+    settings.Commit();
+    if (!outcome.ok) {
+      std::fprintf(stderr, "underdig: the replay differs from its recording: %s\n", outcome.error.c_str());
+      return 1;
+    }
+    std::printf("replay: %lld frames, %lld recorded hashes matched\n", static_cast<long long>(outcome.frames),
+                static_cast<long long>(outcome.checked));
+    return 0;
   }
 
   sdl::SdlHost::Options hostOptions;
@@ -146,14 +238,64 @@ int main(int argc, char** argv) {
   hostOptions.width = options->width;
   hostOptions.height = options->height;
   hostOptions.fullscreen = options->fullscreen;
+  std::optional<ReplayFeed> feed;
+  std::unique_ptr<ReplayRecorder> recorder;
+  std::function<float(float)> beforeStep;
+  if (replay) {
+    hostOptions.width = replay->width;
+    hostOptions.height = replay->height;
+    feed.emplace(*replay);
+    beforeStep = [&feed, &options](float) {
+      const auto seconds = feed->Next();
+      if (seconds && options->hashEvery > 0 && feed->Frames() > 1 &&
+          (feed->Frames() - 1) % options->hashEvery == 0)
+        std::fputs(HashLine(feed->Frames() - 1, StateHash::Of()).c_str(), stdout);
+      return seconds ? *seconds : -1.0f;
+    };
+  } else if (recording) {
+    beforeStep = [&recorder](float seconds) {
+      if (recorder->Frames() > 0 && recorder->Frames() % kRecordHashEvery == 0)
+        recorder->AddHash(StateHash::Of().Whole());
+      recorder->EndFrame(seconds);
+      return seconds;
+    };
+  }
   sdl::SdlHost host(hostOptions);
+  host.SetBeforeStep(beforeStep);
   if (!host.Open()) return 1;
   if (!host.UploadPages(Art::Shared().Pages()))
     Log::Error("underdig: some atlas pages could not be uploaded");
+  if (replay) {
+    // The recording owns the input now; the window only shows the run.
+    Input::SetHostMuted(true);
+    Input::SetPlatform(replay->platform);
+    Input::Apply({InputEvent::Kind::ScreenSize, replay->width, replay->height});
+  } else if (recording) {
+    recorder = std::make_unique<ReplayRecorder>(seed, first);
+  }
   engine::SceneManager::LoadScene(first);
   host.Run(options->frames);
   settings.Commit();
+  int status = 0;
+  if (feed) {
+    Input::SetHostMuted(false);
+    if (!feed->Finish()) {
+      std::fprintf(stderr, "underdig: the replay differs from its recording: %s\n", feed->Error().c_str());
+      status = 1;
+    }
+    std::fputs(HashLine(feed->Frames(), StateHash::Of()).c_str(), stdout);
+  }
+  if (recorder) {
+    recorder->AddHash(StateHash::Of().Whole());
+    std::fputs(HashLine(recorder->Frames(), StateHash::Of()).c_str(), stdout);
+    if (!FileSystem::WriteReplacing(options->recordFile, recorder->Result().Write(),
+                                    FileSystem::Durability::kOnDisk)) {
+      std::fprintf(stderr, "underdig: cannot write the recording %s\n", options->recordFile.c_str());
+      status = 1;
+    }
+    recorder.reset();
+  }
   Log::Info("underdig: bye");
   Log::SetFile({});
-  return 0;
+  return status;
 }

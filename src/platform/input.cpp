@@ -94,41 +94,106 @@ void Input::BeginFrame() {
   for (auto& t : s.touches) t.phase = TouchPhase::Stationary;
 }
 
-void Input::SetKey(Key k, bool down) {
-  if (ValidKey(k)) Change(S().keys[static_cast<std::size_t>(k)], down);
+namespace {
+std::function<void(const InputEvent&)>& Tap() {
+  static std::function<void(const InputEvent&)> tap;
+  return tap;
+}
+bool& Muted() {
+  static bool muted = false;
+  return muted;
 }
 
-void Input::SetMouseButton(int b, bool down) {
-  if (ValidButton(b)) Change(S().mouse[b], down);
+// Whether applying e would change the state; a touch always counts.
+bool Changes(const InputEvent& e) {
+  const State& s = S();
+  switch (e.kind) {
+    case InputEvent::Kind::Key:
+      return ValidKey(static_cast<Key>(e.a)) && s.keys[static_cast<std::size_t>(e.a)].held != (e.b != 0);
+    case InputEvent::Kind::MouseButton:
+      return ValidButton(e.a) && s.mouse[static_cast<std::size_t>(e.a)].held != (e.b != 0);
+    case InputEvent::Kind::MousePosition:
+      return !(s.mousePos.x == e.x && s.mousePos.y == e.y);
+    case InputEvent::Kind::Controller:
+      return !(s.stickX == e.x && s.stickY == e.y);
+    case InputEvent::Kind::Touch:
+      return true;
+    case InputEvent::Kind::ScreenSize:
+      return s.width != std::max(1, e.a) || s.height != std::max(1, e.b);
+  }
+  return false;
 }
 
-void Input::SetMousePosition(Vec2 pixels) { S().mousePos = pixels; }
+void Host(const InputEvent& e) {
+  if (Muted()) return;
+  if (Tap() && Changes(e)) Tap()(e);
+  Input::Apply(e);
+}
+}  // namespace
+
+void Input::SetKey(Key k, bool down) { Host({InputEvent::Kind::Key, static_cast<int>(k), down ? 1 : 0}); }
+
+void Input::SetMouseButton(int b, bool down) { Host({InputEvent::Kind::MouseButton, b, down ? 1 : 0}); }
+
+void Input::SetMousePosition(Vec2 pixels) {
+  Host({InputEvent::Kind::MousePosition, 0, 0, pixels.x, pixels.y});
+}
 
 void Input::SetControllerAxes(float horizontal, float vertical) {
-  S().stickX = horizontal;
-  S().stickY = vertical;
+  Host({InputEvent::Kind::Controller, 0, 0, horizontal, vertical});
 }
 
 void Input::SetTouch(int fingerId, Vec2 pixels, TouchPhase phase) {
-  auto& touches = S().touches;
-  auto it =
-      std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
-  if (it == touches.end()) {
-    // A finger first seen moving (its Began was missed) still begins here.
-    if (phase == TouchPhase::Moved || phase == TouchPhase::Stationary) phase = TouchPhase::Began;
-    touches.push_back({fingerId, pixels, phase});
-    return;
-  }
-  it->position = pixels;
-  // A finger that began and moved within one frame is still beginning.
-  if (it->phase == TouchPhase::Began && (phase == TouchPhase::Moved || phase == TouchPhase::Stationary))
-    return;
-  it->phase = phase;
+  Host({InputEvent::Kind::Touch, fingerId, static_cast<int>(phase), pixels.x, pixels.y});
 }
 
-void Input::SetScreenSize(int width, int height) {
-  S().width = std::max(1, width);
-  S().height = std::max(1, height);
+void Input::SetScreenSize(int width, int height) { Host({InputEvent::Kind::ScreenSize, width, height}); }
+
+void Input::SetTap(std::function<void(const InputEvent&)> tap) { Tap() = std::move(tap); }
+
+void Input::SetHostMuted(bool muted) { Muted() = muted; }
+
+void Input::Apply(const InputEvent& e) {
+  State& s = S();
+  switch (e.kind) {
+    case InputEvent::Kind::Key:
+      if (ValidKey(static_cast<Key>(e.a))) Change(s.keys[static_cast<std::size_t>(e.a)], e.b != 0);
+      break;
+    case InputEvent::Kind::MouseButton:
+      if (ValidButton(e.a)) Change(s.mouse[static_cast<std::size_t>(e.a)], e.b != 0);
+      break;
+    case InputEvent::Kind::MousePosition:
+      s.mousePos = {e.x, e.y};
+      break;
+    case InputEvent::Kind::Controller:
+      s.stickX = e.x;
+      s.stickY = e.y;
+      break;
+    case InputEvent::Kind::Touch: {
+      if (e.b < static_cast<int>(TouchPhase::Began) || e.b > static_cast<int>(TouchPhase::Canceled)) break;
+      TouchPhase phase = static_cast<TouchPhase>(e.b);
+      const Vec2 pixels{e.x, e.y};
+      auto& touches = s.touches;
+      auto it =
+          std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == e.a; });
+      if (it == touches.end()) {
+        // A finger first seen moving (its Began was missed) still begins here.
+        if (phase == TouchPhase::Moved || phase == TouchPhase::Stationary) phase = TouchPhase::Began;
+        touches.push_back({e.a, pixels, phase});
+        break;
+      }
+      it->position = pixels;
+      // A finger that began and moved within one frame is still beginning.
+      if (it->phase == TouchPhase::Began && (phase == TouchPhase::Moved || phase == TouchPhase::Stationary))
+        break;
+      it->phase = phase;
+      break;
+    }
+    case InputEvent::Kind::ScreenSize:
+      s.width = std::max(1, e.a);
+      s.height = std::max(1, e.b);
+      break;
+  }
 }
 
 void Input::SetPlatform(RuntimePlatform kind) { S().kind = kind; }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +52,17 @@ enum class Key {
   Count
 };
 
+// One write of the host into Input, as a replay keeps it.
+struct InputEvent {
+  enum class Kind : std::uint8_t { Key, MouseButton, MousePosition, Controller, Touch, ScreenSize };
+  Kind kind = Kind::Key;
+  int a = 0;    ///< Key: the key; MouseButton: the button; Touch: the finger; ScreenSize: the width
+  int b = 0;    ///< Key, MouseButton: 1 down, 0 up; Touch: the TouchPhase; ScreenSize: the height
+  float x = 0;  ///< MousePosition, Touch: pixels; Controller: the horizontal axis
+  float y = 0;  ///< MousePosition, Touch: pixels; Controller: the vertical axis
+  bool operator==(const InputEvent&) const = default;
+};
+
 // This frame's input. The host writes raw events into it (the Host section),
 // the game only reads. "Down" and "Up" are true for exactly the frame in
 // which the change happened, even when press and release fall in one frame.
@@ -91,8 +104,19 @@ class Input {
   static void SetTouch(int fingerId, Vec2 pixels, TouchPhase phase);
   static void SetScreenSize(int width, int height);
   static void SetPlatform(RuntimePlatform kind);
-  // Back to nothing pressed, no touches, 1280x720 desktop.
+  // Back to nothing pressed, no touches, 1280x720 desktop. Keeps the tap
+  // and the mute.
   static void Reset();
+
+  // Every write of the host above that changes something is handed to tap
+  // first (a recorder keeps them); nullptr stops it.
+  static void SetTap(std::function<void(const InputEvent&)> tap);
+  // While muted the host's writes are dropped: a replay owns the input then
+  // and writes it through Apply.
+  static void SetHostMuted(bool muted);
+  // Does what the write the event stands for does, muted or not, never tapped.
+  // Events out of range change nothing.
+  static void Apply(const InputEvent& e);
 
   static constexpr float kDeadZone = 0.3f;
 };

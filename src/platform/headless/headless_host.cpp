@@ -33,6 +33,7 @@ void HeadlessHost::LoadScene(std::string_view name) {
 }
 
 void HeadlessHost::Step(float frameSeconds) {
+  if (beforeStep) beforeStep(frameSeconds);
   engine_.Step(frameSeconds);
   // Pull as much sound as the frame lasted, as the audio device would, so
   // clips end and sources stop playing on time.
@@ -44,6 +45,7 @@ void HeadlessHost::Step(float frameSeconds) {
   for (float v : buffer) lastPeak_ = std::max(lastPeak_, std::fabs(v));
   if (recording_) recording_->insert(recording_->end(), buffer.begin(), buffer.end());
   Input::BeginFrame();
+  if (afterStep) afterStep();
 }
 
 void HeadlessHost::StepFrames(int count, float frameSeconds) {

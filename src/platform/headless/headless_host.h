@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,11 @@ class HeadlessHost {
   std::string Text(std::string_view name) const;
   // Whether the named object exists and is active in the hierarchy.
   bool IsShown(std::string_view name) const;
+
+  // Called in every Step: before the engine steps, with the frame's length
+  // (a recorder closes the frame there), and after it (a bot checks the game).
+  std::function<void(float)> beforeStep;
+  std::function<void()> afterStep;
 
   engine::Engine& GetEngine() { return engine_; }
   const engine::RenderList& Frame() const { return engine_.Frame(); }

@@ -44,6 +44,20 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
       if (!value(o.dumpArtDir)) return std::nullopt;
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--record") {
+      if (!value(o.recordFile)) return std::nullopt;
+    } else if (a == "--replay") {
+      if (!value(o.replayFile)) return std::nullopt;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--hash-every") {
+      std::string n;
+      if (!value(n)) return std::nullopt;
+      auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), o.hashEvery);
+      if (ec != std::errc() || end != n.data() + n.size() || o.hashEvery <= 0) {
+        error = "--hash-every needs a whole number above 0, not " + n;
+        return std::nullopt;
+      }
     } else if (a == "--frames") {
       std::string n;
       if (!value(n)) return std::nullopt;
@@ -59,6 +73,18 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
       return std::nullopt;
     }
   }
+  if (!o.recordFile.empty() && !o.replayFile.empty()) {
+    error = "--record and --replay cannot go together";
+    return std::nullopt;
+  }
+  if ((!o.recordFile.empty() || !o.replayFile.empty()) && (o.freeCamera || o.arrows)) {
+    error = "--record and --replay play the game as it ships: no --free-camera or --arrows";
+    return std::nullopt;
+  }
+  if (o.headless && o.replayFile.empty()) {
+    error = "--headless goes with --replay";
+    return std::nullopt;
+  }
   return o;
 }
 
@@ -71,6 +97,12 @@ const char* LaunchOptions::Usage() {
          "  --window WxH     open the window at that size (default 1280x720)\n"
          "  --fullscreen     open filling the display (F11 switches)\n"
          "  --free-camera    with --scene Mine: look over the world with the arrow keys, no robot\n"
+         "  --record FILE    play a new game and record it into FILE\n"
+         "  --replay FILE    play a recording again and print the game's state hash\n"
+         "  --headless       with --replay: no window, as fast as it goes\n"
+         "  --hash-every N   with --replay: print the hash every N frames too\n"
+         "                   (record and replay use an empty data directory: --data\n"
+         "                   names one that is empty or new, else a temporary one)\n"
          "  --dump-art DIR   write every picture of the game as PNG into DIR, then quit\n"
          "  --help           show this text\n";
 }

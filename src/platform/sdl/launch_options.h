@@ -17,6 +17,10 @@ struct LaunchOptions {
   bool fullscreen = false;  ///< open filling the display
   int width = 1280;         ///< window size
   int height = 720;
+  std::string recordFile;   ///< non-empty: record the run into this file
+  std::string replayFile;   ///< non-empty: play this recording again
+  bool headless = false;    ///< with replayFile: without a window, as fast as it goes
+  long long hashEvery = 0;  ///< > 0: a replay prints the state hash every that many frames
 
   // Parses args (without the program name). No value, with error set to a
   // line for the player, when an argument is unknown or malformed.

@@ -262,6 +262,10 @@ bool SdlHost::Frame(float frameSeconds) {
   UpdateScreenSize();
   if (pads_)
     Input::SetControllerAxes(static_cast<float>(pads_->Horizontal()), static_cast<float>(pads_->Vertical()));
+  if (beforeStep_) {
+    frameSeconds = beforeStep_(frameSeconds);
+    if (frameSeconds < 0) return false;
+  }
 
   engine_.Step(frameSeconds);
   // What this frame committed or saved goes to the browser's storage now,

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ class SdlHost {
   };
 
   explicit SdlHost(Options options);
+  // Called each frame after the events were read, before the engine steps,
+  // with the measured frame time; returns the time to step, or a negative
+  // one to stop. Recorders and replays hook in here.
+  void SetBeforeStep(std::function<float(float)> hook) { beforeStep_ = std::move(hook); }
   ~SdlHost();
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -75,6 +80,7 @@ class SdlHost {
 #endif
 
   Options options_;
+  std::function<float(float)> beforeStep_;
   engine::Engine engine_;
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;

@@ -1,0 +1,119 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace underdig {
+
+class HeadlessHost;
+
+// A player without hands: it reads the game through what the screen shows
+// (the managers the heads-up display reads) and presses the buttons, keys
+// and screen points a player would, on the headless host. It digs towards
+// minerals, comes back when the hold is full or the fuel runs low, sells,
+// refuels, upgrades, buys and sets off bombs, lays tubes, keeps favourites,
+// teleports, saves, quits and reloads, and now and then gets crushed or runs
+// dry. Its choices come from its own seed; the game's Random is the
+// caller's. After every frame it checks what must always hold and keeps the
+// first thing that did not.
+class Bot {
+ public:
+  struct Counts {
+    std::int64_t frames = 0;
+    int games = 0;  ///< times the game scene was entered
+    int digs = 0;   ///< cells the robot opened
+    int sales = 0, refuels = 0, upgrades = 0, bombsBought = 0, bombsSet = 0;
+    int tubes = 0, favourites = 0, teleports = 0, saves = 0, reloads = 0, rescues = 0;
+    int savesChecked = 0;  ///< saves whose reload gave the saved state back
+    std::string Text() const;
+  };
+
+  // tour: a short run that is to show everything (a recording for the
+  // tests): saves and reloads, upgrades and bombs come sooner.
+  Bot(HeadlessHost& host, std::uint64_t seed, bool tour = false);
+  ~Bot();
+  Bot(const Bot&) = delete;
+  Bot& operator=(const Bot&) = delete;
+
+  // Plays for seconds of game time, or until a broken invariant; false then.
+  bool Play(double seconds);
+  // Every save is written down in path: "saving" before it, its record
+  // (StateHash::SaveRecord) once it is done, each line flushed to disk.
+  void SetSaveLog(std::string path) { saveLog_ = std::move(path); }
+  // The next game loaded must read back as the save of this record (a run
+  // that starts from where a killed one left off).
+  void ExpectSave(std::string record) {
+    expectedRecord_ = std::move(record);
+    checkSaveOnLoad_ = true;
+  }
+  // The check ExpectSave asked for has been made.
+  bool SaveChecked() const { return counts_.savesChecked > 0; }
+  // The first broken invariant, with the game time it was found.
+  const std::string& Problem() const { return problem_; }
+  const Counts& Stats() const { return counts_; }
+
+ private:
+  enum class Plan { None, Sell, Refuel, Upgrade, Save, Restart, Base, Bank, Dig };
+
+  void Decide();
+  void InWelcome();
+  void InMine();
+  void OnSurface();
+  void Underground();
+  void InMap();
+  void InMenu();
+  void AfterFrame();
+  void Check(bool ok, const std::string& what);
+  void DriveTo(float x);
+  bool Usable(const std::string& name) const;
+  bool Press(const std::string& name);
+  int Roll(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
+  bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+  void Wait(int frames);
+  void LogSave(const std::string& line);
+  void WaitUntilUsable(const std::string& name);
+  // The direction to hold from the robot's cell.
+  std::pair<int, int> NextStep(bool stuck);
+  bool Tracing() const;
+  void TraceFrame() const;
+
+  HeadlessHost& host_;
+  std::mt19937_64 rng_;
+  bool tour_ = false;
+  Counts counts_;
+  std::string problem_;
+  std::string saveLog_;
+  std::string expectedRecord_;
+  double time_ = 0;  ///< game seconds played
+  Plan plan_ = Plan::None;
+  Plan intent_ = Plan::None;               ///< what the building just opened was for
+  float digX_ = 0;                         ///< column the next expedition goes down
+  int depthLimit_ = 30;                    ///< rows it goes down before it turns sideways
+  bool greedy_ = false;                    ///< this expedition ignores the fuel gauge
+  int returnAt_ = 10;                      ///< minerals held that send it home
+  double tripSeconds_ = 120, setOff_ = 0;  ///< how long it stays down, and since when
+  bool returning_ = false;
+  int dirX_ = 0, dirY_ = 0;  ///< direction held underground
+  int lastX_ = 0, lastY_ = 1;
+  int decidedX_ = 0, decidedY_ = 1;  ///< cell of the last choice of direction
+  double sameCellSince_ = 0;
+  double pausedNoButtonSince_ = -1;
+  double lastProgress_ = 0;
+  std::int64_t lastProgressFrame_ = 0;
+  std::uint64_t lastProgressHash_ = 0;
+  std::optional<std::uint64_t> savedHash_;  ///< the save to find again after the reload
+  bool checkSaveOnLoad_ = false;
+  std::uint64_t lastSave_ = 0;
+  bool wasInMine_ = false;
+  int mineFrames_ = 0;  ///< frames since the game scene was entered
+  int slot_ = 0;
+  bool inMapTask_ = false;
+  int mapSteps_ = 0;
+  int lastDug_ = 0;
+  bool lastRescue_ = false;
+};
+
+}  // namespace underdig

@@ -1,0 +1,242 @@
+#include "autoplay/state_hash.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "game/us.h"
+#include "platform/engine/scene_object.h"
+#include "platform/file_system.h"
+#include "platform/services.h"
+#include "robot/cargo.h"
+#include "robot/roby.h"
+#include "world/parcel.h"
+#include "world/parcel_file_name.h"
+#include "world/parcel_mngr.h"
+
+namespace underdig {
+
+void Fnv64::Bytes(const void* data, std::size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) {
+    h_ ^= p[i];
+    h_ *= 0x100000001b3ULL;
+  }
+}
+
+void Fnv64::Text(std::string_view s) {
+  Int(static_cast<std::int64_t>(s.size()));
+  Bytes(s.data(), s.size());
+}
+
+void Fnv64::Int(std::int64_t v) {
+  unsigned char b[8];
+  for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(v) >> (8 * i));
+  Bytes(b, sizeof b);
+}
+
+void Fnv64::Float(float v) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  Int(bits);
+}
+
+namespace {
+
+std::uint64_t ProfileHash() {
+  Fnv64 h;
+  const US* us = US::ins;
+  if (!us) return h.Value();
+  for (int v :
+       {us->iSlotNo, us->iLastGameId, us->iDrillLevel, us->iCoinCount, us->iFuelLevel, us->iCargoLevel,
+        us->iBombCapacityLevel, us->iTeleportStoneCount, us->GetBombCount(), us->iGoldKeyCount,
+        us->iSilverKeyCount, us->iMaxDeep, us->iBankVideoReward, us->iBestSale, us->iTutorialNo})
+    h.Int(v);
+  h.Int(us->bWorldBuffered);
+  h.Int(us->bTubeSampleCreated);
+  h.Float(us->fFuelRem);
+  h.Float(us->fTeleportLastX);
+  h.Float(us->fTeleportLastY);
+  for (bool b : us->listMineralLock) h.Int(b);
+  for (int v : us->listSlotGameIds) h.Int(v);
+  for (std::size_t i = 0; i < us->listIsMapFav.size(); ++i) {
+    h.Int(us->listIsMapFav[i]);
+    h.Int(us->listMapFavX[i]);
+    h.Int(us->listMapFavY[i]);
+  }
+  return h.Value();
+}
+
+std::uint64_t CargoHash() {
+  Fnv64 h;
+  if (!Roby::ins || !Roby::ins->cargo) return h.Value();
+  for (int v : Roby::ins->cargo->listMinerals) h.Int(v);
+  h.Int(Roby::ins->cargo->iContentCount);
+  return h.Value();
+}
+
+std::uint64_t RobotHash() {
+  Fnv64 h;
+  const Roby* r = Roby::ins;
+  if (!r) return h.Value();
+  h.Int(static_cast<int>(r->robyState));
+  h.Int(static_cast<int>(r->lastRobyState));
+  h.Int(r->iCurX);
+  h.Int(r->iCurY);
+  h.Int(r->bDrillEnabled);
+  h.Int(r->bRescueAfterUpdate);
+  if (r->gameObject) {
+    h.Float(r->gameObject->localPosition.x);
+    h.Float(r->gameObject->localPosition.y);
+  }
+  return h.Value();
+}
+
+std::uint64_t CellsHash() {
+  Fnv64 h;
+  if (!ParcelMngr::ins) return h.Value();
+  std::vector<const Parcel*> live;
+  for (const Parcel* p : ParcelMngr::ins->LiveParcels())
+    if (p) live.push_back(p);
+  // By place, so the order of the window's slots does not count.
+  std::sort(live.begin(), live.end(), [](const Parcel* a, const Parcel* b) {
+    return a->iWorldX != b->iWorldX ? a->iWorldX < b->iWorldX : a->iWorldY < b->iWorldY;
+  });
+  for (const Parcel* p : live) {
+    h.Int(p->iWorldX);
+    h.Int(p->iWorldY);
+    for (std::size_t i = 0; i < p->listCellInfo.size(); ++i) {
+      for (std::size_t j = 0; j < p->listCellInfo[i].size(); ++j) {
+        const CellInfo& ci = p->listCellInfo[i][j];
+        h.Int(static_cast<int>(ci.GetCellType()));
+        h.Int(static_cast<int>(ci.GetCellSubType()));
+        h.Float(ci.GetHealth());
+        h.Float(ci.GetHealthMax());
+        h.Int(ci.IsRevealed());
+      }
+    }
+  }
+  return h.Value();
+}
+
+std::uint64_t FilesHash(bool gameFilesOnly) {
+  Fnv64 h;
+  if (!Services::files) return h.Value();
+  const FileSystem& fs = *Services::files;
+  std::vector<std::string> names = fs.ListFileNames("parcel_", ParcelFileName::kFileSuffix);
+  for (std::string& n : fs.ListFileNames("Advancedparcel_", ParcelFileName::kFileSuffix)) names.push_back(n);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (gameFilesOnly && ParcelFileName::IsTemp(name)) continue;
+    h.Text(name);
+    const auto text = fs.ReadAllText(fs.PathOf(name));
+    h.Text(text ? *text : std::string_view("<unreadable>"));
+  }
+  return h.Value();
+}
+
+std::string Hex(std::uint64_t v) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+}  // namespace
+
+StateHash StateHash::Of() {
+  StateHash s;
+  s.profile = ProfileHash();
+  s.cargo = CargoHash();
+  s.robot = RobotHash();
+  s.cells = CellsHash();
+  s.files = FilesHash(false);
+  return s;
+}
+
+std::uint64_t StateHash::OfSave() {
+  Fnv64 h;
+  for (std::uint64_t v : {ProfileHash(), CargoHash(), FilesHash(true)}) h.Int(static_cast<std::int64_t>(v));
+  return h.Value();
+}
+
+namespace {
+// Name and content hash of every game file, sorted by name.
+std::vector<std::pair<std::string, std::uint64_t>> GameFiles() {
+  std::vector<std::pair<std::string, std::uint64_t>> out;
+  if (!Services::files) return out;
+  const FileSystem& fs = *Services::files;
+  std::vector<std::string> names = fs.ListFileNames("parcel_game_", ParcelFileName::kFileSuffix);
+  for (std::string& n : fs.ListFileNames("Advancedparcel_game_", ParcelFileName::kFileSuffix))
+    names.push_back(n);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    Fnv64 h;
+    const auto text = fs.ReadAllText(fs.PathOf(name));
+    h.Text(text ? *text : std::string_view("<unreadable>"));
+    out.emplace_back(name, h.Value());
+  }
+  return out;
+}
+
+std::uint64_t ProfileAndCargo() {
+  Fnv64 h;
+  h.Int(static_cast<std::int64_t>(ProfileHash()));
+  h.Int(static_cast<std::int64_t>(CargoHash()));
+  return h.Value();
+}
+}  // namespace
+
+std::string StateHash::SaveRecord() {
+  std::string out = "profile+hold " + Hex(ProfileAndCargo());
+  for (const auto& [name, hash] : GameFiles()) out += " " + name + "=" + Hex(hash);
+  return out;
+}
+
+std::string StateHash::DiffersFrom(const std::string& record) {
+  std::istringstream in(record);
+  std::string word, hex;
+  in >> word >> hex;
+  if (word != "profile+hold") return "not a save record";
+  if (hex != Hex(ProfileAndCargo())) return "the profile or the hold";
+  std::map<std::string, std::uint64_t> now;
+  for (const auto& [name, hash] : GameFiles()) now[name] = hash;
+  while (in >> word) {
+    const auto eq = word.find('=');
+    if (eq == std::string::npos) return "a damaged record";
+    const auto it = now.find(word.substr(0, eq));
+    if (it == now.end()) return "the game file " + word.substr(0, eq) + " is gone";
+    if (Hex(it->second) != word.substr(eq + 1)) return "the game file " + word.substr(0, eq);
+  }
+  return {};
+}
+
+std::string StateHash::SaveParts() {
+  return "profile=" + Hex(ProfileHash()) + " cargo=" + Hex(CargoHash()) +
+         " game files=" + Hex(FilesHash(true));
+}
+
+std::uint64_t StateHash::OfPlay() {
+  Fnv64 h;
+  for (std::uint64_t v : {ProfileHash(), CargoHash(), RobotHash(), CellsHash()})
+    h.Int(static_cast<std::int64_t>(v));
+  return h.Value();
+}
+
+std::uint64_t StateHash::Whole() const {
+  Fnv64 h;
+  for (std::uint64_t v : {profile, cargo, robot, cells, files}) h.Int(static_cast<std::int64_t>(v));
+  return h.Value();
+}
+
+std::string StateHash::Text() const { return Hex(Whole()); }
+
+std::string StateHash::Parts() const {
+  return "profile=" + Hex(profile) + " cargo=" + Hex(cargo) + " robot=" + Hex(robot) +
+         " cells=" + Hex(cells) + " files=" + Hex(files);
+}
+
+}  // namespace underdig

@@ -1,0 +1,24 @@
+#include "platform/replay_recorder.h"
+
+#include <utility>
+
+namespace underdig {
+
+ReplayRecorder::ReplayRecorder(std::uint64_t seed, std::string scene) {
+  replay_.seed = seed;
+  replay_.scene = std::move(scene);
+  replay_.platform = Input::platform();
+  replay_.width = Input::screenWidth();
+  replay_.height = Input::screenHeight();
+  Input::SetTap([this](const InputEvent& e) { pending_.push_back(e); });
+}
+
+ReplayRecorder::~ReplayRecorder() { Input::SetTap(nullptr); }
+
+void ReplayRecorder::EndFrame(float seconds) {
+  replay_.AddFrame(seconds, std::move(pending_));
+  pending_.clear();
+  ++frames_;
+}
+
+}  // namespace underdig

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/replay.h"
+
+namespace underdig {
+
+// Records a run while it is played: taps Input for the host's writes and
+// closes a frame whenever the host is about to step the engine. Only one
+// records at a time; the tap goes with it.
+class ReplayRecorder {
+ public:
+  // Starts from Input as it stands (machine, screen size); seed is the run's Random's.
+  ReplayRecorder(std::uint64_t seed, std::string scene);
+  ~ReplayRecorder();
+  ReplayRecorder(const ReplayRecorder&) = delete;
+  ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+
+  // The host is about to step a frame of seconds: what it wrote since the
+  // last frame goes before it.
+  void EndFrame(float seconds);
+  // The game's hash after the frames so far.
+  void AddHash(std::uint64_t hash) { replay_.AddHash(hash); }
+  std::int64_t Frames() const { return frames_; }
+  const Replay& Result() const { return replay_; }
+
+ private:
+  Replay replay_;
+  std::vector<InputEvent> pending_;
+  std::int64_t frames_ = 0;
+};
+
+}  // namespace underdig
