@@ -9,3 +9,5 @@ if [ "${CI:-}" = "true" ]; then preset=ci; fi
 scripts/build.sh "$preset"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0
 ctest --preset "$preset" "$@"
+# CI fuzzes each file reader for 30 seconds (all at once, one core each).
+if [ "${CI:-}" = "true" ]; then scripts/fuzz.sh 30; fi
