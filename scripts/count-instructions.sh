@@ -2,6 +2,7 @@
 # Instructions per parse of one parcel file, ours and the peers', counted by
 # callgrind (the machine's noise does not reach them): the runs of 300 and
 # 100 parses differ by 200 parses and nothing else.
+# Needs valgrind (not in install-deps.sh: only for measuring).
 # Usage: scripts/count-instructions.sh [build/release]
 set -euo pipefail
 build="${1:-build/release}"

@@ -40,16 +40,31 @@ TEST(ScaledSpriteCacheTest, KeepsSizesInUseDropsTheRestAndKnowsOpaquePictures) {
     EXPECT_LE(cache.Size(), ScaledSpriteCache::kIdleFrames + 1);
     EXPECT_NE(cache.Get(holed, 20, 20, false, false), nullptr);
 
-    // Big copies in one frame: the pixels held stay within the bound, the
-    // latest ones kept.
-    for (int k = 0; k < 12; ++k) ASSERT_NE(cache.Get(solid, 1000 + k, 1000, false, false), nullptr);
-    EXPECT_GT(cache.Bytes(), ScaledSpriteCache::kMaxBytes);
-    cache.EndFrame();
-    EXPECT_LE(cache.Bytes(), ScaledSpriteCache::kMaxBytes);
+    // Big copies, three new ones a frame (12 MB): the pixels held stay
+    // within the bound, the latest kept; a frame that needs more than the
+    // bound keeps all it drew.
+    for (int frame = 0; frame < 4; ++frame) {
+      for (int k = 0; k < 3; ++k)
+        ASSERT_NE(cache.Get(solid, 1000 + 3 * frame + k, 1000, false, false), nullptr);
+      cache.EndFrame();
+      EXPECT_LE(cache.Bytes(), ScaledSpriteCache::kMaxBytes) << frame;
+    }
     EXPECT_GT(cache.Bytes(), ScaledSpriteCache::kMaxBytes / 2);
     const std::size_t held = cache.Size();
     cache.Get(solid, 1011, 1000, false, false);
     EXPECT_EQ(cache.Size(), held);  // the last one asked for is still there
+    std::size_t drawn = 0;
+    for (int k = 0; k < 12; ++k) {
+      ASSERT_NE(cache.Get(solid, 1100 + k, 1000, false, false), nullptr);
+      drawn += std::size_t{1100} + k;
+    }
+    drawn *= 1000 * 4;
+    cache.EndFrame();
+    EXPECT_GE(cache.Bytes(), drawn);
+    EXPECT_GT(cache.Bytes(), ScaledSpriteCache::kMaxBytes);
+    const std::size_t kept = cache.Size();
+    for (int k = 0; k < 12; ++k) cache.Get(solid, 1100 + k, 1000, false, false);
+    EXPECT_EQ(cache.Size(), kept);
   }
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);

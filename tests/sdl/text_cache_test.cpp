@@ -71,15 +71,22 @@ TEST(TextCacheTest, PixelsHeldStayWithinTheBound) {
   SoftwareTarget t;
   TextCache cache(t.renderer, UNDERDIG_FONT_PATH);
   ASSERT_TRUE(cache.HasFont());
+  // One big text a frame: the older ones go.
   size_t most = 0;
   for (int k = 0; k < 60; ++k) {
     ASSERT_NE(cache.Get("Spectralite " + std::to_string(k), 400, 0xffffffffu), nullptr);
     most = std::max(most, cache.Bytes());
+    cache.EndFrame();
   }
   EXPECT_LE(most, TextCache::kMaxBytes);
   EXPECT_LT(cache.Size(), 60u);
   EXPECT_NE(cache.Get("Spectralite 59", 400, 0xffffffffu), nullptr);
   EXPECT_EQ(cache.Renders(), 60u);  // the newest was kept
+  // A frame that draws more than the bound keeps all it drew.
+  for (int k = 0; k < 8; ++k) ASSERT_NE(cache.Get("Stone " + std::to_string(k), 400, 0xffffffffu), nullptr);
+  EXPECT_GT(cache.Bytes(), TextCache::kMaxBytes);
+  for (int k = 0; k < 8; ++k) cache.Get("Stone " + std::to_string(k), 400, 0xffffffffu);
+  EXPECT_EQ(cache.Renders(), 68u);
 }
 
 TEST(TextCacheTest, DropsEntriesLeftUnusedButKeepsLiveOnes) {

@@ -93,6 +93,9 @@ void ScaledSpriteCache::EndFrame() {
     for (const auto& [key, e] : entries_) byAge.emplace_back(e.lastUsedFrame, key);
     std::sort(byAge.begin(), byAge.end());
     for (size_t i = 0; i < byAge.size() && (entries_.size() > kMaxEntries || bytes_ > kMaxBytes); ++i) {
+      // What this frame drew stays within the count: a screen that needs
+      // more pixels than the bound must not scale them all again each frame.
+      if (byAge[i].first == frame_ && entries_.size() <= kMaxEntries) break;
       auto it = entries_.find(byAge[i].second);
       SDL_DestroyTexture(it->second.texture);
       bytes_ -= it->second.bytes;

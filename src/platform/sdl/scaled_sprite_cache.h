@@ -27,7 +27,8 @@ class ScaledSpriteCache {
   // uses all of its sizes every frame.
   static constexpr std::uint64_t kIdleFrames = 4;
   static constexpr std::size_t kMaxEntries = 2048;  ///< checked at the end of each frame
-  // Pixels held, checked at the end of each frame: at 4K a cell is 186 KB.
+  // Pixels held, checked at the end of each frame (at 4K a cell is 186 KB);
+  // only pictures the frame did not use are dropped for it.
   static constexpr std::size_t kMaxBytes = std::size_t{32} << 20;
   static constexpr int kMaxSide = 2048;  ///< pixels; bigger copies are drawn scaled instead
 

@@ -277,20 +277,24 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, std
   e.lastUsedFrame = frame_;
   e.bytes = static_cast<std::size_t>(e.width) * e.height * 4;
   ++renders_;
-  while (!entries_.empty() && (entries_.size() >= kMaxEntries || bytes_ + e.bytes > kMaxBytes)) EvictOldest();
+  while (!entries_.empty() && entries_.size() >= kMaxEntries) EvictOldest(false);
+  // Over the pixel bound, texts this frame drew stay: they would only be made again.
+  while (!entries_.empty() && bytes_ + e.bytes > kMaxBytes && EvictOldest(true)) {
+  }
   auto [pos, inserted] = entries_.emplace(Key{str, pixelSize, rgba, align, wrapWidth}, e);
   bytes_ += e.bytes;
   return &pos->second;
 }
 
-void TextCache::EvictOldest() {
+bool TextCache::EvictOldest(bool sparingThisFrame) {
   auto oldest = std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
     return a.second.lastUsedFrame < b.second.lastUsedFrame;
   });
-  if (oldest == entries_.end()) return;
+  if (oldest == entries_.end() || (sparingThisFrame && oldest->second.lastUsedFrame == frame_)) return false;
   SDL_DestroyTexture(oldest->second.texture);
   bytes_ -= oldest->second.bytes;
   entries_.erase(oldest);
+  return true;
 }
 
 void TextCache::EndFrame() {

@@ -46,8 +46,8 @@ class TextCache {
   static constexpr std::uint64_t kIdleFrames = 90;
   // Hard bound on entries; the least recently used go first beyond it.
   static constexpr std::size_t kMaxEntries = 2048;
-  // Hard bound on the pixels held, the same way (a long wrapped text at a
-  // large size alone can be megabytes).
+  // Bound on the pixels held, the same way (a long wrapped text at a large
+  // size alone can be megabytes); only texts a frame did not draw go for it.
   static constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
   // A runaway scale must not ask for a giant glyph atlas.
   static constexpr int kMaxPixelSize = 512;
@@ -98,7 +98,9 @@ class TextCache {
   SDL_Surface* Rasterise(const std::string& text, int drawnSize, std::uint32_t rgba, int align);
   // A pixel font's text, every dot scale x scale pixels of 0xRRGGBBAA.
   SDL_Surface* PixelText(const std::string& text, int scale, std::uint32_t rgba, int align);
-  void EvictOldest();
+  // Drops the least recently used entry; with sparingThisFrame not one this
+  // frame used. False when nothing was dropped.
+  bool EvictOldest(bool sparingThisFrame);
 
   SDL_Renderer* renderer_;
   std::vector<Font> choices_;
