@@ -205,6 +205,131 @@ void FloatText::SevenDigits(float positive, char (&digits)[7], int& exponent) {
   }
 }
 
+char* FloatText::WriteHex(char* out, float value) {
+  const uint32_t bits = BitsOf(value);
+  if (bits >> 31) *out++ = '-';
+  const uint32_t biased = (bits >> 23) & 0xff, fraction = bits & 0x7fffffu;
+  auto put = [&out](const char* s) {
+    while (*s) *out++ = *s++;
+    return out;
+  };
+  if (biased == 0xff) return put(fraction ? "nan" : "inf");
+  if (biased == 0 && fraction == 0) return put("0p+0");
+  static constexpr char kHex[] = "0123456789abcdef";
+  *out++ = biased ? '1' : '0';
+  uint32_t f = fraction << 1;  // 24 bits: six hexadecimal digits
+  if (f) {
+    *out++ = '.';
+    for (int shift = 20; f; shift -= 4) {
+      *out++ = kHex[(f >> shift) & 0xf];
+      f &= (1u << shift) - 1;
+    }
+  }
+  int exponent = biased ? static_cast<int>(biased) - 127 : -126;
+  *out++ = 'p';
+  *out++ = exponent < 0 ? '-' : '+';
+  if (exponent < 0) exponent = -exponent;
+  char digits[4];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + exponent % 10);
+    exponent /= 10;
+  } while (exponent);
+  while (n) *out++ = digits[--n];
+  return out;
+}
+
+std::optional<float> FloatText::ParseHex(std::string_view s) {
+  size_t i = 0;
+  const bool negative = !s.empty() && s[0] == '-';
+  if (negative) ++i;
+  // Up to 15 significant digits (60 bits) and whether any later one is
+  // nonzero decide the rounding as the whole text does.
+  uint64_t m = 0;
+  int kept = 0;
+  bool sticky = false, any = false, inFraction = false;
+  long long e2 = 0;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '.' && !inFraction) {
+      inFraction = true;
+      continue;
+    }
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (d < 0) break;
+    any = true;
+    if (m == 0 && d == 0) {
+      if (inFraction) e2 -= 4;
+    } else if (kept < 15) {
+      m = m * 16 + static_cast<uint64_t>(d);
+      ++kept;
+      if (inFraction) e2 -= 4;
+    } else {
+      if (d) sticky = true;
+      if (!inFraction) e2 += 4;
+    }
+  }
+  if (!any) return std::nullopt;
+  if (i < s.size() && (s[i] == 'p' || s[i] == 'P')) {
+    ++i;
+    bool minus = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) minus = s[i++] == '-';
+    long long written = 0;
+    size_t digits = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits)
+      if (written < 1'000'000'000LL) written = written * 10 + (s[i] - '0');
+    if (digits == 0) return std::nullopt;
+    e2 += minus ? -written : written;
+  }
+  if (i != s.size()) return std::nullopt;
+  if (m == 0) return negative ? -0.0f : 0.0f;
+
+  // m * 2^e2 to 24 bits, ties to even.
+  int length = 0;
+  for (uint64_t v = m; v; v >>= 1) ++length;
+  const long long top = length - 1 + e2;  // the value is in [2^top, 2^(top+1))
+  if (top > 127) return std::nullopt;
+  if (top < -126) {
+    // Below the normal range: rounded to a subnormal; one that rounds to
+    // zero has no value.
+    const long long drop = -149 - e2;
+    uint64_t units = 0;
+    if (drop > 63) {
+      units = 0;
+    } else if (drop > 0) {
+      units = m >> drop;
+      const uint64_t rest = m & ((uint64_t{1} << drop) - 1), half = uint64_t{1} << (drop - 1);
+      if (rest > half || (rest == half && (sticky || (units & 1)))) ++units;
+    } else {
+      units = m << -drop;
+    }
+    if (units == 0) return std::nullopt;
+    return FromBits(static_cast<uint32_t>(units) | (negative ? 0x80000000u : 0u));
+  }
+  const long long q = top - 23;  // exponent of the last kept bit
+  const long long drop = q - e2;
+  uint64_t mantissa = m;
+  if (drop <= 0) {
+    mantissa = m << -drop;
+  } else {
+    mantissa = m >> drop;
+    const uint64_t rest = m & ((uint64_t{1} << drop) - 1), half = uint64_t{1} << (drop - 1);
+    if (rest > half || (rest == half && (sticky || (mantissa & 1)))) ++mantissa;
+  }
+  int exponent = static_cast<int>(q);
+  if (mantissa >> 24) {  // rounded up to the next power of two
+    mantissa >>= 1;
+    ++exponent;
+  }
+  if (exponent + 23 > 127) return std::nullopt;
+  const uint32_t bits =
+      (static_cast<uint32_t>(exponent + 150) << 23) | static_cast<uint32_t>(mantissa & 0x7fffffu);
+  return FromBits(bits | (negative ? 0x80000000u : 0u));
+}
+
 std::optional<float> FloatText::ParseDecimal(std::string_view s) {
   // 120 digits, and a last 1 standing for any further nonzero ones, round
   // as the whole text would: a halfway point between two floats has fewer

@@ -20,6 +20,15 @@ class FloatText {
   // infinity, below it rounds to zero.
   static std::optional<float> ParseDecimal(std::string_view text);
 
+  // The hexadecimal form "[-]h.hhhhhhp[+-]d" (1.8p+0 is 1.5), exact both
+  // ways: as std::to_chars(..., chars_format::hex) writes it (at most 16
+  // characters; "inf", "nan" for those). The reader takes that form
+  // (leading '-' allowed; the exponent optional), rounds ties to even and,
+  // as std::from_chars, has no value for a result beyond the float range or
+  // one that rounds to zero.
+  static char* WriteHex(char* out, float value);
+  static std::optional<float> ParseHex(std::string_view text);
+
   static uint32_t BitsOf(float value);
   static float FromBits(uint32_t bits);
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/float_text.h"
+
 namespace underdig {
 
 void Replay::AddFrame(float seconds, std::vector<InputEvent> events) {
@@ -30,9 +32,8 @@ std::int64_t Replay::FrameCount() const {
 namespace {
 
 std::string Float(float v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::hex);
-  return std::string(buf, r.ptr);
+  char buf[32];
+  return std::string(buf, FloatText::WriteHex(buf, v));
 }
 
 const char* PlatformName(RuntimePlatform p) {
@@ -131,11 +132,9 @@ bool Int(std::optional<std::string_view> w, T& out, T lo, T hi) {
 // A hex float as Write gives it, finite and within limit either way.
 bool Hex(std::optional<std::string_view> w, float& out, float limit) {
   if (!w || w->empty()) return false;
-  float v = 0;
-  auto r = std::from_chars(w->data(), w->data() + w->size(), v, std::chars_format::hex);
-  if (r.ec != std::errc() || r.ptr != w->data() + w->size() || !std::isfinite(v) || std::fabs(v) > limit)
-    return false;
-  out = v;
+  const std::optional<float> v = FloatText::ParseHex(*w);
+  if (!v || !std::isfinite(*v) || std::fabs(*v) > limit) return false;
+  out = *v;
   return true;
 }
 

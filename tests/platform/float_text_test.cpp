@@ -184,3 +184,66 @@ TEST(FloatTextTest, ParsesOnlyThePlainDecimalForm) {
     EXPECT_EQ(FloatText::ParseDecimal(bad), std::nullopt) << bad;
   }
 }
+
+// The replay files' hexadecimal floats: written as std::to_chars writes
+// them, read as std::from_chars reads them (a range error has no value).
+TEST(FloatTextTest, HexadecimalFormIsTheStandardLibrarysBothWays) {
+  std::vector<uint32_t> patterns = {0,          1,          2,          0x7fffff,  0x800000,
+                                    0x7f7fffff, 0x7f800000, 0x7fc00000, 0x3f800000};
+  for (uint32_t bits = 0; bits < 0xffffffffu - 2003; bits += 2003) patterns.push_back(bits);
+  char mine[32], theirs[64];
+  for (uint32_t bits : patterns) {
+    const float f = FloatText::FromBits(bits);
+    if (std::isnan(f)) continue;  // the sign of a NaN is no concern here
+    const std::string a(mine, FloatText::WriteHex(mine, f));
+    const std::string b(theirs, std::to_chars(theirs, theirs + sizeof theirs, f, std::chars_format::hex).ptr);
+    ASSERT_EQ(a, b) << bits;
+  }
+  std::vector<std::string> texts = {"1",
+                                    "1.",
+                                    ".8p1",
+                                    "1P+2",
+                                    "1.0000008p+0",
+                                    "1.0000018p+0",
+                                    "1.fffffffp+127",
+                                    "1.ffffffp+127",
+                                    "1.fffffe8p+127",
+                                    "0.000002p-126",
+                                    "0.8p-125",
+                                    "1p-126",
+                                    "0.ffffff8p-126",
+                                    "1.000000800000000000001p+0",
+                                    "1p99999999999",
+                                    "1p",
+                                    "1p+",
+                                    "p1",
+                                    "+1p0",
+                                    "-1.8p+3",
+                                    "0x1p0",
+                                    "inf",
+                                    "nan",
+                                    "",
+                                    "-",
+                                    "0p+0",
+                                    "00000000000000000000001.8p-2",
+                                    "ABCDEFp-20",
+                                    "abcdef.123456789abcdefp-3"};
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 50000; ++i) {
+    const float f = FloatText::FromBits(static_cast<uint32_t>(rng()));
+    texts.emplace_back(theirs, std::to_chars(theirs, theirs + sizeof theirs, f, std::chars_format::hex).ptr);
+    const std::string extra = std::to_string(rng() % 1000);  // more digits: rounding from longer texts
+    if (texts.back().find('p') != std::string::npos && texts.back().find('.') != std::string::npos)
+      texts.push_back(texts.back().insert(texts.back().find('p'), extra));
+  }
+  for (const std::string& t : texts) {
+    float want = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), want, std::chars_format::hex);
+    const bool taken = ec == std::errc() && end == t.data() + t.size() && std::isfinite(want);
+    const std::optional<float> got = FloatText::ParseHex(t);
+    ASSERT_EQ(got.has_value(), taken) << t;
+    if (taken) {
+      ASSERT_EQ(FloatText::BitsOf(*got), FloatText::BitsOf(want)) << t;
+    }
+  }
+}
