@@ -380,7 +380,8 @@ void Bot::OnSurface() {
       plan_ = Plan::Sell;
     else if (us.fFuelRem < 0.8f * cap && us.iCoinCount >= 4)
       plan_ = Plan::Refuel;
-    else if (us.iCoinCount >= (tour_ ? 200 : 150) && Chance(tour_ ? 1.0 : 0.6))
+    else if ((us.iCoinCount >= (tour_ ? 200 : 150) && Chance(tour_ ? 1.0 : 0.6)) ||
+             (tour_ && us.GetBombCount() == 0 && us.iCoinCount >= us.GetBombBuyPrice()))
       plan_ = Plan::Upgrade;
     else if (Chance(tour_ ? 0.4 : 0.25))
       plan_ = Plan::Save;
@@ -526,7 +527,9 @@ void Bot::InMenu() {
     // The upgrade page: what the coins allow, a few at a time.
     static const char* kBuys[] = {"btnStoreDrill", "btnStoreFuel", "btnStoreCargo", "btnStoreBombCapacity",
                                   "btnStoreBombBuy"};
-    const char* pick = kBuys[Roll(5)];
+    // The tour carries a bomb down as soon as it can pay for one.
+    const char* pick =
+        tour_ && us.GetBombCount() == 0 && Usable("btnStoreBombBuy") ? "btnStoreBombBuy" : kBuys[Roll(5)];
     if (Chance(0.7) && Press(pick)) {
       if (std::string(pick) == "btnStoreBombBuy")
         ++counts_.bombsBought;
@@ -761,7 +764,7 @@ void Bot::Underground() {
   }
   const bool newCell = x != decidedX_ || y != decidedY_;
   if (roby.robyState == States::Ready || newCell) {
-    if (us.GetBombCount() > 0 && Chance(tour_ ? 0.05 : 0.02)) {
+    if (us.GetBombCount() > 0 && Chance(tour_ ? 0.15 : 0.02)) {
       // A bomb is set off at rest: stop in the cell first.
       host_.SetAxes(0, 0);
       for (int i = 0; i < 90 && problem_.empty() && Roby::ins && Roby::ins->robyState != States::Ready; ++i)
