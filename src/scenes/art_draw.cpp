@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/position_hash.h"
+
 namespace underdig::art {
 
 int Clamp255(float v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); }
@@ -27,16 +29,7 @@ Px Mix(Px a, Px b, float t) {
 Px WithAlpha(Px c, int a) { return (c & 0xffffff00u) | static_cast<Px>(a & 0xff); }
 
 // Stable per-pixel noise: the same coordinates and seed always give the same value.
-std::uint32_t Hash(int x, int y, std::uint32_t seed) {
-  std::uint32_t h = seed * 0x9E3779B1u ^ static_cast<std::uint32_t>(x) * 0x85EBCA77u ^
-                    static_cast<std::uint32_t>(y) * 0xC2B2AE3Du;
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 12;
-  h *= 0x297A2D39u;
-  h ^= h >> 15;
-  return h;
-}
+std::uint32_t Hash(int x, int y, std::uint32_t seed) { return PositionHash(x, y, seed); }
 float Noise01(int x, int y, std::uint32_t seed) { return (Hash(x, y, seed) & 0xffffff) / 16777215.0f; }
 
 bool Inside(const Image& img, int x, int y) { return x >= 0 && y >= 0 && x < img.width && y < img.height; }

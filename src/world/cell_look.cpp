@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/position_hash.h"
 #include "world/cell_info.h"
 
 namespace underdig {
@@ -17,16 +18,7 @@ CellLook::~CellLook() {
 namespace {
 
 // Stable position hash: the same cell always gets the same look.
-std::uint32_t Hash(int x, int y, std::uint32_t salt) {
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 0x85EBCA77u ^
-                    static_cast<std::uint32_t>(y) * 0xC2B2AE3Du ^ salt * 0x9E3779B1u;
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 12;
-  h *= 0x297A2D39u;
-  h ^= h >> 15;
-  return h;
-}
+std::uint32_t Hash(int x, int y, std::uint32_t salt) { return PositionHash(x, y, salt); }
 
 const engine::Sprite* At(const std::vector<const engine::Sprite*>& list, int index) {
   return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)] : nullptr;
