@@ -3,12 +3,12 @@
 # Installs emscripten and Chromium from Debian, fetches the source packages of
 # the libraries through apt into build/web-deps/ (with a sources file of its
 # own: the system's apt configuration is left as it is) and builds them once
-# with emcc; later runs reuse them. UNDERDIG_WEB_DEPS moves that folder.
+# with emcc into a cache outside the checkout; later runs and later clones
+# reuse them. UNDERDIG_WEB_DEPS moves the sources' folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 deps="${UNDERDIG_WEB_DEPS:-$root/build/web-deps}"
-prefix="$deps/prefix"
 export NODE_PATH=/usr/share/nodejs  # emcc's own tools look for acorn there
 
 # ---- packages ---------------------------------------------------------------
@@ -17,8 +17,11 @@ scripts/install-deps.sh web
 # ---- library sources, through apt with our own deb-src list ------------------
 libs=(libsdl2 freetype libsdl2-ttf libsdl2-image sqlite3 nettle)
 src="$deps/src"
-mkdir -p "$src" "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial" "$prefix"
-if [ ! -f "$src/.fetched" ]; then
+mkdir -p "$src" "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial"
+apt_opts=(-o Dir::Etc::SourceList="$deps/apt/sources.list" -o Dir::Etc::SourceParts="$deps/apt/parts"
+          -o Dir::State::Lists="$deps/apt/lists" -o Dir::Cache="$deps/apt/cache"
+          -o Debug::NoLocking=1)
+if [ ! -f "$deps/apt/.updated" ]; then
   # The same archives and suites as the system's sources, as deb-src, in
   # lists and caches of our own.
   mkdir -p "$deps/apt/parts"
@@ -32,21 +35,35 @@ if [ ! -f "$src/.fetched" ]; then
   if [ -f /etc/apt/sources.list ]; then
     { grep -E '^deb ' /etc/apt/sources.list || true; } | sed 's/^deb /deb-src /' >"$deps/apt/sources.list"
   fi
-  apt_opts=(-o Dir::Etc::SourceList="$deps/apt/sources.list" -o Dir::Etc::SourceParts="$deps/apt/parts"
-            -o Dir::State::Lists="$deps/apt/lists" -o Dir::Cache="$deps/apt/cache"
-            -o Debug::NoLocking=1)
   apt-get "${apt_opts[@]}" update -q
+  touch "$deps/apt/.updated"
+fi
+
+# The built libraries are kept outside the checkout, under a key of the source
+# packages' versions, the compiler's version and this script, so a new clone
+# on the same machine reuses them. UNDERDIG_WEB_CACHE moves that folder.
+key=$( { (cd "$src" && apt-get "${apt_opts[@]}" source -q --print-uris "${libs[@]}") | grep -o "[^ ']*\.dsc'" | sort
+         emcc --version | head -n1
+         cat "$root/scripts/build-web.sh"; } | sha256sum | cut -c1-16)
+marks="${UNDERDIG_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/underdig/web-deps}/$key"
+prefix="$marks/prefix"
+mkdir -p "$prefix"
+all=(sdl2 freetype ttf image sqlite nettle)
+missing_libs=0
+for l in "${all[@]}"; do [ -f "$marks/.built-$l" ] || missing_libs=1; done
+
+if [ "$missing_libs" = 1 ] && [ ! -f "$src/.fetched" ]; then
   (cd "$src" && apt-get "${apt_opts[@]}" source -q --download-only "${libs[@]}")
   touch "$src/.fetched"
 fi
 unpacked() { find "$src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -n1; }
-if [ ! -f "$src/.unpacked" ]; then
+if [ "$missing_libs" = 1 ] && [ ! -f "$src/.unpacked" ]; then
   (cd "$src" && for dsc in *.dsc; do dpkg-source --no-check -x "$dsc" >/dev/null; done)
   touch "$src/.unpacked"
 fi
 
-built() { [ -f "$deps/.built-$1" ]; }
-done_lib() { touch "$deps/.built-$1"; }
+built() { [ -f "$marks/.built-$1" ]; }
+done_lib() { touch "$marks/.built-$1"; }
 ecmake() {  # source dir, build dir, options...
   local s=$1 b=$2
   shift 2
@@ -102,7 +119,7 @@ if ! built nettle; then
   d="$(unpacked nettle)"
   b="$deps/b-nettle"
   rm -rf "$b"
-  cp -r "$d" "$b"
+  cp -a "$d" "$b"  # keeps the time stamps, so make regenerates nothing (configure, etc.)
   # desdata.stamp comes in the source but desdata, a build-time helper, does not.
   (cd "$b" && CC_FOR_BUILD=gcc emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" --disable-assembler \
       --disable-shared --disable-openssl --disable-documentation --disable-public-key --disable-fat \

@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core fonts-dotgothic16 xvfb xdg-utils  # DotGothic16: the pixel UI font; DejaVu: its fallback
   imagemagick xdotool  # screenshots and key presses when checking the game under xvfb
   desktop-file-utils appstream  # the package check validates the menu entry and the metainfo
+  file dpkg-dev  # cpack's Debian generator: file and dpkg-shlibdeps find the libraries' packages
   clang-14 libclang-rt-14-dev  # scripts/fuzz.sh: libFuzzer and the sanitizers for clang
 )
 
