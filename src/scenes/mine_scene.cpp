@@ -229,12 +229,12 @@ MenuAnim* BuildButtonBar(Scene& scene, const Art& art, Roby& roby, InputMngr& in
           ->gameObject;
   roby.imgDrill = drill->FindChild("btnDrillIcon")->GetComponent<engine::UiImage>();
   roby.btnTeleport = icon("btnTeleport", {1060, 50}, "spriteIconTeleport", nullptr, bottomRight);
-  roby.txTeleportReq = ui_kit::Label(scene, "txTeleportReq", roby.btnTeleport->gameObject, {20, -22},
-                                     {40, 24}, ui_kit::kSmallTextSize);
+  roby.txTeleportReq = ui_kit::WorldLabel(scene, "txTeleportReq", roby.btnTeleport->gameObject, {20, -22},
+                                          {40, 24}, ui_kit::kSmallTextSize);
   roby.btnBomb = icon(
       "btnBomb", {1220, 130}, "spriteIconBomb", [&roby] { roby.BtnBombClick(); }, bottomRight);
-  roby.txBombCount = ui_kit::Label(scene, "txBombCount", roby.btnBomb->gameObject, {0, -24}, {70, 22},
-                                   ui_kit::kSmallTextSize);
+  roby.txBombCount = ui_kit::WorldLabel(scene, "txBombCount", roby.btnBomb->gameObject, {0, -24}, {70, 22},
+                                        ui_kit::kSmallTextSize);
   icon(
       "btnCargo", {1140, 130}, "spriteIconCargoButton", [&roby] { roby.BtnCargoClick(); }, bottomRight);
   icon(
@@ -251,8 +251,8 @@ void BuildDialogs(Scene& scene, MenuMngr& menus, Roby& roby, US& us) {
   menus.btnRate =
       ui_kit::Button(scene, "btnRate", info, {220, -106}, {180, 64}, "Rate", [&us] { us.Rate(); });
 
-  menus.txShortInformation = ui_kit::Label(scene, "txShortInformation", nullptr, {640, 560}, {780, 40},
-                                           ui_kit::kTextSize, {0.5f, 1});
+  menus.txShortInformation = ui_kit::WorldLabel(scene, "txShortInformation", nullptr, {640, 560}, {780, 40},
+                                                ui_kit::kTextSize, {0.5f, 1});
 }
 
 // The map view: the map button on a layer of its own, so it stays while the

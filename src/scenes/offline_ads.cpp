@@ -103,7 +103,8 @@ void OfflineAds::ShowVideo(std::function<void(VideoResult)> done) {
   // Over everything and taking every click, so the game waits for it.
   engine::SceneObject* panel = ui_kit::Rect(*scene, kVideoName, nullptr, {640, 360}, {1280, 720});
   panel->GetComponent<engine::UiRect>()->stretch = true;
-  panel->AddComponent<engine::UiImage>()->color = {0.04f, 0.04f, 0.07f, 0.96f};
+  // Opaque: the dialog that asked for the video must not show through.
+  panel->AddComponent<engine::UiImage>()->color = {0.04f, 0.04f, 0.07f, 1};
   auto* run = panel->AddComponent<VideoRun>();
   run->done = std::move(done);
   run->remaining = videoSeconds;

@@ -51,6 +51,13 @@ engine::UiText* Label(engine::Scene& scene, const std::string& name, SceneObject
   return text;
 }
 
+engine::UiText* WorldLabel(engine::Scene& scene, const std::string& name, SceneObject* parent, Vec2 center,
+                           Vec2 size, float fontSize, Vec2 anchor) {
+  engine::UiText* text = Label(scene, name, parent, center, size, fontSize, anchor);
+  text->outline = kOutline;
+  return text;
+}
+
 engine::UiButton* Button(engine::Scene& scene, const std::string& name, SceneObject* parent, Vec2 center,
                          Vec2 size, const std::string& caption, std::function<void()> onClick, Vec2 anchor) {
   SceneObject* o = Rect(scene, name, parent, center, size, anchor);

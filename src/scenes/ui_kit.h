@@ -24,6 +24,9 @@ namespace ui_kit {
 
 inline const engine::Color kTextColor{1.0f, 0.96f, 0.86f, 1};
 inline const engine::Color kDarkText{0.12f, 0.08f, 0.05f, 1};
+// The ring round a light text that lies straight on the world (messages,
+// counts on the buttons, the title): dark enough against cream walls and sky.
+inline const engine::Color kOutline{0.06f, 0.04f, 0.03f, 1};
 // The pixel font's grid is 16: text at 32 reference pixels is drawn at a
 // whole multiple of it from 720p up.
 inline constexpr float kTextSize = 32;
@@ -48,6 +51,10 @@ engine::UiButton* IconButton(engine::Scene& scene, const std::string& name, engi
 engine::UiImage* Image(engine::Scene& scene, const std::string& name, engine::SceneObject* parent,
                        engine::Vec2 center, engine::Vec2 size, const engine::Sprite* sprite,
                        engine::Vec2 anchor = {0.5f, 0.5f});
+// A light label that lies on the world with no panel under it: outlined.
+engine::UiText* WorldLabel(engine::Scene& scene, const std::string& name, engine::SceneObject* parent,
+                           engine::Vec2 center, engine::Vec2 size, float fontSize,
+                           engine::Vec2 anchor = {0.5f, 0.5f});
 // The caption text of a button made by Button.
 engine::UiText* CaptionOf(engine::UiButton* button);
 

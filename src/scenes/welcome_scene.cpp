@@ -53,7 +53,7 @@ void WelcomeScene::Build(engine::Scene& scene) {
   if (!art.RobotDriveSide().empty())
     AddSprite(scene, "Roby", art.RobotDriveSide().front(), "Robot", {0, Art::kGroundY, 0});
 
-  ui_kit::Label(scene, "txTitle", nullptr, {640, 650}, {700, 80}, 64, {0.5f, 1})->text = "Underdig";
+  ui_kit::WorldLabel(scene, "txTitle", nullptr, {640, 650}, {700, 80}, 64, {0.5f, 1})->text = "Underdig";
 
   auto* menu = scene.CreateObject("MenuWelcome")->AddComponent<MenuWelcome>();
   menu->maSlot = ui_kit::Panel(scene, "maSlot", {560, 380}, true);
@@ -73,7 +73,7 @@ void WelcomeScene::Build(engine::Scene& scene) {
   // Why saving is not possible (a data folder that cannot be written), before a slot is chosen.
   SaveStatusLine::Add(scene, {640, 40}, {0.5f, 0});
 
-  menu->txVersion = ui_kit::Label(scene, "txVersion", nullptr, {1180, 24}, {180, 32}, 18, {1, 0});
+  menu->txVersion = ui_kit::WorldLabel(scene, "txVersion", nullptr, {1180, 24}, {180, 32}, 18, {1, 0});
 }
 
 }  // namespace underdig

@@ -19,6 +19,9 @@ class UiText : public Component {
   float fontSize = 24;  ///< reference pixels, scaled like the layout
   Color color;
   Align align = Align::Center;
+  // A ring one font dot wide round every glyph, so a text laid straight over
+  // the world reads on sky, wall and rock alike; alpha 0 draws none.
+  Color outline{0, 0, 0, 0};
 };
 
 }  // namespace underdig::engine

@@ -68,6 +68,12 @@ int TextCache::DrawnSize(int pixelSize) {
   return std::max(f->designSize, pixelSize / f->designSize * f->designSize);
 }
 
+int TextCache::DotSize(int pixelSize) {
+  const Font* f = ActiveFont();
+  if (f && f->designSize > 0) return DrawnSize(pixelSize) / f->designSize;
+  return std::max(1, pixelSize / 16);
+}
+
 TTF_Font* TextCache::FontOf(int pixelSize) {
   const Font* f = ActiveFont();
   if (!f) return nullptr;

@@ -66,6 +66,10 @@ class TextCache {
   const Font* ActiveFont();
   // The size a text asked at pixelSize is drawn at.
   int DrawnSize(int pixelSize);
+  // Pixels of one dot of the font's grid at pixelSize: the drawn size over
+  // the design size for a pixel font, a sixteenth of the size (at least 1)
+  // for a smooth one. An outline is this wide.
+  int DotSize(int pixelSize);
   // The texture of text at pixelSize in colour 0xRRGGBBAA; align -1 left,
   // 0 centre, 1 right (for lines after a line break). With a wrapWidth the
   // lines also break between words so none is wider than that many pixels
