@@ -2,7 +2,13 @@
 # that its folder's row of the layer table does not allow. The table is the
 # one in TABLE (CODINGSTYLE.md), between its "layers" markers, so the rule
 # and its documentation cannot drift apart.
-#   cmake -DSRC=<src dir> -DTABLE=<CODINGSTYLE.md> -P check_layering.cmake
+#
+# Each include is resolved as the compiler would find it (a quoted one first
+# beside its file, then in the include roots: SRC and ROOTS), with "." and
+# ".." taken out, and judged by the folder of the file it names: a path
+# through ".." cannot walk round the table. A quoted include that names no
+# file there is refused, since it cannot be judged.
+#   cmake -DSRC=<src dir> -DTABLE=<CODINGSTYLE.md> [-DROOTS=<dir;...>] -P check_layering.cmake
 cmake_policy(VERSION 3.25)
 
 if(NOT SRC OR NOT TABLE)
@@ -41,12 +47,32 @@ if(NOT folders)
 endif()
 # Longest first, so that platform/sdl is found before platform.
 list(SORT folders COMPARE STRING ORDER DESCENDING)
-set(roots "")
-foreach(folder IN LISTS folders)
-  string(REGEX REPLACE "/.*" "" root "${folder}")
-  list(APPEND roots ${root})
+cmake_path(SET src NORMALIZE "${SRC}/")
+set(include_roots "${src}")
+foreach(root IN LISTS ROOTS)
+  cmake_path(SET root NORMALIZE "${root}/")
+  list(APPEND include_roots "${root}")
 endforeach()
-list(REMOVE_DUPLICATES roots)
+
+# The file an include names, normalised: for a quoted one, first beside the
+# including file (in dir), then in the include roots. Empty when none exists.
+function(resolve out target dir quoted)
+  set(candidates "")
+  if(quoted)
+    list(APPEND candidates "${src}${dir}/${target}")
+  endif()
+  foreach(root IN LISTS include_roots)
+    list(APPEND candidates "${root}${target}")
+  endforeach()
+  foreach(candidate IN LISTS candidates)
+    cmake_path(NORMAL_PATH candidate)
+    if(EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
+      set(${out} "${candidate}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
 
 # The table's folder that holds path (a directory relative to SRC, or an
 # include path's directory): a folder below one of the table's belongs to it.
@@ -75,6 +101,7 @@ foreach(rel IN LISTS files)
   string(MAKE_C_IDENTIFIER "${mine}" id)
   file(STRINGS ${SRC}/${rel} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
   foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"].*" "\\1" opener "${line}")
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" target "${line}")
     set(lib "")
     if(target MATCHES "^SDL")
@@ -90,13 +117,38 @@ foreach(rel IN LISTS files)
       endif()
       continue()
     endif()
-    string(REGEX REPLACE "/.*" "" root "${target}")
-    if(NOT target MATCHES "/" OR NOT root IN_LIST roots)
-      continue()  # a standard, system or generated header
+    if(opener STREQUAL "\"")
+      set(quoted TRUE)
+    else()
+      set(quoted FALSE)
     endif()
-    get_filename_component(targetDir "${target}" DIRECTORY)
+    resolve(found "${target}" "${dir}" ${quoted})
+    if(NOT found)
+      if(quoted)
+        list(APPEND bad "${rel}: cannot resolve \"${target}\" beside it or in the include roots")
+      endif()
+      continue()  # <...> found in none of the roots: a standard or system header
+    endif()
+    cmake_path(IS_PREFIX src "${found}" inSrc)
+    if(NOT inSrc)
+      set(inSrc FALSE)
+      foreach(root IN LISTS include_roots)
+        cmake_path(IS_PREFIX root "${found}" inRoot)
+        if(inRoot)
+          set(inSrc TRUE)
+        endif()
+      endforeach()
+      if(NOT inSrc)
+        list(APPEND bad "${rel}: ${target} leaves the include roots")
+      endif()
+      continue()  # a generated header in one of the other roots
+    endif()
+    file(RELATIVE_PATH targetRel "${src}" "${found}")
+    get_filename_component(targetDir "${targetRel}" DIRECTORY)
     folder_of(theirs "${targetDir}")
-    if(NOT theirs IN_LIST allowed_${id})
+    if(NOT theirs)
+      list(APPEND bad "${rel}: ${target} is in no folder of the layer table")
+    elseif(NOT theirs IN_LIST allowed_${id})
       list(APPEND bad "${rel}: ${mine} may not include ${theirs} (${target})")
     endif()
   endforeach()

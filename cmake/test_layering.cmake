@@ -1,7 +1,10 @@
 # Shows that the layer check refuses what the table forbids and lets through
-# what it allows: each case is a one-file source tree checked on its own.
+# what it allows: each case is a small source tree checked on its own.
 #   cmake -DCHECK=<check_layering.cmake> -DTABLE=<CODINGSTYLE.md> -DWORK=<scratch dir> -P test_layering.cmake
-# Case: file | include | ok or the words the refusal must contain
+# Case: file | include | ok or the words the refusal must contain. Every
+# project header a case names (under the tree, after "." and ".." are taken
+# out) is written beside it, as is generated/config.h, an include root of its
+# own, so that only the table decides.
 cmake_policy(VERSION 3.25)
 
 set(cases
@@ -19,13 +22,26 @@ set(cases
   "platform/sdl/a.cpp|\"scenes/scenes.h\"|platform/sdl may not include scenes"
   "tools/a.cpp|<vector>|its folder is not in the layer table"
   "world/sub/a.cpp|\"scenes/art.h\"|world may not include scenes"
-  "world/a.cpp|\"game/us.h\"|ok"
+  # Paths through ".." and angle brackets are judged by the file they reach.
+  "world/cell.cpp|\"../scenes/art.h\"|world may not include scenes"
+  "platform/engine/mixer.cpp|\"platform/engine/../../scenes/sounds.h\"|platform/engine may not include scenes"
+  "platform/engine/a.cpp|\"../sdl/sdl_host.h\"|platform/engine may not include platform/sdl"
+  "world/a.cpp|<scenes/art.h>|world may not include scenes"
+  "world/a.cpp|\"./../scenes/./art.h\"|world may not include scenes"
+  "world/a.cpp|\"../../tests/a.h\"|leaves the include roots"
+  "world/a.cpp|\"../a.h\"|is in no folder of the layer table"
+  # What cannot be resolved cannot be judged.
+  "world/a.cpp|\"nowhere/b.h\"|cannot resolve \"nowhere/b.h\""
+  "world/a.cpp|\"b.h\"|cannot resolve \"b.h\""
+  "platform/sdl/a.cpp|<SDL_ttf.h>|ok"
+  "world/a.cpp|\"platform/vec2.h\"|ok"
   "robot/a.cpp|\"world/parcel_mngr.h\"|ok"
   "scenes/a.cpp|\"world/cell.h\"|ok"
   "platform/a.cpp|\"platform/vec2.h\"|ok"
   "platform/a.cpp|<sqlite3.h>|ok"
-  "platform/sdl/a.cpp|<SDL_ttf.h>|ok"
   "app/a.cpp|\"platform/sdl/sdl_host.h\"|ok"
+  "platform/engine/a.cpp|\"sprite.h\"|ok"
+  "platform/engine/a.cpp|\"../vec2.h\"|ok"
   "world/a.cpp|\"config.h\"|ok"
   "world/a.cpp|<sys/stat.h>|ok")
 
@@ -39,8 +55,25 @@ foreach(case IN LISTS cases)
   math(EXPR n "${n} + 1")
   set(tree ${WORK}/case${n})
   file(REMOVE_RECURSE ${tree})
-  file(WRITE ${tree}/${file} "#include ${include}\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${tree} -DTABLE=${TABLE} -P ${CHECK}
+  file(WRITE ${tree}/src/${file} "#include ${include}\n")
+  file(WRITE ${tree}/generated/config.h "")
+  file(WRITE ${tree}/tests/a.h "")
+  if(include STREQUAL "\"../a.h\"")
+    file(WRITE ${tree}/src/a.h "")
+  endif()
+  # The header the include names, where it would stand if it existed.
+  string(REGEX REPLACE "^[<\"](.*)[>\"]$" "\\1" target "${include}")
+  if(NOT target MATCHES "^(nowhere/|b\\.h|SDL|sqlite3|nettle/|sys/|vector|config\\.h|\\.\\./\\.\\./tests|\\.\\./a\\.h)")
+    get_filename_component(dir "${file}" DIRECTORY)
+    if(target MATCHES "^\\.|^[a-z_]+\\.h$")
+      set(header "${tree}/src/${dir}/${target}")
+    else()
+      set(header "${tree}/src/${target}")
+    endif()
+    cmake_path(NORMAL_PATH header)
+    file(WRITE "${header}" "")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${tree}/src -DTABLE=${TABLE} -DROOTS=${tree}/generated -P ${CHECK}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(expect STREQUAL "ok")
     if(NOT rc EQUAL 0)

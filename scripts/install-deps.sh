@@ -16,6 +16,7 @@ packages=(
   desktop-file-utils appstream  # the package check validates the menu entry and the metainfo
   file dpkg-dev  # cpack's Debian generator: file and dpkg-shlibdeps find the libraries' packages
   clang-14 libclang-rt-14-dev  # scripts/fuzz.sh: libFuzzer and the sanitizers for clang
+  clang-format  # scripts/check-format.sh, which CI runs over every C++ file
 )
 
 if [ "${1:-}" = "web" ]; then

@@ -14,7 +14,8 @@ void Cargo::LoadCargo() {
   // A damaged or edited store may hold anything: the hold comes back within
   // its capacity and with no count below nothing, so the free slots shown
   // and a sale stay sound.
-  iContentCount = std::clamp(US::ins->GetInt(GetSaveKey("iContentCount"), 0), 0, std::max(0, GetContentCapacity()));
+  iContentCount =
+      std::clamp(US::ins->GetInt(GetSaveKey("iContentCount"), 0), 0, std::max(0, GetContentCapacity()));
   for (int i = 0; i < CellInfo::MineralCount; ++i)
     listMinerals[static_cast<size_t>(i)] = std::max(0, US::ins->GetInt(GetSaveKey(i), 0));
 }

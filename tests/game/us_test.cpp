@@ -12,8 +12,8 @@
 #include "platform/log.h"
 #include "platform/save_transaction.h"
 #include "platform/services.h"
-#include "robot/cargo.h"
 #include "platform/settings_store.h"
+#include "robot/cargo.h"
 #include "test_dir.h"
 
 namespace underdig {

@@ -383,8 +383,8 @@ TEST_F(SaveTransactionTest, FailureAtAnyCallIsReportedAndLosesNothing) {
     // moved temporary file may stay behind: the next start removes it.
     const bool discard = n > shape.journalWrite && (failedCall == std::string("Read ") + kTempC ||
                                                     failedCall == std::string("Delete ") + kTempC);
-    const bool canFail = !failedCall.starts_with("Exists") && !failedCall.starts_with("List") &&
-                         n != shape.calls && !discard;
+    const bool canFail =
+        !failedCall.starts_with("Exists") && !failedCall.starts_with("List") && n != shape.calls && !discard;
     EXPECT_EQ(committed, !canFail);
     const State after = RecoverAndRead(dir.path);
     if (discard) {
