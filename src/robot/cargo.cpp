@@ -20,13 +20,6 @@ void Cargo::LoadCargo() {
     listMinerals[static_cast<size_t>(i)] = std::max(0, US::ins->GetInt(GetSaveKey(i), 0));
 }
 
-void Cargo::SaveCargo() {
-  if (!US::ins) return;
-  US::ins->SaveInt(GetSaveKey("iContentCount"), iContentCount);
-  for (int i = 0; i < CellInfo::MineralCount; ++i)
-    US::ins->SaveInt(GetSaveKey(i), listMinerals[static_cast<size_t>(i)]);
-}
-
 bool Cargo::SaveCargo(SaveTransaction& save) {
   bool ok = save.StageSetting(GetSaveKey("iContentCount"), iContentCount);
   for (int i = 0; i < CellInfo::MineralCount; ++i)

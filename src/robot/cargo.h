@@ -21,7 +21,6 @@ class Cargo {
   int iContentCount = 0;  ///< minerals held; stored beside the counts, not summed from them
 
   void LoadCargo();
-  void SaveCargo();
   // The same keys staged in an all-or-nothing save; false when a key was refused.
   bool SaveCargo(SaveTransaction& save);
   void ClearCargo();

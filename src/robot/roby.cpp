@@ -434,7 +434,7 @@ std::string Roby::AfterDig(Cell* c, bool bBomb, bool bCheckCellForFalling) {
       us.iCoinCount += n;
       UpdateUiCoinCount();
       c->ClearSubItem();
-      // After another find the amount runs straight into "coins", as the game has always written it.
+      // After another find the message goes on ",<n>coins", without a blank: the game's text.
       text = text.empty() ? std::to_string(n) + " coins" : text + "," + std::to_string(n) + "coins";
       break;
     }

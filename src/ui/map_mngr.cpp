@@ -95,7 +95,7 @@ void MapMngr::UpdateSelectedUI() {
 }
 
 void MapMngr::BtnFavClick(int iFavNo) {
-  // Both ends: a slot number comes from the scene's binding, not from the design.
+  // Both ends: the slot number comes from the scene's button binding, which may be off.
   if (iFavNo < 0 || iFavNo >= kFavCount || !US::ins) return;
   US& us = *US::ins;
   const auto i = static_cast<size_t>(iFavNo);

@@ -73,10 +73,6 @@ void MenuAnim::StartAnim(MenuAnimTypes menuAnimType, MenuAnimCallBack* callBack,
   SetPos(fAnimX, fAnimY);
 }
 
-void MenuAnim::SetCenterPos() {
-  SetPos(static_cast<float>(Input::screenWidth()) / 2, static_cast<float>(Input::screenHeight()) / 2);
-}
-
 void MenuAnim::Update() {
   // Hidden panels are not updated: the engine only calls active objects.
   if (!bAnimating) return;

@@ -44,7 +44,6 @@ class MenuAnim : public engine::Behaviour {
 
   void StartAnim(MenuAnimTypes menuAnimType, MenuAnimCallBack* menuAnimCallBack);
   void StartAnim(MenuAnimTypes menuAnimType, MenuAnimCallBack* menuAnimCallBack, float fAnimTimeTotal);
-  void SetCenterPos();
 
   void Update() override;
 

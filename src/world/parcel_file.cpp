@@ -28,7 +28,7 @@ constexpr std::string_view kTypeNames[] = {"System.String", "System.Int32", "Sys
 
 std::string_view TypeName(ParcelFile::ValueType t) { return kTypeNames[static_cast<int>(t)]; }
 
-// The blanks the original number parser skips around a value.
+// The blanks allowed around a number in a parcel file: the C locale's white space.
 bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::string_view Trim(std::string_view s) {

@@ -36,8 +36,6 @@ const ParcelMngr::WindowSlot ParcelMngr::kWindowSlots[] = {
     {&ParcelMngr::parcelBL, -1, -1, "Parcel_BL"}, {&ParcelMngr::parcelTL, -1, 1, "Parcel_TL"},
     {&ParcelMngr::parcelTR, 1, 1, "Parcel_TR"}};
 
-namespace {}  // namespace
-
 ParcelMngr::ParcelMngr() {
   assert(!ins);
   ins = this;

@@ -39,11 +39,6 @@ void Behaviour::StopRoutine(RoutineId id) {
   Compact();
 }
 
-void Behaviour::StopAllRoutines() {
-  for (auto& slot : routines_) slot.stopped = true;
-  Compact();
-}
-
 bool Behaviour::IsRoutineRunning(RoutineId id) const {
   return std::any_of(routines_.begin(), routines_.end(),
                      [id](const Slot& s) { return s.id == id && !s.stopped && !s.routine.Done(); });

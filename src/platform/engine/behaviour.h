@@ -28,7 +28,6 @@ class Behaviour : public Component {
   RoutineId StartRoutine(Routine r);
   // Ends a routine; safe from inside the routine itself. Unknown ids are ignored.
   void StopRoutine(RoutineId id);
-  void StopAllRoutines();
   bool IsRoutineRunning(RoutineId id) const;
 
   bool Started() const { return started_; }

@@ -30,10 +30,6 @@ class Mixer {
   void Mix(float* out, int frames, int channels);
 
   int OutputRate() const { return outputRate_; }
-  // The rate the device really opened with; takes effect at the next Sync.
-  void SetOutputRate(int rate) {
-    if (rate > 0) outputRate_ = rate;
-  }
   int VoiceCount();
 
  private:

@@ -53,7 +53,6 @@ class Scene {
   void RunUpdates();
   void RunRoutines(long frame, float deltaTime);
   void FlushDestroyed();
-  bool HasPendingDestroy() const { return pendingDestroy_; }
   // Moves the objects marked to be kept (and their trees) into next.
   void MoveKeptInto(Scene& next);
 

@@ -65,13 +65,6 @@ void HeadlessHost::SetAxes(float horizontal, float vertical) {
 void HeadlessHost::PressKey(Key key) { Input::SetKey(key, true); }
 void HeadlessHost::ReleaseKey(Key key) { Input::SetKey(key, false); }
 
-void HeadlessHost::TapKey(Key key) {
-  PressKey(key);
-  Step();
-  ReleaseKey(key);
-  Step();
-}
-
 void HeadlessHost::PointerDown(Vec2 p) {
   if (kind_ != RuntimePlatform::Desktop) {
     Input::SetTouch(0, p, TouchPhase::Began);

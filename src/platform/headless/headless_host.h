@@ -51,8 +51,6 @@ class HeadlessHost {
   void SetAxes(float horizontal, float vertical);
   void PressKey(Key key);
   void ReleaseKey(Key key);
-  // Press, one frame, release, one frame.
-  void TapKey(Key key);
 
   // Mouse (or the first finger on a touch platform) down or up at a point;
   // takes effect in the next Step.

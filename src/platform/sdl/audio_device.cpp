@@ -56,14 +56,6 @@ void AudioDevice::Close() {
   }
 }
 
-void AudioDevice::Lock() {
-  if (device_ != 0) SDL_LockAudioDevice(device_);
-}
-
-void AudioDevice::Unlock() {
-  if (device_ != 0) SDL_UnlockAudioDevice(device_);
-}
-
 void AudioDevice::Callback(void* self, std::uint8_t* stream, int len) {
   auto* dev = static_cast<AudioDevice*>(self);
   auto* out = reinterpret_cast<float*>(stream);

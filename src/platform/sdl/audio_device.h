@@ -27,10 +27,6 @@ class AudioDevice {
   int Channels() const { return channels_; }
   int Rate() const { return rate_; }
 
-  // Holds the audio thread off while the game changes what the callback reads.
-  void Lock();
-  void Unlock();
-
  private:
   static void Callback(void* self, std::uint8_t* stream, int len);
 

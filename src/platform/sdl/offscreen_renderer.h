@@ -35,7 +35,6 @@ class OffscreenRenderer {
 
   // The atlas pages, index i for Sprite::texture == i.
   bool UploadPages(const std::vector<engine::Image>& pages);
-  TextureSet& Textures() { return *textures_; }
   TextCache& Texts() { return *texts_; }
   FramePainter& Painter() { return *painter_; }
 

@@ -62,7 +62,6 @@ class SdlHost {
   bool Frame(float frameSeconds);
 
   engine::Engine& GetEngine() { return engine_; }
-  bool UsesSoftwareRenderer() const { return software_; }
   bool HasSound() const;
   void ToggleFullscreen();
   // Saves what the renderer shows now as screenshot-<n>.png with the first
