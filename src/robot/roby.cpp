@@ -513,6 +513,7 @@ void Roby::UpdateUiDrill() {
 }
 
 void Roby::BtnDrillClick() {
+  if (!MayPress(Button::Drill)) return;
   bDrillEnabled = !bDrillEnabled;
   UpdateUiDrill();
 }
@@ -743,7 +744,7 @@ void Roby::UpdateOnGround() {
 void Roby::BtnActionClick() {
   // Only from the surface at rest: a second press before the menu is up must
   // not record the menu state as the one to return to.
-  if (robyState != States::Ground || Paused()) return;
+  if (!MayPress(Button::Action)) return;
   MenuMngr* menus = MenuMngr::ins;
   switch (buildingCurrent) {
     case BuildingTypes::Teleport: {
@@ -810,6 +811,7 @@ void Roby::UpdateUiBomb() {
 // ---------------------------------------------------------------- dialogs
 
 void Roby::BtnShowInfOkClick() {
+  if (!MayPress(Button::ShowInfOk)) return;
   if (MenuMngr::ins) MenuMngr::ins->HideInformation();
   SetPaused(false);
 }
@@ -830,8 +832,72 @@ void MoneyHint() {
 
 bool Roby::AtRest() const { return !Paused() && !bRescueAfterUpdate; }
 
+namespace {
+// The panel that lies over the robot's state and takes the buttons.
+enum class Over { Nothing, Information, QuitConfirm, TeleportBase };
+
+Over TopPanel() {
+  const MenuMngr* menus = MenuMngr::ins;
+  if (!menus) return Over::Nothing;
+  if (menus->IsInformationOpen()) return Over::Information;
+  if (menus->IsQuitConfirmOpen()) return Over::QuitConfirm;
+  if (menus->IsTeleportBaseOpen()) return Over::TeleportBase;
+  return Over::Nothing;
+}
+
+constexpr std::uint32_t Bit(States s) { return std::uint32_t{1} << static_cast<int>(s); }
+// Ground to MineDriveTop: the robot plays, no menu of its own is up.
+constexpr std::uint32_t kPlay = Bit(States::Map) - 1;
+constexpr std::uint32_t kAny = ~std::uint32_t{0};
+
+// Which states each button acts in, and which panel must lie over them.
+// From play the openers act only at rest; a closer acts only on its own menu.
+struct ButtonRule {
+  Roby::Button button;
+  std::uint32_t states;
+  Over over;
+};
+using B = Roby::Button;
+constexpr ButtonRule kButtonRules[] = {
+    {B::Action, Bit(States::Ground), Over::Nothing},
+    {B::Drill, kPlay, Over::Nothing},
+    {B::Bomb, Bit(States::Ready), Over::Nothing},
+    {B::BombBuy, Bit(States::MenuStore), Over::Nothing},
+    {B::Cargo, kPlay, Over::Nothing},
+    {B::Map, Bit(States::Ground) | Bit(States::Ready) | Bit(States::Map), Over::Nothing},
+    {B::Pause, kPlay, Over::Nothing},
+    {B::Teleport, kPlay, Over::Nothing},
+    {B::ShowInfOk, kAny, Over::Information},
+    {B::MenuSaveOk, Bit(States::MenuSave), Over::Nothing},
+    {B::MenuSaveCancel, Bit(States::MenuSave), Over::Nothing},
+    {B::GasStationClose, Bit(States::MenuGas), Over::Nothing},
+    {B::Store_1Close, Bit(States::MenuStore), Over::Nothing},
+    {B::CargoClose, Bit(States::MenuCargo) | Bit(States::MenuStore), Over::Nothing},
+    {B::CargoWatchVideo, Bit(States::MenuStore), Over::Nothing},
+    {B::BankOk, Bit(States::MenuBank), Over::Nothing},
+    {B::BankCancel, Bit(States::MenuBank), Over::Nothing},
+    {B::PauseMenuResume, Bit(States::MenuPause), Over::Nothing},
+    {B::PauseMenuQuit, Bit(States::MenuPause), Over::Nothing},
+    {B::QuitConfirmOk, Bit(States::MenuPause), Over::QuitConfirm},
+    {B::QuitConfirmCancel, Bit(States::MenuPause), Over::QuitConfirm},
+    {B::TeleportBaseTeleport, kPlay, Over::TeleportBase},
+    {B::TeleportBaseClose, kPlay, Over::TeleportBase},
+};
+}  // namespace
+
+bool Roby::MayPress(Button button) const {
+  for (const ButtonRule& rule : kButtonRules) {
+    if (rule.button != button) continue;
+    if (!(rule.states & Bit(robyState)) || TopPanel() != rule.over) return false;
+    // Play runs under no panel: an opener waits while anything pauses it.
+    const bool play = (kPlay & Bit(robyState)) != 0;
+    return !(play && rule.over == Over::Nothing) || AtRest();
+  }
+  return false;
+}
+
 void Roby::BtnMenuSaveOk() {
-  if (robyState != States::MenuSave) return;
+  if (!MayPress(Button::MenuSaveOk)) return;
   const SaveResult saved =
       ParcelMngr::ins ? ParcelMngr::ins->SaveGame() : SaveResult::Failure(SaveProblem::kFailed, "no world");
   if (MenuMngr::ins) MenuMngr::ins->HideSaveMenu();
@@ -845,14 +911,14 @@ void Roby::BtnMenuSaveOk() {
 }
 
 void Roby::BtnMenuSaveCancel() {
-  if (robyState != States::MenuSave) return;
+  if (!MayPress(Button::MenuSaveCancel)) return;
   if (MenuMngr::ins) MenuMngr::ins->HideSaveMenu();
   SetPaused(false);
   ChangeRobyState(States::Ground);
 }
 
 void Roby::BtnGasStationCloseClick() {
-  if (robyState != States::MenuGas) return;
+  if (!MayPress(Button::GasStationClose)) return;
   if (MenuMngr::ins) MenuMngr::ins->HideGasMenu();
   SetPaused(false);
   ChangeRobyState(States::Ground);
@@ -860,7 +926,7 @@ void Roby::BtnGasStationCloseClick() {
 }
 
 void Roby::BtnStore_1CloseClick() {
-  if (robyState != States::MenuStore) return;
+  if (!MayPress(Button::Store_1Close)) return;
   if (MenuMngr::ins) MenuMngr::ins->HideStore_1();
   SetPaused(false);
   ChangeRobyState(States::Ground);
@@ -869,14 +935,17 @@ void Roby::BtnStore_1CloseClick() {
 
 void Roby::BtnCargoClick() {
   // Pressed again before the panel is up, it must not make the menu the state to return to.
-  if (!AtRest()) return;
+  if (!MayPress(Button::Cargo)) return;
   if (MenuMngr::ins) MenuMngr::ins->ShowCargoMenu();
   SetPaused(true);
   ChangeRobyState(States::MenuCargo);
 }
 
 void Roby::BtnCargoCloseClick() {
-  if (robyState != States::MenuCargo && robyState != States::MenuStore) return;
+  if (MayPress(Button::CargoClose)) CloseCargoMenu();
+}
+
+void Roby::CloseCargoMenu() {
   if (MenuMngr::ins) MenuMngr::ins->HideCargoMenu();
   SetPaused(false);
   ChangeRobyState(lastRobyState);
@@ -884,13 +953,13 @@ void Roby::BtnCargoCloseClick() {
 }
 
 void Roby::BtnCargoWatchVideoClick() {
-  if (robyState == States::MenuStore && ReeloAdsMngr::ins) ReeloAdsMngr::ins->ShowAds();
+  if (MayPress(Button::CargoWatchVideo) && ReeloAdsMngr::ins) ReeloAdsMngr::ins->ShowAds();
 }
 
 void Roby::BtnBankOkClick() {
-  if (robyState != States::MenuBank) return;
+  if (!MayPress(Button::BankOk)) return;
   if (ReeloAdsMngr::ins && ReeloAdsMngr::ins->fTimeToNextAds > 1)
-    BtnBankCancelClick();
+    CloseBankMenu();
   else if (ReeloAdsMngr::ins)
     ReeloAdsMngr::ins->ShowAds();
   else
@@ -898,41 +967,44 @@ void Roby::BtnBankOkClick() {
 }
 
 void Roby::BtnBankCancelClick() {
-  if (robyState != States::MenuBank) return;
+  if (MayPress(Button::BankCancel)) CloseBankMenu();
+}
+
+void Roby::CloseBankMenu() {
   if (MenuMngr::ins) MenuMngr::ins->HideBankMenu();
   SetPaused(false);
   ChangeRobyState(States::Ground);
 }
 
 void Roby::BtnPauseClick() {
-  if (!AtRest()) return;
+  if (!MayPress(Button::Pause)) return;
   if (MenuMngr::ins) MenuMngr::ins->ShowPauseMenu();
   SetPaused(true);
   ChangeRobyState(States::MenuPause);
 }
 
 void Roby::BtnPauseMenuResumeClick() {
-  if (robyState != States::MenuPause) return;
+  if (!MayPress(Button::PauseMenuResume)) return;
   if (MenuMngr::ins) MenuMngr::ins->HidePauseMenu();
   SetPaused(false);
   ChangeRobyState(lastRobyState);
 }
 
 void Roby::BtnPauseMenuQuitClick() {
-  if (robyState == States::MenuPause && MenuMngr::ins) MenuMngr::ins->ShowQuitConfirmMenu();
+  if (MayPress(Button::PauseMenuQuit) && MenuMngr::ins) MenuMngr::ins->ShowQuitConfirmMenu();
 }
 
 void Roby::BtnQuitConfirmOkClick() {
-  if (robyState == States::MenuPause) engine::SceneManager::LoadScene(kWelcomeScene);
+  if (MayPress(Button::QuitConfirmOk)) engine::SceneManager::LoadScene(kWelcomeScene);
 }
 
 void Roby::BtnQuitConfirmCancelClick() {
-  if (robyState == States::MenuPause && MenuMngr::ins) MenuMngr::ins->HideQuitConfirmMenu();
+  if (MayPress(Button::QuitConfirmCancel) && MenuMngr::ins) MenuMngr::ins->HideQuitConfirmMenu();
 }
 
 void Roby::VideoFinished() {
   if (robyState == States::MenuStore) {
-    BtnCargoCloseClick();
+    CloseCargoMenu();
     const int n = MenuMngr::ins ? MenuMngr::ins->iCargoSellCoinTotal : 0;
     if (MenuMngr::ins) MenuMngr::ins->SellCargo(2 * n);
     ShowInformation(
@@ -940,7 +1012,7 @@ void Roby::VideoFinished() {
   }
   if (robyState == States::MenuBank && US::ins) {
     US::ins->iCoinCount += US::ins->iBankVideoReward;
-    BtnBankCancelClick();
+    CloseBankMenu();
     ShowInformation("You earned " + std::to_string(US::ins->iBankVideoReward) + " coins", false);
   }
   UpdateUiCoinCount();
@@ -949,8 +1021,8 @@ void Roby::VideoFinished() {
 void Roby::VideoFailed() {
   // A late answer for a menu that has closed meanwhile changes nothing.
   if (robyState != States::MenuStore && robyState != States::MenuBank) return;
-  if (robyState == States::MenuStore) BtnCargoCloseClick();
-  if (robyState == States::MenuBank) BtnBankCancelClick();
+  if (robyState == States::MenuStore) CloseCargoMenu();
+  if (robyState == States::MenuBank) CloseBankMenu();
   ChangeRobyState(States::Ground);
   ShowInformation("Failed to load video", false);
 }
@@ -960,7 +1032,7 @@ void Roby::VideoFailed() {
 void Roby::BtnBombClick() {
   // Only from rest with a bomb at hand: a second press during the blast would
   // make the blast the state to come back to.
-  if (robyState != States::Ready || !AtRest() || !US::ins || US::ins->GetBombCount() < 1) return;
+  if (!MayPress(Button::Bomb) || !US::ins || US::ins->GetBombCount() < 1) return;
   ChangeRobyState(States::BombExplodeAnim);
   if (btnBomb) btnBomb->interactable = false;
 }
@@ -1004,7 +1076,7 @@ void Roby::BombExplode() {
 }
 
 void Roby::BombBuyClick() {
-  if (!US::ins) return;
+  if (!MayPress(Button::BombBuy) || !US::ins) return;
   US& us = *US::ins;
   const int price = us.GetBombBuyPrice();
   // A bomb beyond the capacity would be paid for and lost.
@@ -1019,9 +1091,9 @@ void Roby::BombBuyClick() {
 // ---------------------------------------------------------------- map
 
 void Roby::BtnMapClick() {
-  const bool open = robyState == States::Map;
   // As the button allows: the map opens only from rest while nothing else pauses.
-  if (!open && (Paused() || (robyState != States::Ground && robyState != States::Ready))) return;
+  if (!MayPress(Button::Map)) return;
+  const bool open = robyState == States::Map;
   if (open) {
     ChangeRobyState(lastRobyState);
     if (MenuMngr::ins) MenuMngr::ins->ShowMenuGame();
@@ -1097,13 +1169,15 @@ void Roby::Teleport(float fTelX, float fTelY, bool bFree) {
 }
 
 void Roby::BtnTeleportToHomeClick() {
-  // The explosion pauses play and must run to its end.
-  if (robyState == States::BombExplodeAnim) return;
+  // Not over another menu, whose closer would then wait for a state the jump
+  // has left; the explosion pauses play and runs to its end.
+  if (!MayPress(Button::Teleport)) return;
   if (MenuMngr::ins) MenuMngr::ins->ShowTeleportBaseMenu(false);
   SetPaused(true);
 }
 
 void Roby::BtnTeleportBaseTeleportClick(int iBtn) {
+  if (!MayPress(Button::TeleportBaseTeleport)) return;
   if (US::ins && iBtn >= 1 && iBtn <= US::iMapFavCount) {
     const auto i = static_cast<size_t>(iBtn - 1);
     // A free slot's row cannot be pressed; its 0,0 is no place to go.
@@ -1117,10 +1191,14 @@ void Roby::BtnTeleportBaseTeleportClick(int iBtn) {
     else if (US::ins->fTeleportLastY <= 2)  // y above 2: never left by a jump yet
       Teleport(US::ins->fTeleportLastX, US::ins->fTeleportLastY, true);
   }
-  BtnTeleportBaseCloseClick();
+  CloseTeleportBaseMenu();
 }
 
 void Roby::BtnTeleportBaseCloseClick() {
+  if (MayPress(Button::TeleportBaseClose)) CloseTeleportBaseMenu();
+}
+
+void Roby::CloseTeleportBaseMenu() {
   if (MenuMngr::ins) MenuMngr::ins->HideTeleportBaseMenu();
   SetPaused(false);
 }

@@ -162,6 +162,38 @@ class Roby : public engine::Behaviour {
   void UpdateTeleportButton();
   void UpdateUiBomb();
 
+  // The robot's buttons, each handled by the Btn... operation of its name.
+  enum class Button {
+    Action,
+    Drill,
+    Bomb,
+    BombBuy,
+    Cargo,
+    Map,
+    Pause,
+    Teleport,
+    ShowInfOk,
+    MenuSaveOk,
+    MenuSaveCancel,
+    GasStationClose,
+    Store_1Close,
+    CargoClose,
+    CargoWatchVideo,
+    BankOk,
+    BankCancel,
+    PauseMenuResume,
+    PauseMenuQuit,
+    QuitConfirmOk,
+    QuitConfirmCancel,
+    TeleportBaseTeleport,
+    TeleportBaseClose
+  };
+  // Whether the button's handler acts now. Every handler asks this first, so
+  // a key or a controller reaching a handler the screen does not show changes
+  // nothing: a menu opens only from play at rest, a closer only acts on its
+  // own menu, and a dialog lying over a state lets only its own buttons act.
+  bool MayPress(Button button) const;
+
   void BtnShowInfOkClick();
   void ShowInformation(const std::string& sInf, bool bRate);
   void BtnMenuSaveOk();
@@ -211,6 +243,11 @@ class Roby : public engine::Behaviour {
   engine::SpriteRenderer* sr_ = nullptr;
 
   void UpdateTutorial();
+  // The work of the handlers of the same name, for the callers that have
+  // checked the state themselves.
+  void CloseCargoMenu();
+  void CloseBankMenu();
+  void CloseTeleportBaseMenu();
   // Play runs: no dialog holds it and no rescue is on its way.
   bool AtRest() const;
   void PlayEngineSound(float fPitch, float fVolume);

@@ -73,6 +73,8 @@ void MenuAnim::StartAnim(MenuAnimTypes menuAnimType, MenuAnimCallBack* callBack,
   SetPos(fAnimX, fAnimY);
 }
 
+bool MenuAnim::IsOpen() const { return gameObject && gameObject->ActiveSelf() && bGameObjectActiveOnAnimEnd; }
+
 void MenuAnim::Update() {
   // Hidden panels are not updated: the engine only calls active objects.
   if (!bAnimating) return;

@@ -44,6 +44,8 @@ class MenuAnim : public engine::Behaviour {
 
   void StartAnim(MenuAnimTypes menuAnimType, MenuAnimCallBack* menuAnimCallBack);
   void StartAnim(MenuAnimTypes menuAnimType, MenuAnimCallBack* menuAnimCallBack, float fAnimTimeTotal);
+  // Shown and not on its way out: the panel is up or coming in.
+  bool IsOpen() const;
 
   void Update() override;
 

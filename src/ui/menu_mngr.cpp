@@ -345,6 +345,10 @@ void MenuMngr::BtnDownloadBrimvale() {
 
 // ---------------------------------------------------------------- teleport-base menu
 
+bool MenuMngr::IsInformationOpen() const { return maInformation && maInformation->IsOpen(); }
+bool MenuMngr::IsQuitConfirmOpen() const { return maQuitConfirm && maQuitConfirm->IsOpen(); }
+bool MenuMngr::IsTeleportBaseOpen() const { return maTeleportBase && maTeleportBase->IsOpen(); }
+
 void MenuMngr::ShowTeleportBaseMenu(bool bBase) {
   UpdateTeleportBaseMenu(bBase);
   Slide(maGame, Anim::CenterToBottom);

@@ -131,6 +131,12 @@ class MenuMngr : public engine::Behaviour {
   std::array<engine::UiText*, kTeleportRows> listTxTeleportPrice{};         ///< their prices, in stones
   bool bTeleportBase = false;  ///< the menu was last filled in its base form (at the teleport station)
 
+  // The panels that lie over a robot state rather than being one: the robot's
+  // buttons ask which of them is up.
+  bool IsInformationOpen() const;
+  bool IsQuitConfirmOpen() const;
+  bool IsTeleportBaseOpen() const;
+
   void ShowTeleportBaseMenu(bool bBase);
   void HideTeleportBaseMenu();
   void UpdateTeleportBaseMenu(bool bBase);
