@@ -49,15 +49,80 @@ enum class Key {
   A,
   S,
   D,
+  // Added later: the values above are kept in recorded replays.
+  C,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  N,
+  O,
+  Q,
+  R,
+  U,
+  V,
+  X,
+  Y,
+  Z,
+  Tab,
+  Backspace,
+  LeftShift,
+  RightShift,
+  LeftCtrl,
+  RightCtrl,
+  Minus,
+  Equals,
+  Comma,
+  Period,
+  Slash,
   Count
 };
 
+// A game controller's buttons, named by their place on an Xbox-style pad
+// (A at the bottom of the four face buttons). The d-pad feeds the axes.
+// Triggers count as buttons once pulled past half.
+enum class PadButton {
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Start,
+  LeftStick,
+  RightStick,
+  LeftShoulder,
+  RightShoulder,
+  LeftTrigger,
+  RightTrigger,
+  Count
+};
+
+// What the player used last: the pointer (mouse), a finger, the keyboard or
+// a game controller. Focus frames and key hints follow it.
+enum class InputDevice { Pointer, Touch, Keyboard, Controller };
+
+// Short names for hints and the settings page ("Esc", "E", "LB").
+const char* KeyName(Key key);
+const char* PadButtonName(PadButton button);
+
 // One write of the host into Input, as a replay keeps it.
 struct InputEvent {
-  enum class Kind : std::uint8_t { Key, MouseButton, MousePosition, Controller, Touch, ScreenSize };
+  enum class Kind : std::uint8_t {
+    Key,
+    MouseButton,
+    MousePosition,
+    Controller,
+    Touch,
+    ScreenSize,
+    PadButton
+  };
   Kind kind = Kind::Key;
-  int a = 0;    ///< Key: the key; MouseButton: the button; Touch: the finger; ScreenSize: the width
-  int b = 0;    ///< Key, MouseButton: 1 down, 0 up; Touch: the TouchPhase; ScreenSize: the height
+  int a = 0;  ///< Key: the key; MouseButton, PadButton: the button; Touch: the finger; ScreenSize: the width
+  int b = 0;  ///< Key, MouseButton, PadButton: 1 down, 0 up; Touch: the TouchPhase; ScreenSize: the height
   float x = 0;  ///< MousePosition, Touch: pixels; Controller: the horizontal axis
   float y = 0;  ///< MousePosition, Touch: pixels; Controller: the vertical axis
   bool operator==(const InputEvent&) const = default;
@@ -85,6 +150,15 @@ class Input {
   static bool GetKeyDown(Key key);
   static bool GetKey(Key key);
   static bool GetKeyUp(Key key);
+  // Any key that went down this frame (the lowest), for rebinding; false when none.
+  static bool AnyKeyDown(Key& key);
+
+  static bool GetPadButtonDown(PadButton button);
+  static bool GetPadButton(PadButton button);
+  static bool GetPadButtonUp(PadButton button);
+  static bool AnyPadButtonDown(PadButton& button);
+
+  static InputDevice lastDevice();
 
   static RuntimePlatform platform();
   static bool IsTouchPlatform() { return platform() != RuntimePlatform::Desktop; }
@@ -100,6 +174,11 @@ class Input {
   static void SetMousePosition(Vec2 pixels);
   // Stick or d-pad, each axis -1..1; values within the dead zone count as 0.
   static void SetControllerAxes(float horizontal, float vertical);
+  static void SetPadButton(PadButton button, bool down);
+  // The game asks for a short rumble (strength 0..1); the host takes it
+  // once and plays it on the controller used last, if it can.
+  static void RequestRumble(float strength, float seconds);
+  static bool TakeRumble(float& strength, float& seconds);
   // Touches: the host reports each finger's change; Began, Moved, Ended or Canceled.
   static void SetTouch(int fingerId, Vec2 pixels, TouchPhase phase);
   static void SetScreenSize(int width, int height);

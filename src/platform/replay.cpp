@@ -87,6 +87,9 @@ std::string Replay::Write() const {
         case InputEvent::Kind::ScreenSize:
           out += "s " + std::to_string(e.a) + " " + std::to_string(e.b) + "\n";
           break;
+        case InputEvent::Kind::PadButton:
+          out += "g " + std::to_string(e.a) + " " + std::to_string(e.b) + "\n";
+          break;
       }
     }
     out += single ? "f " + Float(s.seconds) + "\n" : "n " + std::to_string(s.count) + "\n";
@@ -226,6 +229,9 @@ std::optional<Replay> Replay::Read(std::string_view text, std::string& error) {
     } else if (cmd == "k") {
       e.kind = InputEvent::Kind::Key;
       ok = Int(w.Next(), e.a, 0, static_cast<int>(Key::Count) - 1) && Int(w.Next(), e.b, 0, 1);
+    } else if (cmd == "g") {
+      e.kind = InputEvent::Kind::PadButton;
+      ok = Int(w.Next(), e.a, 0, static_cast<int>(PadButton::Count) - 1) && Int(w.Next(), e.b, 0, 1);
     } else if (cmd == "m") {
       e.kind = InputEvent::Kind::MouseButton;
       ok = Int(w.Next(), e.a, 0, 2) && Int(w.Next(), e.b, 0, 1);

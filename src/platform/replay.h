@@ -21,7 +21,8 @@ namespace underdig {
 //   scene Welcome              the scene it started in
 //   dt 1.111112p-6             the frame time from here on, a hex float
 //   k 20 1                     key 20 went down (m: mouse button, p: mouse
-//                              position, c: controller axes, t: touch, s: screen size)
+//                              position, c: controller axes, g: controller
+//                              button, t: touch, s: screen size)
 //   n 12                       12 frames; the events above go before the first
 //   f 1.0b6cdp-6               one frame of this length, which holds from here on
 //   h 0123456789abcdef         the recorder's state hash after the frames so far

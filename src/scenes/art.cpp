@@ -51,7 +51,7 @@ const std::vector<std::string>& Art::IconNames() {
       "spriteDrillDisabled", "spriteIconBomb",        "spriteIconTeleport",  "spriteIconMap",
       "spriteIconPause",     "spriteIconCargoButton", "spriteArrowLeft",     "spriteArrowRight",
       "spriteArrowUp",       "spriteArrowDown",       "spriteMineralUnkown", "spriteUiButton",
-      "spriteUiPanel"};
+      "spriteUiPanel",       "spriteUiFocus"};
   return names;
 }
 
@@ -183,6 +183,7 @@ void Art::Build() {
   Add(icons[14], MineralUnknown());
   Add(icons[15], UiButtonFace());
   Add(icons[16], UiPanelFrame());
+  Add(icons[17], UiFocusFrame());
 }
 
 void Art::BuildLooks() {

@@ -36,6 +36,7 @@ class Art {
   static constexpr int kPixelsPerUnit = 16;
   static constexpr int kCellPixels = 16;
   static constexpr int kRobotFrames = 4;     ///< frames in each robot list
+  static constexpr int kUiFocusBorder = 5;   ///< frame width of spriteUiFocus, art pixels
   static constexpr int kUiFrameBorder = 4;   ///< frame width of spriteUiButton and spriteUiPanel, art pixels
   static constexpr float kGroundY = 0.825f;  ///< y of the robot on the surface, world units
   static constexpr float kGrassTopY = 0.5f;  ///< top edge of the grass row, world units

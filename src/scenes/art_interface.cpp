@@ -275,4 +275,24 @@ Image UiPanelFrame() {
   return img;
 }
 
+Image UiFocusFrame() {
+  // A bright double ring around a clear middle, drawn over the focused
+  // button: ink, gold, light, gold, ink from the edge in.
+  const Px gold = Rgb(255, 196, 40), light = Rgb(255, 250, 214);
+  return Frame16([&](int, int, int ring) -> Px {
+    switch (ring) {
+      case 0:
+      case 4:
+        return kInk;
+      case 1:
+      case 3:
+        return gold;
+      case 2:
+        return light;
+      default:
+        return 0;
+    }
+  });
+}
+
 }  // namespace underdig::art

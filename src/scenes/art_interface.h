@@ -24,5 +24,7 @@ engine::Image MineralUnknown();
 // and a panel.
 engine::Image UiButtonFace();
 engine::Image UiPanelFrame();
+// The keyboard focus frame: a ring five art pixels wide, clear inside.
+engine::Image UiFocusFrame();
 
 }  // namespace underdig::art

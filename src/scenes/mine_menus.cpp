@@ -58,8 +58,8 @@ void BuildGasStation(Scene& scene, MenuMngr& m, Roby& roby) {
   for (const Offer& o : offers)
     m.*o.field =
         ui_kit::Button(scene, o.name, p, o.at, {300, 76}, o.caption, [&m, buy = o.buy] { (m.*buy)(); });
-  ui_kit::Button(scene, "btnGasStationClose", p, {0, -145}, {200, 64}, "Close",
-                 [&roby] { roby.BtnGasStationCloseClick(); });
+  ui_kit::Focus(p, ui_kit::Button(scene, "btnGasStationClose", p, {0, -145}, {200, 64}, "Close",
+                                  [&roby] { roby.BtnGasStationCloseClick(); }));
 }
 
 void BuildCargo(Scene& scene, const Art& art, MenuMngr& m, Roby& roby) {
@@ -80,8 +80,8 @@ void BuildCargo(Scene& scene, const Art& art, MenuMngr& m, Roby& roby) {
   }
   m.txCargoPriceTotal = Text(scene, p, "txCargoPriceTotal", {0, -135}, {700, 44});
   const float row = -200;
-  ui_kit::Button(scene, "btnCargoClose", p, {-290, row}, {150, 64}, "Close",
-                 [&roby] { roby.BtnCargoCloseClick(); });
+  engine::UiButton* close = ui_kit::Button(scene, "btnCargoClose", p, {-290, row}, {150, 64}, "Close",
+                                           [&roby] { roby.BtnCargoCloseClick(); });
   m.btnCargoSell = ui_kit::Button(scene, "btnCargoSell", p, {-125, row}, {150, 64}, "Sell",
                                   [&m] { m.BtnCargoSellClick(); });
   m.btnCargoWatch = ui_kit::Button(scene, "btnCargoWatch", p, {65, row}, {200, 64}, "Sell x2",
@@ -89,6 +89,8 @@ void BuildCargo(Scene& scene, const Art& art, MenuMngr& m, Roby& roby) {
   m.goBtnCargoNext = ui_kit::Button(scene, "btnCargoNext", p, {265, row}, {170, 64}, "Shop >", [&m] {
                        m.BtnCargoNextClick();
                      })->gameObject;
+  ui_kit::Focus(p, close,
+                {m.btnCargoSell, m.btnCargoWatch, m.goBtnCargoNext->GetComponent<engine::UiButton>(), close});
   const std::vector<const engine::Sprite*>& items = art.SubItems();
   struct Key {
     const char* go;
@@ -145,8 +147,8 @@ void BuildStore(Scene& scene, MenuMngr& m, Roby& roby) {
   }
   ui_kit::Button(scene, "btnStore_1Prev", p, {-150, -205}, {200, 64}, "< Cargo",
                  [&m] { m.BtnStore_1PrevClick(); });
-  ui_kit::Button(scene, "btnStore_1Close", p, {150, -205}, {200, 64}, "Close",
-                 [&roby] { roby.BtnStore_1CloseClick(); });
+  ui_kit::Focus(p, ui_kit::Button(scene, "btnStore_1Close", p, {150, -205}, {200, 64}, "Close",
+                                  [&roby] { roby.BtnStore_1CloseClick(); }));
 }
 
 // A dialog with a message and two buttons side by side.
@@ -157,7 +159,8 @@ MenuAnim* Dialog(Scene& scene, const std::string& name, const std::string& messa
   SceneObject* p = d->gameObject;
   Text(scene, p, name + "Text", {0, 50}, {600, 150})->text = message;
   ui_kit::Button(scene, okName, p, {-130, -100}, {220, 64}, ok, std::move(onOk));
-  ui_kit::Button(scene, cancelName, p, {130, -100}, {220, 64}, "Cancel", std::move(onCancel));
+  ui_kit::Focus(p,
+                ui_kit::Button(scene, cancelName, p, {130, -100}, {220, 64}, "Cancel", std::move(onCancel)));
   return d;
 }
 
@@ -186,12 +189,13 @@ void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby) {
                                [&roby] { roby.BtnBankOkClick(); });
   m.btnBankCancel = ui_kit::Button(scene, "btnBankCancel", bank, {130, -105}, {220, 64}, "Cancel",
                                    [&roby] { roby.BtnBankCancelClick(); });
+  ui_kit::Focus(bank, m.btnBankCancel);
 
   m.maPause = ui_kit::Panel(scene, "maPause", {520, 470}, true);
   SceneObject* pause = m.maPause->gameObject;
   Title(scene, pause, "txPauseTitle", 190, "Paused");
-  ui_kit::Button(scene, "btnPauseMenuResume", pause, {0, 110}, {380, 64}, "Resume",
-                 [&roby] { roby.BtnPauseMenuResumeClick(); });
+  ui_kit::Focus(pause, ui_kit::Button(scene, "btnPauseMenuResume", pause, {0, 110}, {380, 64}, "Resume",
+                                      [&roby] { roby.BtnPauseMenuResumeClick(); }));
   m.txMusic = ui_kit::CaptionOf(
       ui_kit::Button(scene, "btnMusic", pause, {0, 35}, {380, 64}, "Music On", [&m] { m.BtnMusicClick(); }));
   m.txSoundFx = ui_kit::CaptionOf(ui_kit::Button(scene, "btnSoundFx", pause, {0, -40}, {380, 64},

@@ -11,6 +11,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/ui.h"
+#include "platform/engine/ui_focus.h"
 #include "platform/input.h"
 #include "robot/roby.h"
 #include "scenes/art.h"
@@ -246,8 +247,8 @@ void BuildDialogs(Scene& scene, MenuMngr& menus, Roby& roby, US& us) {
   menus.maInformation = ui_kit::Panel(scene, "maInformation", {680, 320}, true);
   SceneObject* info = menus.maInformation->gameObject;
   menus.txMenuInfText = ui_kit::Label(scene, "txMenuInfText", info, {0, 40}, {600, 190}, ui_kit::kTextSize);
-  ui_kit::Button(scene, "btnShowInfOk", info, {0, -106}, {200, 64}, "OK",
-                 [&roby] { roby.BtnShowInfOkClick(); });
+  ui_kit::Focus(info, ui_kit::Button(scene, "btnShowInfOk", info, {0, -106}, {200, 64}, "OK",
+                                     [&roby] { roby.BtnShowInfOkClick(); }));
   menus.btnRate =
       ui_kit::Button(scene, "btnRate", info, {220, -106}, {180, 64}, "Rate", [&us] { us.Rate(); });
 
@@ -303,6 +304,10 @@ void BuildMapMenu(Scene& scene, const Art& art, Roby& roby, MenuAnim& hud) {
                 art.Get("spriteIconCoin"));
   map->txSubTypePrice = ui_kit::Label(scene, "txSubTypePrice", map->imgSubTypePrice->gameObject, {16, 0},
                                       {60, 32}, ui_kit::kTextSize);
+  // The keys pan the map; the menu takes them only when asked, and gives them back on Esc.
+  engine::UiFocusScope* focus = ui_kit::Focus(menu, nullptr, {map->btnSubType});
+  focus->onRequest = true;
+  focus->onBack = [] { engine::UiFocus::Leave(); };
 }
 
 // The teleport-base menu: home or the last place left, then the five
@@ -325,8 +330,8 @@ void BuildTeleportBase(Scene& scene, const Art& art, MenuMngr& menus, Roby& roby
     price->align = engine::UiText::Align::Left;
     menus.listTxTeleportPrice[static_cast<size_t>(i)] = price;
   }
-  ui_kit::Button(scene, "btnTeleportBaseClose", p, {0, -212}, {200, 56}, "Close",
-                 [&roby] { roby.BtnTeleportBaseCloseClick(); });
+  ui_kit::Focus(p, ui_kit::Button(scene, "btnTeleportBaseClose", p, {0, -212}, {200, 56}, "Close",
+                                  [&roby] { roby.BtnTeleportBaseCloseClick(); }));
 }
 
 }  // namespace

@@ -115,8 +115,8 @@ void OfflineAds::ShowVideo(std::function<void(VideoResult)> done) {
   ui_kit::Label(*scene, "adVideoTitle", panel, {640, 420}, {760, 64}, 32)->text = "Sponsored video";
   run->countdown = ui_kit::Label(*scene, "adVideoCountdown", panel, {640, 340}, {760, 48}, 32);
   run->countdown->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(videoSeconds)));
-  ui_kit::Button(*scene, "btnAdSkip", panel, {640, 220}, {240, 64}, "Skip",
-                 [run] { run->Finish(VideoResult::Skipped); });
+  ui_kit::Focus(panel, ui_kit::Button(*scene, "btnAdSkip", panel, {640, 220}, {240, 64}, "Skip",
+                                      [run] { run->Finish(VideoResult::Skipped); }));
 }
 
 }  // namespace underdig

@@ -3,6 +3,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/ui.h"
+#include "platform/engine/ui_focus.h"
 #include "scenes/art.h"
 #include "ui/menu_anim.h"
 
@@ -89,6 +90,19 @@ engine::UiImage* Image(engine::Scene& scene, const std::string& name, SceneObjec
   img->sprite = sprite;
   img->raycastTarget = false;
   return img;
+}
+
+engine::UiFocusScope* Focus(SceneObject* panel, engine::UiButton* back,
+                            std::vector<engine::UiButton*> first) {
+  if (!engine::UiFocus::frameSprite) {
+    engine::UiFocus::frameSprite = Frame("spriteUiFocus");
+    engine::UiFocus::frameBorder = Art::kUiFocusBorder;
+    engine::UiFocus::framePixel = kFramePixel / 2;  // finer than the buttons' own frame
+  }
+  auto* scope = panel->AddComponent<engine::UiFocusScope>();
+  scope->back = back;
+  scope->first = std::move(first);
+  return scope;
 }
 
 engine::UiText* CaptionOf(engine::UiButton* button) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/color.h"
 #include "platform/engine/vec2.h"
@@ -11,6 +12,7 @@ namespace engine {
 class Scene;
 class SceneObject;
 class UiButton;
+class UiFocusScope;
 class UiImage;
 class UiText;
 struct Sprite;
@@ -55,6 +57,11 @@ engine::UiImage* Image(engine::Scene& scene, const std::string& name, engine::Sc
 engine::UiText* WorldLabel(engine::Scene& scene, const std::string& name, engine::SceneObject* parent,
                            engine::Vec2 center, engine::Vec2 size, float fontSize,
                            engine::Vec2 anchor = {0.5f, 0.5f});
+// Makes a panel one the keyboard and a controller move about in (see
+// engine::UiFocusScope): back is pressed by Esc, Backspace or B, first are
+// focused when it opens (the first that can be pressed).
+engine::UiFocusScope* Focus(engine::SceneObject* panel, engine::UiButton* back,
+                            std::vector<engine::UiButton*> first = {});
 // The caption text of a button made by Button.
 engine::UiText* CaptionOf(engine::UiButton* button);
 

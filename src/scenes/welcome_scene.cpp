@@ -59,6 +59,7 @@ void WelcomeScene::Build(engine::Scene& scene) {
   menu->maSlot = ui_kit::Panel(scene, "maSlot", {560, 380}, true);
   SceneObject* slots = menu->maSlot->gameObject;
   engine::UiText** captions[] = {&menu->txSlot0, &menu->txSlot1, &menu->txSlot2};
+  ui_kit::Focus(slots, nullptr);
   for (int i = 0; i < 3; ++i) {
     engine::UiButton* b =
         ui_kit::Button(scene, "btnSlot" + std::to_string(i), slots, {0, 110.0f - 110.0f * i}, {480, 84}, "",

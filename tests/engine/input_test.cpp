@@ -60,6 +60,57 @@ TEST_F(InputTest, DownAndUpLastExactlyOneFrame) {
   EXPECT_FALSE(Input::GetMouseButton(7));
 }
 
+// The device used last decides how the game shows its focus and hints:
+// a pressed key or pad button, a stick pushed past its dead zone, a mouse
+// moved or clicked, a finger.
+TEST_F(InputTest, TheDeviceUsedLastIsTheOneThatDidSomething) {
+  EXPECT_EQ(Input::lastDevice(), InputDevice::Pointer);
+  Input::SetKey(Key::E, true);
+  EXPECT_EQ(Input::lastDevice(), InputDevice::Keyboard);
+  Input::SetControllerAxes(0.1f, 0);  // resting off centre is no use
+  EXPECT_EQ(Input::lastDevice(), InputDevice::Keyboard);
+  Input::SetPadButton(PadButton::Start, true);
+  EXPECT_EQ(Input::lastDevice(), InputDevice::Controller);
+  EXPECT_TRUE(Input::GetPadButtonDown(PadButton::Start));
+  Input::SetKey(Key::E, false);  // letting go of a key is not using it
+  EXPECT_EQ(Input::lastDevice(), InputDevice::Controller);
+  Input::SetMousePosition({3, 4});
+  EXPECT_EQ(Input::lastDevice(), InputDevice::Pointer);
+  Input::SetControllerAxes(0, -0.9f);
+  EXPECT_EQ(Input::lastDevice(), InputDevice::Controller);
+  Input::SetMousePosition({3, 4});  // no move
+  EXPECT_EQ(Input::lastDevice(), InputDevice::Controller);
+  Input::SetTouch(1, {5, 5}, TouchPhase::Began);
+  EXPECT_EQ(Input::lastDevice(), InputDevice::Touch);
+  Input::SetMousePosition({5, 5});  // the mouse the system moves along with the finger
+  EXPECT_EQ(Input::lastDevice(), InputDevice::Touch);
+
+  Key key{};
+  PadButton pad{};
+  Input::BeginFrame();
+  EXPECT_FALSE(Input::AnyKeyDown(key));
+  EXPECT_FALSE(Input::AnyPadButtonDown(pad));
+  Input::SetKey(Key::Slash, true);
+  Input::SetPadButton(PadButton::LeftShoulder, true);
+  ASSERT_TRUE(Input::AnyKeyDown(key));
+  ASSERT_TRUE(Input::AnyPadButtonDown(pad));
+  EXPECT_EQ(key, Key::Slash);
+  EXPECT_EQ(pad, PadButton::LeftShoulder);
+  EXPECT_STREQ(KeyName(Key::Escape), "Esc");
+  EXPECT_STREQ(KeyName(Key::Slash), "/");
+  EXPECT_STREQ(PadButtonName(PadButton::LeftShoulder), "LB");
+
+  // A rumble asked for is taken once; two in a frame give the stronger.
+  float strength = 0, seconds = 0;
+  EXPECT_FALSE(Input::TakeRumble(strength, seconds));
+  Input::RequestRumble(0.3f, 0.2f);
+  Input::RequestRumble(0.8f, 0.1f);
+  ASSERT_TRUE(Input::TakeRumble(strength, seconds));
+  EXPECT_FLOAT_EQ(strength, 0.8f);
+  EXPECT_FLOAT_EQ(seconds, 0.2f);
+  EXPECT_FALSE(Input::TakeRumble(strength, seconds));
+}
+
 TEST_F(InputTest, TouchesCarryTheirPhasesAcrossFrames) {
   Input::SetTouch(3, {10, 20}, TouchPhase::Began);
   Input::SetTouch(3, {12, 20}, TouchPhase::Moved);  // same frame: still beginning

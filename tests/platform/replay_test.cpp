@@ -26,7 +26,8 @@ Replay Sample() {
   r.AddFrame(0.0173f, {{Kind::Touch, 3, static_cast<int>(TouchPhase::Moved), 10.25f, -3.5f},
                        {Kind::MousePosition, 0, 0, 1e-7f, 719.5f},
                        {Kind::MouseButton, 2, 0},
-                       {Kind::ScreenSize, 1024, 600}});
+                       {Kind::ScreenSize, 1024, 600},
+                       {Kind::PadButton, static_cast<int>(PadButton::RightTrigger), 1}});
   r.AddFrame(0.0f, {});
   return r;
 }
@@ -81,6 +82,7 @@ TEST(ReplayTest, DamagedFilesAreRefusedWithTheirLine) {
       {"wrong count", good.substr(0, good.rfind("end")) + "end 6\n", "counts 6 frames"},
       {"after the end", good + "n 1\n", "after the end"},
       {"key out of range", "underdig replay 1\ndt 1p-6\nk 999 1\nn 1\nend 1\n", "bad 'k'"},
+      {"pad button out of range", "underdig replay 1\ndt 1p-6\ng 12 1\nn 1\nend 1\n", "bad 'g'"},
       {"nan frame time", "underdig replay 1\ndt nan\nn 1\nend 1\n", "bad 'dt'"},
       {"infinite pointer", "underdig replay 1\ndt 1p-6\np inf 0\nn 1\nend 1\n", "bad 'p'"},
       {"frames without a time", "underdig replay 1\nn 1\nend 1\n", "before their frame time"},

@@ -8,6 +8,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/ui.h"
+#include "platform/engine/ui_focus.h"
 #include "platform/input.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
@@ -17,11 +18,13 @@ namespace underdig::engine {
 Engine::Engine() {
   Time::Reset();
   UiButton::pressed = nullptr;
+  UiFocus::Reset();
 }
 
 Engine::~Engine() {
   SceneManager::Unload();
   UiButton::pressed = nullptr;
+  UiFocus::Reset();
 }
 
 void Engine::Step(float frameSeconds) {
@@ -34,6 +37,7 @@ void Engine::Step(float frameSeconds) {
   if (Scene* scene = SceneManager::Current()) {
     scene->RunStarts();
     HandlePointer();
+    UiFocus::Step(*scene, dt);
     scene->RunUpdates();
     scene->RunRoutines(Time::frameCount, dt);
     scene->FlushDestroyed();

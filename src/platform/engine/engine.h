@@ -7,7 +7,8 @@ namespace underdig::engine {
 
 // Runs frames. One Step, after the host has written this frame's input:
 // time -> Start of behaviours not yet started -> pointer on the UI (button
-// events, so handlers find started managers) -> Update -> routines ->
+// events, so handlers find started managers) -> keyboard and controller
+// focus (UiFocus) -> Update -> routines ->
 // end-of-frame destroys -> pending scene load -> settings commit -> mixer
 // snapshot -> render list. Only one Engine exists at
 // a time; it owns the loaded scene and unloads it when it goes.

@@ -10,6 +10,7 @@
 #include "platform/engine/sprite.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/ui.h"
+#include "platform/engine/ui_focus.h"
 #include "platform/engine/ui_walk.h"
 
 namespace underdig::engine {
@@ -138,7 +139,29 @@ void RenderList::Build(const Scene& scene, int width, int height) {
     commands.reserve(items.size());
     for (const WorldItem& item : items) commands.push_back(std::move(world[item.index]));
   }
-  WalkUi(scene, w, h, [&](const UiNode& n) { CollectUi(n, commands); });
+  const UiButton* focused = UiFocus::Visible() ? UiFocus::Focused() : nullptr;
+  const SceneObject* focusObject = focused ? focused->gameObject : nullptr;
+  UiNode focusNode;
+  WalkUi(scene, w, h, [&](const UiNode& n) {
+    CollectUi(n, commands);
+    if (n.object == focusObject && n.ownRect) focusNode = n;
+  });
+  if (focusNode.object && UiFocus::frameSprite) {
+    // Over everything, a little outside the button, in the frame's whole pixels.
+    const float fit = std::min(focusNode.scale.x, focusNode.scale.y) * UiFocus::framePixel;
+    const int px = std::max(1, static_cast<int>(std::floor(fit + 1e-3f)));
+    const float out = static_cast<float>(px);
+    DrawCommand cmd;
+    cmd.kind = DrawCommand::Kind::Sprite;
+    cmd.sprite = UiFocus::frameSprite;
+    cmd.dst = {focusNode.screen.x - out, focusNode.screen.y - out, focusNode.screen.w + 2 * out,
+               focusNode.screen.h + 2 * out};
+    cmd.border = UiFocus::frameBorder;
+    cmd.borderScale = px;
+    cmd.ui = true;
+    cmd.source = &UiFocus::frameSprite;
+    commands.push_back(std::move(cmd));
+  }
 }
 
 }  // namespace underdig::engine

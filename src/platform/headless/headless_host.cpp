@@ -65,6 +65,23 @@ void HeadlessHost::SetAxes(float horizontal, float vertical) {
 void HeadlessHost::PressKey(Key key) { Input::SetKey(key, true); }
 void HeadlessHost::ReleaseKey(Key key) { Input::SetKey(key, false); }
 
+void HeadlessHost::TapKey(Key key) {
+  PressKey(key);
+  Step();
+  ReleaseKey(key);
+  Step();
+}
+
+void HeadlessHost::PressPad(PadButton button) { Input::SetPadButton(button, true); }
+void HeadlessHost::ReleasePad(PadButton button) { Input::SetPadButton(button, false); }
+
+void HeadlessHost::TapPad(PadButton button) {
+  PressPad(button);
+  Step();
+  ReleasePad(button);
+  Step();
+}
+
 void HeadlessHost::PointerDown(Vec2 p) {
   if (kind_ != RuntimePlatform::Desktop) {
     Input::SetTouch(0, p, TouchPhase::Began);

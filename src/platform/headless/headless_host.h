@@ -51,6 +51,12 @@ class HeadlessHost {
   void SetAxes(float horizontal, float vertical);
   void PressKey(Key key);
   void ReleaseKey(Key key);
+  // Press, one frame, release, one frame.
+  void TapKey(Key key);
+  // A game controller's buttons, the same way.
+  void PressPad(PadButton button);
+  void ReleasePad(PadButton button);
+  void TapPad(PadButton button);
 
   // Mouse (or the first finger on a touch platform) down or up at a point;
   // takes effect in the next Step.

@@ -41,14 +41,6 @@ std::optional<Key> KeyOf(SDL_Scancode code) {
       return Key::F11;
     case SDL_SCANCODE_F12:
       return Key::F12;
-    case SDL_SCANCODE_M:
-      return Key::M;
-    case SDL_SCANCODE_B:
-      return Key::B;
-    case SDL_SCANCODE_T:
-      return Key::T;
-    case SDL_SCANCODE_P:
-      return Key::P;
     case SDL_SCANCODE_0:
       return Key::Digit0;
     case SDL_SCANCODE_LEFT:
@@ -59,16 +51,37 @@ std::optional<Key> KeyOf(SDL_Scancode code) {
       return Key::Up;
     case SDL_SCANCODE_DOWN:
       return Key::Down;
-    case SDL_SCANCODE_W:
-      return Key::W;
-    case SDL_SCANCODE_A:
-      return Key::A;
-    case SDL_SCANCODE_S:
-      return Key::S;
-    case SDL_SCANCODE_D:
-      return Key::D;
+    case SDL_SCANCODE_TAB:
+      return Key::Tab;
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::Backspace;
+    case SDL_SCANCODE_LSHIFT:
+      return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+      return Key::RightShift;
+    case SDL_SCANCODE_LCTRL:
+      return Key::LeftCtrl;
+    case SDL_SCANCODE_RCTRL:
+      return Key::RightCtrl;
+    case SDL_SCANCODE_MINUS:
+      return Key::Minus;
+    case SDL_SCANCODE_EQUALS:
+      return Key::Equals;
+    case SDL_SCANCODE_COMMA:
+      return Key::Comma;
+    case SDL_SCANCODE_PERIOD:
+      return Key::Period;
+    case SDL_SCANCODE_SLASH:
+      return Key::Slash;
     default:
       break;
+  }
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
+    // The game's keys are not in the alphabet's order (the first ones came first).
+    static constexpr Key kLetters[] = {Key::A, Key::B, Key::C, Key::D, Key::E, Key::F, Key::G, Key::H, Key::I,
+                                       Key::J, Key::K, Key::L, Key::M, Key::N, Key::O, Key::P, Key::Q, Key::R,
+                                       Key::S, Key::T, Key::U, Key::V, Key::W, Key::X, Key::Y, Key::Z};
+    return kLetters[code - SDL_SCANCODE_A];
   }
   if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)  // SDL orders 1..9 then 0
     return static_cast<Key>(static_cast<int>(Key::Digit1) + (code - SDL_SCANCODE_1));
