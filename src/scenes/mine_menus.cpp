@@ -75,8 +75,7 @@ void BuildCargo(Scene& scene, const Art& art, MenuMngr& m, Roby& roby) {
     const std::string n = std::to_string(i);
     m.listImgMineral[k] =
         ui_kit::Image(scene, "imgMineral" + n, p, {x, y + 16}, {52, 52}, m.spriteMineralUnkown);
-    m.listTxMineral[k] =
-        ui_kit::Label(scene, "txMineral" + n, p, {x, y - 30}, {116, 28}, ui_kit::kSmallTextSize);
+    m.listTxMineral[k] = ui_kit::Label(scene, "txMineral" + n, p, {x, y - 32}, {118, 36}, ui_kit::kTextSize);
   }
   m.txCargoPriceTotal = Text(scene, p, "txCargoPriceTotal", {0, -135}, {700, 44});
   const float row = -200;
@@ -113,34 +112,43 @@ void BuildCargo(Scene& scene, const Art& art, MenuMngr& m, Roby& roby) {
   }
 }
 
-void BuildStore(Scene& scene, MenuMngr& m, Roby& roby) {
+void BuildStore(Scene& scene, const Art& art, MenuMngr& m, Roby& roby) {
   m.maStore_1 = ui_kit::Panel(scene, "maStore_1", {780, kTallPanel}, true);
   SceneObject* p = m.maStore_1->gameObject;
   Title(scene, p, "txStoreTitle", 215, "Upgrades");
+  // Each row shows what it sells, a picture and a short name over the offer.
   struct Row {
     const char* name;
+    const char* icon;
+    const char* label;
     const char* infoName;
     UiText* MenuMngr::*info;
     UiText* MenuMngr::*price;
     engine::UiButton* MenuMngr::*button;
     std::function<void()> buy;
   } rows[] = {
-      {"Cargo", "txStoreCargoInf", &MenuMngr::txStoreCargoInf, &MenuMngr::txStoreCargoPrice,
-       &MenuMngr::btnCargoUpgrade, [&m] { m.BtnCargoUpgradeClick(); }},
-      {"Drill", "txStoreDrillInf", &MenuMngr::txStoreDrillInf, &MenuMngr::txStoreDrillPrice,
-       &MenuMngr::btnDrillUpgrade, [&m] { m.BtnDrillUpgradeClick(); }},
-      {"Fuel", "txStoreFuelInf", &MenuMngr::txStoreFuelInf, &MenuMngr::txStoreFuelPrice,
-       &MenuMngr::btnFuelUpgrade, [&m] { m.BtnFuelUpgradeClick(); }},
-      {"BombCapacity", "txStoreBombCapacityInf", &MenuMngr::txStoreBombCapacityInf,
-       &MenuMngr::txStoreBombCapacityPrice, &MenuMngr::btnBombCapacity,
+      {"Cargo", "spriteIconCargo", "Hold", "txStoreCargoInf", &MenuMngr::txStoreCargoInf,
+       &MenuMngr::txStoreCargoPrice, &MenuMngr::btnCargoUpgrade, [&m] { m.BtnCargoUpgradeClick(); }},
+      {"Drill", "spriteDrillEneabled", "Drill", "txStoreDrillInf", &MenuMngr::txStoreDrillInf,
+       &MenuMngr::txStoreDrillPrice, &MenuMngr::btnDrillUpgrade, [&m] { m.BtnDrillUpgradeClick(); }},
+      {"Fuel", "spriteIconFuel", "Fuel tank", "txStoreFuelInf", &MenuMngr::txStoreFuelInf,
+       &MenuMngr::txStoreFuelPrice, &MenuMngr::btnFuelUpgrade, [&m] { m.BtnFuelUpgradeClick(); }},
+      {"BombCapacity", "spriteIconBomb", "Bomb bag", "txStoreBombCapacityInf",
+       &MenuMngr::txStoreBombCapacityInf, &MenuMngr::txStoreBombCapacityPrice, &MenuMngr::btnBombCapacity,
        [&m] { m.BtnStoreBombCapacityClick(); }},
-      {"BombBuy", "txStoreBombBuy", &MenuMngr::txStoreBombBuy, &MenuMngr::txStoreBombBuyPrice,
-       &MenuMngr::btnBombBuy, [&roby] { roby.BombBuyClick(); }},
+      {"BombBuy", "spriteIconBomb", "Bombs", "txStoreBombBuy", &MenuMngr::txStoreBombBuy,
+       &MenuMngr::txStoreBombBuyPrice, &MenuMngr::btnBombBuy, [&roby] { roby.BombBuyClick(); }},
   };
   float y = 145;
   for (const Row& r : rows) {
     const std::string n = r.name;
-    m.*r.info = Text(scene, p, r.infoName, {-120, y}, {500, 44}, UiText::Align::Left);
+    ui_kit::Image(scene, "imgStore" + n, p, {-342, y}, {48, 48}, art.Has(r.icon) ? art.Get(r.icon) : nullptr);
+    UiText* label =
+        ui_kit::Label(scene, "txStore" + n + "Name", p, {-90, y + 20}, {440, 20}, ui_kit::kSmallTextSize);
+    label->align = UiText::Align::Left;
+    label->color = {1.0f, 0.85f, 0.4f, 1};
+    label->text = r.label;
+    m.*r.info = Text(scene, p, r.infoName, {-90, y - 10}, {440, 36}, UiText::Align::Left);
     m.*r.price = Text(scene, p, "txStore" + n + "Price", {185, y}, {100, 44}, UiText::Align::Right);
     m.*r.button = ui_kit::Button(scene, "btnStore" + n, p, {305, y}, {120, 60}, "Buy", r.buy);
     y -= 70;
@@ -169,7 +177,7 @@ MenuAnim* Dialog(Scene& scene, const std::string& name, const std::string& messa
 void BuildTradeMenus(Scene& scene, const Art& art, MenuMngr& menus, Roby& roby) {
   BuildGasStation(scene, menus, roby);
   BuildCargo(scene, art, menus, roby);
-  BuildStore(scene, menus, roby);
+  BuildStore(scene, art, menus, roby);
 }
 
 void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby) {

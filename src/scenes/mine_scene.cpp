@@ -17,6 +17,7 @@
 #include "scenes/art.h"
 #include "scenes/mine_camera_pan.h"
 #include "scenes/mine_menus.h"
+#include "scenes/portrait_layout.h"
 #include "scenes/save_status_line.h"
 #include "scenes/sound_setup.h"
 #include "scenes/ui_kit.h"
@@ -149,7 +150,7 @@ Roby* BuildRobot(Scene& scene, const Art& art) {
 // The heads-up display, shown throughout the game, in one row under the
 // banner's strip: coins, fuel and free cargo slots from the left, the robot's
 // cell before the pause button at the right. Menus stay below it.
-MenuAnim* BuildHud(Scene& scene, const Art& art, Roby& roby) {
+MenuAnim* BuildHud(Scene& scene, const Art& art, Roby& roby, PortraitLayout& portrait) {
   MenuAnim* common = ui_kit::Panel(scene, "maCommon", {1280, 720}, false);
   SceneObject* p = common->gameObject;
   const Vec2 topLeft{0, 1};
@@ -184,15 +185,20 @@ MenuAnim* BuildHud(Scene& scene, const Art& art, Roby& roby) {
     left += b.width + 8;
   }
   // Readable over the buildings and the rock alike.
-  boxAt("txCurPosBg", {1080, y}, 196, {1, 1});
+  engine::UiImage* posBg = boxAt("txCurPosBg", {1080, y}, 196, {1, 1});
   roby.txCurPos = ui_kit::Label(scene, "txCurPos", p, {1080, y}, {176, 40}, ui_kit::kTextSize, {1, 1});
+  // Upright, the row is too narrow for four boxes: the position goes under the coins.
+  const Vec2 under{16 + 98, y - 56};
+  portrait.Add(posBg->gameObject->GetComponent<engine::UiRect>(), under, topLeft);
+  portrait.Add(roby.txCurPos->gameObject->GetComponent<engine::UiRect>(), under, topLeft);
   return common;
 }
 
 // The game screen's own buttons: the arrows at the bottom left, the action
 // button in the middle, the robot's buttons at the bottom right, pause at the
 // top right under the banner's strip.
-MenuAnim* BuildButtonBar(Scene& scene, const Art& art, Roby& roby, InputMngr& input) {
+MenuAnim* BuildButtonBar(Scene& scene, const Art& art, Roby& roby, InputMngr& input,
+                         PortraitLayout& portrait) {
   MenuAnim* bar = ui_kit::Panel(scene, "maGame", {1280, 720}, false);
   SceneObject* p = bar->gameObject;
   const Vec2 bottomLeft{0, 0}, bottom{0.5f, 0}, bottomRight{1, 0}, topRight{1, 1};
@@ -219,6 +225,8 @@ MenuAnim* BuildButtonBar(Scene& scene, const Art& art, Roby& roby, InputMngr& in
       scene, "btnAction", p, {640, 50}, {280, 64}, "", [&roby] { roby.BtnActionClick(); }, bottom);
   roby.txAction = ui_kit::CaptionOf(roby.btnAction);
   roby.btnAction->gameObject->SetActive(false);
+  // Upright, the arrows and the robot's buttons leave no room beside it: it rises above them.
+  portrait.Add(roby.btnAction->gameObject->GetComponent<engine::UiRect>(), {640, 210}, bottom);
 
   auto icon = [&](const char* name, Vec2 at, const char* sprite, std::function<void()> onClick, Vec2 anchor) {
     return ui_kit::IconButton(scene, name, p, at, 72, art.Get(sprite), std::move(onClick), anchor);
@@ -243,7 +251,7 @@ MenuAnim* BuildButtonBar(Scene& scene, const Art& art, Roby& roby, InputMngr& in
   return bar;
 }
 
-void BuildDialogs(Scene& scene, MenuMngr& menus, Roby& roby, US& us) {
+void BuildDialogs(Scene& scene, MenuMngr& menus, Roby& roby, US& us, PortraitLayout& portrait) {
   menus.maInformation = ui_kit::Panel(scene, "maInformation", {680, 320}, true);
   SceneObject* info = menus.maInformation->gameObject;
   menus.txMenuInfText = ui_kit::Label(scene, "txMenuInfText", info, {0, 40}, {600, 190}, ui_kit::kTextSize);
@@ -254,6 +262,8 @@ void BuildDialogs(Scene& scene, MenuMngr& menus, Roby& roby, US& us) {
 
   menus.txShortInformation = ui_kit::WorldLabel(scene, "txShortInformation", nullptr, {640, 560}, {780, 40},
                                                 ui_kit::kTextSize, {0.5f, 1});
+  // Upright, clear of the HUD's second row.
+  portrait.Add(menus.txShortInformation->gameObject->GetComponent<engine::UiRect>(), {640, 530}, {0.5f, 1});
 }
 
 // The map view: the map button on a layer of its own, so it stays while the
@@ -374,9 +384,10 @@ void MineScene::Build(Scene& scene) {
   Roby* roby = BuildRobot(scene, art);
 
   MenuMngr* menus = scene.CreateObject("MenuMngr")->AddComponent<MenuMngr>();
-  menus->maCommon = BuildHud(scene, art, *roby);
-  menus->maGame = BuildButtonBar(scene, art, *roby, *input);
-  BuildDialogs(scene, *menus, *roby, *US::ins);
+  PortraitLayout* portrait = scene.CreateObject("PortraitLayout")->AddComponent<PortraitLayout>();
+  menus->maCommon = BuildHud(scene, art, *roby, *portrait);
+  menus->maGame = BuildButtonBar(scene, art, *roby, *input, *portrait);
+  BuildDialogs(scene, *menus, *roby, *US::ins, *portrait);
   BuildTradeMenus(scene, art, *menus, *roby);
   BuildGameMenus(scene, *menus, *roby);
   scene.CreateObject("ReeloAdsMngr")->AddComponent<ReeloAdsMngr>();

@@ -53,7 +53,9 @@ void WelcomeScene::Build(engine::Scene& scene) {
   if (!art.RobotDriveSide().empty())
     AddSprite(scene, "Roby", art.RobotDriveSide().front(), "Robot", {0, Art::kGroundY, 0});
 
-  ui_kit::WorldLabel(scene, "txTitle", nullptr, {640, 650}, {700, 80}, 64, {0.5f, 1})->text = "Underdig";
+  engine::UiText* title = ui_kit::WorldLabel(scene, "txTitle", nullptr, {640, 650}, {700, 80}, 64, {0.5f, 1});
+  title->text = "Underdig";
+  title->bold = true;
 
   auto* menu = scene.CreateObject("MenuWelcome")->AddComponent<MenuWelcome>();
   menu->maSlot = ui_kit::Panel(scene, "maSlot", {560, 380}, true);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine_fixture.h"
+#include "platform/engine/sprite.h"
 #include "platform/engine/ui.h"
 
 namespace underdig::engine {
@@ -37,14 +38,14 @@ class UiLayoutTest : public EngineTest {
 };
 
 TEST_F(UiLayoutTest, ACleanLayoutFitsEveryWindow) {
-  // An 800 wide dialog with two touching buttons and their captions, and a
-  // HUD label glued to the top right corner.
+  // An 800 wide dialog with two buttons side by side and their captions, and
+  // a HUD label glued to the top right corner.
   SceneObject* dialog = Rect("maInfo", {640, 360}, {800, 400});
   dialog->AddComponent<UiImage>();
   Label("txInfo", {0, 80}, {760, 160}, "Welcome", dialog);
-  SceneObject* ok = Button("btnOk", {-100, -120}, {200, 80}, dialog);
+  SceneObject* ok = Button("btnOk", {-104, -120}, {200, 80}, dialog);
   Label("tx", {0, 0}, {200, 80}, "OK", ok);
-  SceneObject* no = Button("btnNo", {100, -120}, {200, 80}, dialog);
+  SceneObject* no = Button("btnNo", {104, -120}, {200, 80}, dialog);
   Label("tx", {0, 10}, {200, 40}, "No", no);
   Label("txCount", {0, -20}, {200, 40}, "3 left", no);  // same button: may overlap its caption
   SceneObject* coins = Label("txCoins", {1200, 690}, {140, 40}, "100");
@@ -75,7 +76,7 @@ TEST_F(UiLayoutTest, ControlsPokingOutOfTheWindowAreNamed) {
 
 TEST_F(UiLayoutTest, OverlappingButtonsAndTextsAreNamedUnlessTheyBelongTogether) {
   Button("btnA", {200, 200}, {100, 100});
-  Button("btnB", {299, 200}, {100, 100});  // 1 px shared: touching
+  Button("btnB", {302, 200}, {100, 100});  // 2 px clear of btnA
   Button("btnC", {200, 298}, {100, 100});  // 2 px into btnA
   SceneObject* off = Button("btnOff", {200, 200}, {100, 100});
   off->GetComponent<UiButton>()->enabled = false;
@@ -92,6 +93,35 @@ TEST_F(UiLayoutTest, OverlappingButtonsAndTextsAreNamedUnlessTheyBelongTogether)
   // A text below another's object still counts against strangers.
   EXPECT_THAT(problems[2], HasSubstr("texts txTitle/txSub"));
   EXPECT_THAT(problems[2], HasSubstr("txOver"));
+}
+
+TEST_F(UiLayoutTest, BoxesThatTouchAreNamed) {
+  static const Sprite frame{};
+  auto framed = [&](const char* name, Vec2 center, Vec2 size, SceneObject* parent = nullptr) {
+    SceneObject* o = Rect(name, center, size, parent);
+    auto* img = o->AddComponent<UiImage>();
+    img->sprite = &frame;
+    img->border = 2;
+    return o;
+  };
+  // A row of HUD boxes: edge to edge, then 1 px apart, then 2 px apart.
+  framed("imgCoins", {100, 680}, {100, 40});
+  framed("imgFuel", {200, 680}, {100, 40});   // meets imgCoins
+  framed("imgCargo", {301, 680}, {100, 40});  // 1 px from imgFuel
+  framed("imgPos", {403, 680}, {100, 40});    // 2 px from imgCargo: clear
+  // A framed panel with a button well inside it and one flush against its edge from outside.
+  SceneObject* panel = framed("maGas", {640, 300}, {400, 300});
+  Button("btnIn", {0, 0}, {100, 60}, panel);
+  Button("btnOut", {890, 300}, {100, 60});  // its left edge on the panel's right edge
+  Rect("imgPlain", {1000, 300}, {100, 60})->AddComponent<UiImage>();  // no frame: no box
+  const auto problems = LayoutProblems(scene(), 1280, 720);
+  ASSERT_THAT(problems, SizeIs(3));
+  EXPECT_THAT(problems[0], HasSubstr("boxes imgCoins"));
+  EXPECT_THAT(problems[0], HasSubstr("imgFuel"));
+  EXPECT_THAT(problems[1], HasSubstr("boxes imgFuel"));
+  EXPECT_THAT(problems[1], HasSubstr("imgCargo"));
+  EXPECT_THAT(problems[2], HasSubstr("maGas"));
+  EXPECT_THAT(problems[2], HasSubstr("btnOut"));
 }
 
 TEST_F(UiLayoutTest, PanelsSlidAwayAreLeftOutWithEverythingOnThem) {

@@ -30,6 +30,7 @@ struct DrawCommand {
   float fontSize = 0;            ///< screen pixels
   int align = 0;                 ///< -1 left, 0 centre, 1 right
   Color outline{0, 0, 0, 0};     ///< Text: ring of one font dot round the glyphs; alpha 0 for none
+  bool bold = false;             ///< Text: glyphs drawn again one font dot to the right
   const void* source = nullptr;  ///< the component it came from (tests)
 };
 

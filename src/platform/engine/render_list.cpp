@@ -97,6 +97,7 @@ void CollectUi(const UiNode& n, std::vector<DrawCommand>& out) {
     cmd.fontSize = txt->fontSize * n.scale.y;
     cmd.align = static_cast<int>(txt->align);
     cmd.outline = txt->outline;
+    cmd.bold = txt->bold;
     cmd.ui = true;
     cmd.source = txt;
     if (cmd.fontSize > 0 && cmd.color.a > 0) out.push_back(std::move(cmd));

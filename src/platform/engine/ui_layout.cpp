@@ -17,6 +17,7 @@ namespace underdig::engine {
 namespace {
 constexpr float kEdgeTolerance = 0.5f;  ///< px a control may poke out (float rounding)
 constexpr float kOverlapTolerance = 1;  ///< px two controls may share (touching edges)
+constexpr float kMinGap = 2;            ///< px of clear space two boxes side by side need to read as two
 
 struct Item {
   const SceneObject* object;
@@ -41,6 +42,14 @@ bool Overlap(const Rect& a, const Rect& b) {
   return w > kOverlapTolerance && h > kOverlapTolerance;
 }
 
+// Boxes that do not overlap but meet, edge to edge or closer than kMinGap.
+bool Touch(const Rect& a, const Rect& b) {
+  const float gx = std::max(a.x, b.x) - std::min(a.x + a.w, b.x + b.w);
+  const float gy = std::max(a.y, b.y) - std::min(a.y + a.h, b.y + b.h);
+  if (gx < -kOverlapTolerance && gy < -kOverlapTolerance) return false;  // overlap, or one inside the other
+  return std::max(gx, gy) < kMinGap;
+}
+
 bool Below(const SceneObject* o, const SceneObject* ancestor) {
   for (const SceneObject* p = o->Parent(); p; p = p->Parent())
     if (p == ancestor) return true;
@@ -62,7 +71,7 @@ bool HasEnabled(const SceneObject& o) {
 
 std::vector<std::string> LayoutProblems(const Scene& scene, float w, float h, const TextMeasure& measure) {
   std::vector<std::string> problems;
-  std::vector<Item> buttons, texts;
+  std::vector<Item> buttons, texts, boxes;
   std::unordered_set<const SceneObject*> slidAway;
   WalkUi(scene, w, h, [&](const UiNode& n) {
     const SceneObject* o = n.object;
@@ -86,6 +95,10 @@ std::vector<std::string> LayoutProblems(const Scene& scene, float w, float h, co
         problems.push_back(PathOf(o) + " leaves the window: " + Box(r));
     }
     if (button && n.ownRect) buttons.push_back({o, r});
+    if (n.ownRect) {
+      const auto* img = o->GetComponent<UiImage>();
+      if (button || (img && img->enabled && img->sprite && img->border > 0)) boxes.push_back({o, r});
+    }
     if (hasText && !text->text.empty()) {
       texts.push_back({o, r});
       if (measure) {
@@ -104,6 +117,11 @@ std::vector<std::string> LayoutProblems(const Scene& scene, float w, float h, co
       if (Overlap(buttons[i].screen, buttons[j].screen))
         problems.push_back("buttons " + PathOf(buttons[i].object) + " " + Box(buttons[i].screen) + " and " +
                            PathOf(buttons[j].object) + " " + Box(buttons[j].screen) + " overlap");
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t j = i + 1; j < boxes.size(); ++j)
+      if (Touch(boxes[i].screen, boxes[j].screen))
+        problems.push_back("boxes " + PathOf(boxes[i].object) + " " + Box(boxes[i].screen) + " and " +
+                           PathOf(boxes[j].object) + " " + Box(boxes[j].screen) + " touch");
   for (size_t i = 0; i < texts.size(); ++i)
     for (size_t j = i + 1; j < texts.size(); ++j) {
       const SceneObject* a = texts[i].object;

@@ -23,6 +23,8 @@ using TextMeasure = std::function<Vec2(const std::string& text, float pixelSize)
 // - a control (an active rectangle with an enabled UiButton, UiText or
 //   UiImage) lying partly outside the window (0.5 px allowed for rounding);
 // - two active buttons overlapping by more than 1 px each way;
+// - two boxes (active buttons and framed images) that do not overlap but
+//   touch: edge to edge, or less than 2 px apart;
 // - two non-empty texts overlapping the same way, unless one lies below the
 //   other's object or both sit on the same button (a caption and its count).
 // - with a measure, a text whose drawn picture is wider or taller than its

@@ -22,6 +22,7 @@ class UiText : public Component {
   // A ring one font dot wide round every glyph, so a text laid straight over
   // the world reads on sky, wall and rock alike; alpha 0 draws none.
   Color outline{0, 0, 0, 0};
+  bool bold = false;  ///< strokes one font dot wider to the right (a title)
 };
 
 }  // namespace underdig::engine

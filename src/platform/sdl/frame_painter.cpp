@@ -144,15 +144,16 @@ void FramePainter::Paint(const engine::RenderList& list) {
         const float y = cmd.dst.y + (cmd.dst.h - e->height) / 2;
         const SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), e->width,
                            e->height};
+        const int d = texts_.DotSize(size);
+        const int wide = cmd.bold ? 1 : 0;  // extra dots to the right
         if (cmd.outline.a > 0) {
           // The same glyphs in the outline's colour, one dot off in the eight
           // directions, make a ring of whole dots under the text.
           if (const TextCache::Entry* ring =
                   texts_.Get(cmd.text, size, cmd.outline.Rgba(), cmd.align, wrap)) {
-            const int d = texts_.DotSize(size);
             for (int oy = -1; oy <= 1; ++oy)
-              for (int ox = -1; ox <= 1; ++ox) {
-                if (ox == 0 && oy == 0) continue;
+              for (int ox = -1; ox <= 1 + wide; ++ox) {
+                if (oy == 0 && ox >= 0 && ox <= wide) continue;
                 const SDL_Rect at{dst.x + ox * d, dst.y + oy * d, ring->width, ring->height};
                 SDL_RenderCopy(renderer_, ring->texture, nullptr, &at);
               }
@@ -160,6 +161,10 @@ void FramePainter::Paint(const engine::RenderList& list) {
           // Fetched again: the ring's entry may have pushed the text's out of the cache.
           e = texts_.Get(cmd.text, size, cmd.color.Rgba(), cmd.align, wrap);
           if (!e) break;
+        }
+        if (wide) {
+          const SDL_Rect right{dst.x + d, dst.y, dst.w, dst.h};
+          SDL_RenderCopy(renderer_, e->texture, nullptr, &right);
         }
         SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
         break;
