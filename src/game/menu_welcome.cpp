@@ -1,25 +1,110 @@
 #include "game/menu_welcome.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/us.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/ui_text.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
 
 namespace underdig {
+
+namespace {
+
+// Breaks text into lines of at most width characters at spaces, and a
+// word longer than a line (a folder's path) after a '/'.
+std::string Wrap(const std::string& text, std::size_t width) {
+  std::string out, line;
+  auto flush = [&] {
+    if (!out.empty()) out += '\n';
+    out += line;
+    line.clear();
+  };
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find_first_of(" \n", start), text.size());
+    std::string word = text.substr(start, end - start);
+    while (word.size() > width) {
+      if (!line.empty()) flush();
+      std::size_t cut = word.rfind('/', width - 1);
+      cut = cut == std::string::npos || cut == 0 ? width : cut + 1;
+      line = word.substr(0, cut);
+      flush();
+      word.erase(0, cut);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > width) flush();
+    if (!word.empty()) line += (line.empty() ? "" : " ") + word;
+    if (end < text.size() && text[end] == '\n') flush();
+    start = end + 1;
+  }
+  if (!line.empty()) flush();
+  return out;
+}
+
+}  // namespace
+
+std::string MenuWelcome::StoreNoticeText() {
+  using Found = SettingsStore::SetAsideReport::Found;
+  if (!Services::settings) return {};
+  const SettingsStore::SetAsideReport& r = Services::settings->SetAside();
+  std::string what;
+  switch (r.found) {
+    case Found::kNothing:
+      return {};
+    case Found::kDamaged:
+      what = "The file of your saved games was damaged.";
+      break;
+    case Found::kForeign:
+      what = "The file of your saved games was not one this game can read.";
+      break;
+    case Found::kNotAFile:
+      what = "Something that is not a file stood where your saved games are kept.";
+      break;
+  }
+  std::string text = what + " It was moved aside, unchanged, to\n" + r.copyPath + "\n";
+  if (r.valuesRecovered > 0)
+    text += std::to_string(r.valuesRecovered) + " saved values were read back from it into the slots.";
+  else if (r.found == Found::kNotAFile)
+    text += "The slots start empty.";
+  else
+    text += "Nothing could be read back from it: the slots start empty.";
+  return text;
+}
 
 void MenuWelcome::Start() {
   if (txVersion) txVersion->text = "";
   if (maSlot) maSlot->gameObject->SetActive(false);
   if (maLoading) maLoading->gameObject->SetActive(false);
-  if (maSlot) maSlot->StartAnim(MenuAnim::MenuAnimTypes::BottomToCenter, nullptr, 0.4f);
+  if (maStoreNotice) maStoreNotice->gameObject->SetActive(false);
+  const std::string notice = StoreNoticeText();
+  // Told once a run, before any slot can be picked: the slots as they stand
+  // now are what could be saved from the damaged file.
+  if (!notice.empty() && !Services::settings->SetAside().told && maStoreNotice) {
+    if (txStoreNotice) txStoreNotice->text = Wrap(notice, kNoticeLineLength);
+    maStoreNotice->StartAnim(MenuAnim::MenuAnimTypes::BottomToCenter, nullptr, 0.4f);
+  } else {
+    ShowSlots();
+  }
   engine::UiText* captions[] = {txSlot0, txSlot1, txSlot2};
   for (size_t i = 0; i < 3; ++i) {
     if (!captions[i]) continue;
     const bool empty = !US::ins || US::ins->listSlotGameIds[i] < 0;
     captions[i]->text = "Slot " + std::to_string(i + 1) + " - " + (empty ? "Empty" : "Load");
   }
+}
+
+void MenuWelcome::ShowSlots() {
+  if (maSlot) maSlot->StartAnim(MenuAnim::MenuAnimTypes::BottomToCenter, nullptr, 0.4f);
+}
+
+void MenuWelcome::BtnStoreNoticeOkClick() {
+  if (!maStoreNotice || !maStoreNotice->gameObject->ActiveSelf()) return;
+  if (Services::settings) Services::settings->SetAsideTold();
+  maStoreNotice->gameObject->SetActive(false);
+  ShowSlots();
 }
 
 void MenuWelcome::BtnSlotClick(int iSlotNo) {

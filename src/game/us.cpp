@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "config.h"
 #include "platform/browser.h"
+#include "platform/file_system.h"
 #include "platform/log.h"
+#include "platform/save_status.h"
 #include "platform/save_transaction.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
+#include "world/parcel_file_name.h"
 
 namespace underdig {
 namespace {
@@ -106,7 +111,6 @@ void US::LoadSlotInfo() {
 }
 
 void US::SaveSlotInfo() {
-  for (int i = 0; i < 3; ++i) WriteInt(SlotKey(i), listSlotGameIds[i]);
   if (iSlotNo >= 0) WriteInt("iSlotNo", ClampSlot(iSlotNo));
 }
 
@@ -116,9 +120,44 @@ void US::SaveSettings() { WriteInt("iLastGameId", iLastGameId); }
 
 void US::SetSlot(int iSlotNo) {
   this->iSlotNo = ClampSlot(iSlotNo);
-  if (listSlotGameIds[this->iSlotNo] < 0) listSlotGameIds[this->iSlotNo] = NewGameId();
+  // A new game's id reaches the store with the game's first values (the
+  // first start writes them), never before: a slot that lists a game always
+  // has its keys, and one whose first write failed stays empty.
+  if (listSlotGameIds[this->iSlotNo] < 0) {
+    listSlotGameIds[this->iSlotNo] = NewGameId();
+  } else {
+    LoadSettings();
+  }
   SaveSlotInfo();
-  LoadSettings();
+}
+
+namespace {
+// The game id a per-game key carries: "<word>_<id>_..." (g_7_iCoinCount, bag_7_3).
+std::optional<int> GameIdOfKey(std::string_view key) {
+  const size_t first = key.find('_');
+  if (first == std::string_view::npos || first == 0) return std::nullopt;
+  const size_t second = key.find('_', first + 1);
+  if (second == std::string_view::npos || second == first + 1) return std::nullopt;
+  int id = 0;
+  const char* begin = key.data() + first + 1;
+  const char* end = key.data() + second;
+  const auto [ptr, ec] = std::from_chars(begin, end, id);
+  if (ec != std::errc() || ptr != end || id < 0) return std::nullopt;
+  return id;
+}
+}  // namespace
+
+int US::HighestGameIdInUse() {
+  int last = -1;
+  for (const std::string& key : Services::Settings().Keys("")) {
+    if (const std::optional<int> id = GameIdOfKey(key)) last = std::max(last, *id);
+  }
+  if (Services::files) {
+    for (const std::string& name : Services::files->ListFileNames("", "")) {
+      if (const std::optional<int> id = ParcelFileName::GameIdOf(name)) last = std::max(last, *id);
+    }
+  }
+  return last;
 }
 
 int US::NewGameId() {
@@ -126,11 +165,14 @@ int US::NewGameId() {
     Log::Info("US:NewGameID : invalid slot no");
     return 0;
   }
-  // The counter comes from the store and may have been tampered with: a
-  // new id stays above every id in use and never overflows. At the very top
-  // the last id is handed out again rather than a negative one, which would
-  // read as an empty slot and start a new game at every start.
-  int last = std::max(iLastGameId, -1);
+  // The counter comes from the store and may have been tampered with or
+  // lost with a damaged store: a new id stays above every id in use, in
+  // the slots, in the store's keys and in the data directory's files, so a
+  // new game never plays on (or saves over) another game's world, and it
+  // never overflows. At the very top the last id is handed out again rather
+  // than a negative one, which would read as an empty slot and start a new
+  // game at every start.
+  int last = std::max(std::max(iLastGameId, -1), HighestGameIdInUse());
   for (int id : listSlotGameIds) last = std::max(last, id);
   if (last == std::numeric_limits<int>::max()) {
     Log::Error("US:NewGameID : no game id left above " + std::to_string(last));
@@ -139,8 +181,6 @@ int US::NewGameId() {
     iLastGameId = last + 1;
   }
   listSlotGameIds[ClampSlot(iSlotNo)] = iLastGameId;
-  SaveSlotInfo();
-  SaveSettings();
   return listSlotGameIds[ClampSlot(iSlotNo)];
 }
 
@@ -172,7 +212,7 @@ void US::LoadGame() {
   ForEachGameKey(Reader{store, prefix});
 }
 
-void US::SaveGame() {
+bool US::SaveGame() {
   SettingsStore& store = Services::Settings();
   const std::string prefix = "g_" + std::to_string(GetGameId()) + "_";
   struct Writer {
@@ -186,7 +226,18 @@ void US::SaveGame() {
       store.SetInt(prefix + name, flag.field ? 1 : 0);
     }
   };
+  // The slot table and the counter go in the same commit as the game's
+  // keys, so a slot lists a game only together with its values.
+  for (int i = 0; i < 3; ++i) WriteInt(SlotKey(i), listSlotGameIds[i]);
+  SaveSlotInfo();
+  SaveSettings();
   ForEachGameKey(Writer{store, prefix});
+  if (store.Commit()) return true;
+  const SaveProblem problem =
+      store.LastProblem() == SaveProblem::kNone ? SaveProblem::kFailed : store.LastProblem();
+  Log::Error("US:SaveGame -> the profile could not be written; the last one stands");
+  SaveStatus::SetLast(SaveResult::Failure(problem, "the profile could not be written"));
+  return false;
 }
 
 bool US::SaveGame(SaveTransaction& save) {
@@ -206,6 +257,9 @@ bool US::SaveGame(SaveTransaction& save) {
     }
   };
   bool ok = true;
+  for (int i = 0; i < 3; ++i) ok = save.StageSetting(SlotKey(i), listSlotGameIds[i]) && ok;
+  if (iSlotNo >= 0) ok = save.StageSetting("iSlotNo", ClampSlot(iSlotNo)) && ok;
+  ok = save.StageSetting("iLastGameId", iLastGameId) && ok;
   ForEachGameKey(Stager{save, prefix, ok});
   return ok;
 }

@@ -63,18 +63,21 @@ class US : public engine::Component {
   std::array<int, iMapFavCount> listMapFavX{};     ///< favourite cell x
   std::array<int, iMapFavCount> listMapFavY{};     ///< favourite cell y
 
-  // Makes a slot (clamped to 0..2) current, gives it a new game id when it
-  // is empty and stores the slot table.
+  // Makes a slot (clamped to 0..2) current and stores the choice; an empty
+  // slot gets a new game id, stored with the game's first values.
   void SetSlot(int iSlotNo);
   // The current slot's game id; 0 (logged) when no slot is chosen.
   int GetGameId();
-  // Hands the next game id to the current slot and stores it.
+  // Hands the current slot an id above every game id in use (in the store
+  // and in the data directory's files); stored by the next SaveGame.
   int NewGameId();
   // Reads every value of the current game; absent keys give a new game.
   void LoadGame();
-  // Writes every value of the current game.
-  void SaveGame();
-  // The same keys staged in an all-or-nothing save, for a save that must land
+  // Writes every value of the current game with the slot table, in one
+  // commit made at once; false (and reported as a failed save) when it did
+  // not land.
+  bool SaveGame();
+  // The same keys, the slot table with them, staged in an all-or-nothing save, for a save that must land
   // together with files; false when a key was refused.
   bool SaveGame(SaveTransaction& save);
   void SaveInt(const std::string& key, int value);
@@ -110,6 +113,8 @@ class US : public engine::Component {
   void SaveSlotInfo();
   void LoadSettings();
   void SaveSettings();
+  // The highest game id that has a key in the store or a file in the data directory; -1 for none.
+  static int HighestGameIdInUse();
   // Calls visit(name, field, default) for every per-game key in stored order.
   template <typename Visit>
   void ForEachGameKey(Visit&& visit);

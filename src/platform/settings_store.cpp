@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -106,6 +109,8 @@ struct SettingsStore::Impl {
   // A write of the open batch failed: the commit must not keep half of it.
   bool batchFailed = false;
   int lastFailure = SQLITE_OK;  // result code of the last failed write or commit
+  SetAsideReport report;
+  SetAsideReport::Found foundAs = SetAsideReport::Found::kDamaged;  // what the last Corrupt verdict saw
 
   void NoteFailure() { lastFailure = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM; }
 
@@ -141,6 +146,7 @@ struct SettingsStore::Impl {
     if (!healthy) {
       if (rc != SQLITE_ROW) return Classify(rc, "cannot check");
       Log::Error("SettingsStore:Open : damaged database " + Quoted(path));
+      foundAs = SetAsideReport::Found::kDamaged;
       return OpenResult::Corrupt;
     }
     // Our table, or nothing at all: anything else is another program's file.
@@ -185,6 +191,7 @@ struct SettingsStore::Impl {
     }
     if (foreign) {
       Log::Error("SettingsStore:Open : " + Quoted(path) + " is not laid out as a settings store");
+      foundAs = SetAsideReport::Found::kForeign;
       return OpenResult::Corrupt;
     }
     return OpenResult::Ok;
@@ -274,43 +281,247 @@ struct SettingsStore::Impl {
     return ok;
   }
 
-  // Moves the unusable file (and its write-ahead log) to a name that is not
-  // taken yet, so an earlier kept copy is never overwritten.
-  bool MoveAside() {
+  // A name beside the store that is not taken yet, so an earlier kept copy
+  // is never overwritten; empty when there is none.
+  std::string FreeName(const char* tag) const {
+    for (int n = 1; n <= 10000; ++n) {
+      const std::string aside = path + tag + std::to_string(n);
+      if (!IsTaken(aside) && !IsTaken(aside + "-wal")) return aside;
+    }
+    return {};
+  }
+
+  static bool IsTaken(const std::string& p) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found && !ec;
+  }
+
+  // Moves the unusable file (and its write-ahead log) aside; the path it
+  // went to, or empty when it could not be moved.
+  std::string MoveAside(const char* tag) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    std::string aside;
-    for (int n = 1;; ++n) {
-      aside = path + ".corrupt-" + std::to_string(n);
-      if (!fs::exists(aside, ec) && !fs::exists(aside + "-wal", ec)) break;
-      if (n == 10000) return false;
-    }
+    const std::string aside = FreeName(tag);
+    if (aside.empty()) return {};
     fs::rename(path, aside, ec);
     if (ec) {
       Log::Error("SettingsStore:Open : cannot move " + Quoted(path) + " aside : " + ec.message());
-      return false;
+      return {};
     }
     // A log left beside the fresh database would be replayed into it.
-    if (fs::exists(path + "-wal", ec)) {
+    if (IsTaken(path + "-wal")) {
       fs::rename(path + "-wal", aside + "-wal", ec);
-      if (ec && !fs::remove(path + "-wal", ec)) return false;
+      if (ec && !fs::remove(path + "-wal", ec)) return {};
     }
     // The shared-memory index is rebuilt from the log; a stale one must not
     // meet the fresh database.
     fs::remove(path + "-shm", ec);
-    Log::Error("SettingsStore:Open : kept the unusable database as " + Quoted(aside) + " and started afresh");
+    Log::Error("SettingsStore:Open : kept what stood at " + Quoted(path) + " as " + Quoted(aside) +
+               " and started afresh");
+    return aside;
+  }
+
+  // Something that is not a regular file at the store's name (a directory,
+  // a link, dangling or not) would keep the store in memory at every start;
+  // it is moved aside like any obstacle in the data directory. SQLite itself
+  // would follow a link out of the folder.
+  bool ClearNonFile() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(path, ec).type();
+    if (ec || type == fs::file_type::not_found || type == fs::file_type::regular) return true;
+    const std::string aside = MoveAside(".obstacle-");
+    if (aside.empty()) return false;
+    report = {SetAsideReport::Found::kNotAFile, aside, 0, false};
     return true;
+  }
+
+  // Reads every key and value that can still be read from a database that
+  // failed its check: a full scan of the table in both directions (a scan
+  // stops at the first damaged page), then every key the index still
+  // names, looked up in the table one by one.
+  struct Value {
+    int type = SQLITE_NULL;
+    sqlite3_int64 i = 0;
+    double d = 0;
+    std::string bytes;  ///< text or blob
+  };
+  using Rows = std::map<std::string, Value>;
+
+  static Rows ReadRows(sqlite3* src) {
+    Rows rows;
+    auto take = [&rows](sqlite3_stmt* st) {
+      const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      Value v;
+      v.type = sqlite3_column_type(st, 1);
+      if (!key || v.type == SQLITE_NULL) return;
+      if (v.type == SQLITE_INTEGER) {
+        v.i = sqlite3_column_int64(st, 1);
+      } else if (v.type == SQLITE_FLOAT) {
+        v.d = sqlite3_column_double(st, 1);
+      } else {
+        const void* b = v.type == SQLITE_BLOB ? sqlite3_column_blob(st, 1)
+                                              : static_cast<const void*>(sqlite3_column_text(st, 1));
+        if (b) v.bytes.assign(static_cast<const char*>(b), static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+      }
+      rows.emplace(key, std::move(v));
+    };
+    for (const char* sql : {"SELECT key, value FROM settings NOT INDEXED ORDER BY rowid",
+                            "SELECT key, value FROM settings NOT INDEXED ORDER BY rowid DESC"}) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(src, sql, -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) take(st);
+      }
+      sqlite3_finalize(st);
+    }
+    // The key comes from the table, not from the index, whose copy may be the damaged one.
+    sqlite3_stmt* byRowid = nullptr;
+    sqlite3_stmt* index = nullptr;
+    if (sqlite3_prepare_v2(src, "SELECT key, value FROM settings WHERE rowid = ?1", -1, &byRowid, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_prepare_v2(src,
+                           "SELECT rowid FROM settings INDEXED BY sqlite_autoindex_settings_1 ORDER BY key",
+                           -1, &index, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(index) == SQLITE_ROW) {
+        sqlite3_bind_int64(byRowid, 1, sqlite3_column_int64(index, 0));
+        if (sqlite3_step(byRowid) == SQLITE_ROW) take(byRowid);
+        sqlite3_reset(byRowid);
+      }
+    }
+    sqlite3_finalize(index);
+    sqlite3_finalize(byRowid);
+    return rows;
+  }
+
+  // A header that SQLite refuses (another magic, an impossible page size,
+  // versions or a schema format from the future) is mended in a scratch
+  // copy, so the pages behind it can still be read.
+  static std::vector<std::string> MendedHeaders(const std::string& bytes, bool hasLog) {
+    std::vector<std::string> out;
+    if (bytes.size() < 100) return out;
+    std::string h = bytes.substr(0, 100);
+    std::memcpy(h.data(), "SQLite format 3", 16);
+    h[18] = h[19] = static_cast<char>(hasLog ? 2 : 1);
+    h[21] = 64;
+    h[22] = 32;
+    h[23] = 32;
+    const unsigned format = static_cast<unsigned char>(h[47]);
+    if (h[44] || h[45] || h[46] || format < 1 || format > 4) {
+      h[44] = h[45] = h[46] = 0;
+      h[47] = 4;
+    }
+    const unsigned size =
+        static_cast<unsigned>(static_cast<unsigned char>(h[16])) << 8 | static_cast<unsigned char>(h[17]);
+    const bool sizeValid = size == 1 || (size >= 512 && (size & (size - 1)) == 0);
+    std::vector<unsigned> sizes;
+    if (sizeValid) sizes.push_back(size);
+    for (unsigned s : {4096u, 1024u, 512u, 2048u, 8192u, 16384u, 32768u, 1u})
+      if (!sizeValid || s != size) sizes.push_back(s);
+    for (unsigned s : sizes) {
+      h[16] = static_cast<char>(s >> 8);
+      h[17] = static_cast<char>(s & 0xff);
+      out.push_back(h);
+    }
+    return out;
+  }
+
+  // Copies every readable key and value of the database kept aside at aside
+  // into the fresh store; the number copied. The copy aside is never
+  // written: it is read from a scratch copy (with its log), removed after.
+  int RecoverFrom(const std::string& aside) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string scratch = path + ".recovering";
+    auto removeScratch = [&] {
+      for (const char* s : {"", "-wal", "-shm", "-journal"}) fs::remove(scratch + s, ec);
+    };
+    removeScratch();
+    std::string bytes;
+    {
+      std::ifstream in(aside, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const bool hasLog = fs::is_regular_file(aside + "-wal", ec);
+    Rows rows;
+    std::vector<std::string> headers{bytes.substr(0, std::min<size_t>(bytes.size(), 100))};
+    for (std::string& h : MendedHeaders(bytes, hasLog)) headers.push_back(std::move(h));
+    for (const std::string& header : headers) {
+      removeScratch();
+      std::string copy = bytes;
+      copy.replace(0, header.size(), header);
+      {
+        std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+        out.write(copy.data(), static_cast<std::streamsize>(copy.size()));
+        if (!out) break;  // no room for a scratch copy: nothing can be read
+      }
+      if (hasLog) fs::copy_file(aside + "-wal", scratch + "-wal", fs::copy_options::overwrite_existing, ec);
+      sqlite3* src = nullptr;
+      // Read-write, so the log's committed pages are read with the file;
+      // only the scratch copy changes.
+      if (sqlite3_open_v2(scratch.c_str(), &src, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(src, 200);
+        // Lets a file shorter than its header says be read up to where it ends.
+        sqlite3_exec(src, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+        auto found = ReadRows(src);
+        if (found.size() > rows.size()) rows = std::move(found);
+      }
+      sqlite3_close_v2(src);
+      if (!rows.empty()) break;
+    }
+    removeScratch();
+    if (rows.empty()) return 0;
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)", -1, &insert,
+                           nullptr) != SQLITE_OK) {
+      sqlite3_finalize(insert);
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      return 0;
+    }
+    bool ok = true;
+    for (const auto& [key, value] : rows) {
+      sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      // Each value keeps its kind; text and blobs left by a foreign writer read as defaults.
+      if (value.type == SQLITE_INTEGER) {
+        sqlite3_bind_int64(insert, 2, value.i);
+      } else if (value.type == SQLITE_FLOAT) {
+        sqlite3_bind_double(insert, 2, value.d);
+      } else if (value.type == SQLITE_BLOB) {
+        sqlite3_bind_blob(insert, 2, value.bytes.data(), static_cast<int>(value.bytes.size()),
+                          SQLITE_TRANSIENT);
+      } else {
+        sqlite3_bind_text(insert, 2, value.bytes.data(), static_cast<int>(value.bytes.size()),
+                          SQLITE_TRANSIENT);
+      }
+      ok = sqlite3_step(insert) == SQLITE_DONE && ok;
+      sqlite3_reset(insert);
+      sqlite3_clear_bindings(insert);
+    }
+    sqlite3_finalize(insert);
+    if (!ok || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      Log::Error("SettingsStore:Open : cannot store the values recovered from " + Quoted(aside) + " : " +
+                 Error());
+      return 0;
+    }
+    Log::Warning("SettingsStore:Open : recovered " + std::to_string(rows.size()) + " values from " +
+                 Quoted(aside));
+    return static_cast<int>(rows.size());
   }
 
   void Open(bool readOnly) {
     if (path != kMemory) {
-      OpenResult r = readOnly ? OpenResult::ReadOnly : TryOpen(path);
+      OpenResult r = readOnly ? OpenResult::ReadOnly : ClearNonFile() ? TryOpen(path) : OpenResult::Failed;
+      std::string aside;
       if (r == OpenResult::Corrupt) {
         Close();
-        r = MoveAside() ? TryOpen(path) : OpenResult::Failed;
+        aside = MoveAside(".corrupt-");
+        r = aside.empty() ? OpenResult::Failed : TryOpen(path);
+        if (!aside.empty()) report = {foundAs, aside, 0, false};
       }
       if (r == OpenResult::Ok) {
         persistent = true;
+        if (!aside.empty()) report.valuesRecovered = RecoverFrom(aside);
         return;
       }
       Close();
@@ -494,6 +705,35 @@ bool SettingsStore::Commit() {
 }
 
 bool SettingsStore::IsPersistent() const { return impl_->persistent; }
+
+const SettingsStore::SetAsideReport& SettingsStore::SetAside() const { return impl_->report; }
+
+void SettingsStore::SetAsideTold() { impl_->report.told = true; }
+
+std::vector<std::string> SettingsStore::Keys(std::string_view prefix) {
+  std::vector<std::string> keys;
+  Impl& d = *impl_;
+  if (!d.db) return keys;
+  sqlite3_stmt* st = nullptr;
+  // Bytes compared, not LIKE: '_' and '%' in a prefix are plain characters.
+  if (sqlite3_prepare_v2(
+          d.db,
+          "SELECT key FROM settings WHERE substr(CAST(key AS BLOB), 1, ?2) = CAST(?1 AS BLOB) ORDER BY key",
+          -1, &st, nullptr) != SQLITE_OK) {
+    Log::Error("SettingsStore:Keys : " + d.Error());
+    return keys;
+  }
+  sqlite3_bind_text(st, 1, prefix.data(), static_cast<int>(prefix.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int64(st, 2, static_cast<sqlite3_int64>(prefix.size()));
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    if (key) keys.emplace_back(key, static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+  }
+  if (rc != SQLITE_DONE) Log::Error("SettingsStore:Keys : " + d.Error());
+  sqlite3_finalize(st);
+  return keys;
+}
 
 const std::string& SettingsStore::WhyNotSaved() const { return impl_->notSaved; }
 

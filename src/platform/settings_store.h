@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/save_status.h"
 
@@ -13,7 +14,11 @@ namespace underdig {
 // save commits at once, so a profile of many keys lands atomically.
 // A database that is not a usable store (damaged anywhere, a header or
 // table layout not ours) is logged, kept aside exactly as found under
-// another name and replaced by a fresh one. One that exists but cannot be
+// another name ("<name>.corrupt-<n>") and replaced by a fresh one, which
+// gets every key and value that can still be read from the copy. Something
+// that is not a file at the store's name (a directory, a link) is moved
+// aside as "<name>.obstacle-<n>". SetAside() tells what happened, for the
+// player. One that exists but cannot be
 // written (a read-only file, directory or disk) is read into memory: the run
 // sees the saved values, and nothing is ever written over the file.
 //
@@ -60,6 +65,26 @@ class SettingsStore {
   const std::string& WhyNotSaved() const;
   // The same as a save's problem (read-only, disk full); kNone when saved.
   SaveProblem NotSavedProblem() const;
+
+  // What the store found at its name and put out of the way at this start.
+  struct SetAsideReport {
+    enum class Found {
+      kNothing,   ///< the store was usable (or new)
+      kDamaged,   ///< a damaged database
+      kForeign,   ///< a database not laid out as this store
+      kNotAFile,  ///< a directory, a link or the like
+    };
+    Found found = Found::kNothing;
+    std::string copyPath;     ///< where it is now
+    int valuesRecovered = 0;  ///< keys read from it into the fresh store
+    bool told = false;        ///< the player has been told (SetAsideTold)
+  };
+  const SetAsideReport& SetAside() const;
+  // The player has read the report: it is not shown again this run.
+  void SetAsideTold();
+
+  // Every stored key that starts with prefix, sorted.
+  std::vector<std::string> Keys(std::string_view prefix);
 
  private:
   struct Impl;

@@ -76,6 +76,15 @@ void WelcomeScene::Build(engine::Scene& scene) {
   // Why saving is not possible (a data folder that cannot be written), before a slot is chosen.
   SaveStatusLine::Add(scene, {640, 40}, {0.5f, 0});
 
+  // In front of the slots, at a start that found the saved games' file unusable.
+  menu->maStoreNotice = ui_kit::Panel(scene, "maStoreNotice", {1000, 470}, true);
+  SceneObject* notice = menu->maStoreNotice->gameObject;
+  ui_kit::Label(scene, "txStoreNoticeTitle", notice, {0, 190}, {940, 44}, ui_kit::kTextSize)->text =
+      "Saved games";
+  menu->txStoreNotice = ui_kit::Label(scene, "txStoreNotice", notice, {0, 20}, {960, 300}, ui_kit::kTextSize);
+  ui_kit::Button(scene, "btnShowInfOk", notice, {0, -180}, {200, 64}, "OK",
+                 [menu] { menu->BtnStoreNoticeOkClick(); });
+
   menu->txVersion = ui_kit::WorldLabel(scene, "txVersion", nullptr, {1180, 24}, {180, 32}, 18, {1, 0});
 }
 

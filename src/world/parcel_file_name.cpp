@@ -1,5 +1,6 @@
 #include "world/parcel_file_name.h"
 
+#include <charconv>
 #include <cstdlib>
 
 namespace underdig {
@@ -51,6 +52,20 @@ std::string ParcelFileName::GameFileOf(std::string_view tempFileName) {
   if (const size_t at = name.find(kTempTag); at != std::string::npos)
     name.replace(at, kTempTag.size(), kGameTag);
   return name;
+}
+
+std::optional<int> ParcelFileName::GameIdOf(std::string_view fileName) {
+  if (fileName.starts_with(kEncipheredPrefix)) fileName.remove_prefix(kEncipheredPrefix.size());
+  for (std::string_view tag : {kGameTag, kTempTag}) {
+    if (!fileName.starts_with(tag)) continue;
+    const std::string_view rest = fileName.substr(tag.size());
+    int id = 0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), id);
+    if (ec != std::errc() || end == rest.data() || end == rest.data() + rest.size() || *end != '_' || id < 0)
+      return std::nullopt;
+    return id;
+  }
+  return std::nullopt;
 }
 
 }  // namespace underdig

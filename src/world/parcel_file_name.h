@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,9 @@ class ParcelFileName {
   // The game file a temporary file becomes when a save adopts it, in the
   // same form: "Advancedparcel_temp_1_p0_m5.txt" -> "Advancedparcel_game_1_p0_m5.txt".
   static std::string GameFileOf(std::string_view tempFileName);
+  // The game id of any file named after a parcel of a game (game or
+  // temporary, plain, enciphered, staged or set aside); none for others.
+  static std::optional<int> GameIdOf(std::string_view fileName);
 };
 
 }  // namespace underdig

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -155,14 +156,19 @@ TEST_F(USTest, SlotsGetIncreasingGameIdsOnFirstChoiceOnly) {
     us.SetSlot(1);
     EXPECT_EQ(us.listSlotGameIds[1], 0);
     EXPECT_EQ(us.GetGameId(), 0);
-    EXPECT_EQ(store->GetInt("listSlotGameIds_1", -9), 0);
     EXPECT_EQ(store->GetInt("iSlotNo", -9), 1);
+    // The new game is listed only with its first values.
+    EXPECT_FALSE(store->HasKey("listSlotGameIds_1"));
+    ASSERT_TRUE(us.SaveGame());
+    EXPECT_EQ(store->GetInt("listSlotGameIds_1", -9), 0);
     EXPECT_EQ(store->GetInt("iLastGameId", -9), 0);
     EXPECT_EQ(store->GetInt("listSlotGameIds_0", -9), -1);
     EXPECT_EQ(store->GetInt("listSlotGameIds_2", -9), -1);
+    EXPECT_TRUE(store->HasKey("g_0_iCoinCount"));
 
     us.SetSlot(0);
     EXPECT_EQ(us.GetGameId(), 1);
+    ASSERT_TRUE(us.SaveGame());
     EXPECT_EQ(store->GetInt("iLastGameId", -9), 1);
 
     us.SetSlot(1);  // holds a game: nothing handed out
@@ -174,6 +180,7 @@ TEST_F(USTest, SlotsGetIncreasingGameIdsOnFirstChoiceOnly) {
     us.SetSlot(7);  // clamped to the last slot
     EXPECT_EQ(us.iSlotNo, 2);
     EXPECT_EQ(us.GetGameId(), 2);
+    ASSERT_TRUE(us.SaveGame());
     us.SetSlot(-3);
     EXPECT_EQ(us.iSlotNo, 0);
     EXPECT_EQ(us.GetGameId(), 1);
@@ -183,6 +190,65 @@ TEST_F(USTest, SlotsGetIncreasingGameIdsOnFirstChoiceOnly) {
   EXPECT_EQ(next.listSlotGameIds, (std::array<int, 3>{1, 0, 2}));
   EXPECT_EQ(next.iSlotNo, 0);
   EXPECT_EQ(next.iLastGameId, 2);
+}
+
+// A new game whose first write of the profile fails (a full disk) leaves
+// its slot empty: never "Load" for a game whose values are not there. The
+// next scene's profile, picking the same slot, finds the same new game.
+TEST_F(USTest, ASlotListsANewGameOnlyTogetherWithItsValues) {
+  {
+    US us;
+    us.SetSlot(2);
+    ASSERT_TRUE(store->Commit());                                        // the frame of the pick ends
+    store->SetFloat("poison", std::numeric_limits<float>::quiet_NaN());  // the batch fails as on a full disk
+    EXPECT_FALSE(us.SaveGame());
+  }
+  EXPECT_FALSE(store->HasKey("listSlotGameIds_2"));
+  EXPECT_TRUE(store->Keys("g_").empty());
+  {
+    US again;
+    EXPECT_EQ(again.listSlotGameIds[2], -1);
+    EXPECT_EQ(again.iSlotNo, 2);
+    again.SetSlot(again.iSlotNo);
+    EXPECT_EQ(again.GetGameId(), 0);
+    ASSERT_TRUE(again.SaveGame());
+  }
+  US third;
+  EXPECT_EQ(third.listSlotGameIds[2], 0);
+  EXPECT_EQ(store->GetInt("g_0_iCoinCount", -9), 100);
+}
+
+// A store that lost its slot table (kept aside as damaged) must not hand
+// out an id that already has files or values: the new game would play on,
+// and save over, another game's world.
+TEST_F(USTest, ANewGameIdIsPastEveryIdWithFilesOrValues) {
+  TestDir dir;
+  FileSystem files(dir.path);
+  Services::files = &files;
+  const struct {
+    std::vector<std::string> files;
+    std::vector<std::string> keys;
+    int expected;
+  } cases[] = {
+      {{}, {}, 0},
+      {{"parcel_game_0_p0_m10.txt"}, {}, 1},
+      {{"Advancedparcel_game_7_m10_p0.txt", "parcel_temp_3_p0_m10.txt"}, {}, 8},
+      {{"parcel_temp_12_p0_m10.txt.staged", "parcel_game_x_p0.txt", "notes_40_.txt"}, {}, 13},
+      {{}, {"g_4_iCoinCount"}, 5},
+      {{}, {"bag_9_3", "listSlotGameIds_2"}, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    store = std::make_unique<SettingsStore>(":memory:");
+    Services::settings = store.get();
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) std::filesystem::remove(entry);
+    for (const std::string& f : c.files) ASSERT_TRUE(files.WriteAllText(files.PathOf(f), "x"));
+    for (const std::string& k : c.keys) store->SetInt(k, 1);
+    US us;
+    us.SetSlot(0);
+    EXPECT_EQ(us.GetGameId(), c.expected);
+  }
+  Services::files = nullptr;
 }
 
 TEST_F(USTest, StoredSlotNumberIsClampedAtCreation) {
@@ -207,13 +273,13 @@ TEST_F(USTest, NoSlotChosenUsesGameZeroAndLogs) {
   EXPECT_EQ(lines,
             (std::vector<std::string>{"US:GetGameId : invalid slot no", "US:NewGameID : invalid slot no"}));
   EXPECT_EQ(us.iLastGameId, 0);
-  EXPECT_EQ(store->GetInt("iLastGameId", -9), 0);
 
   // A slot number set past the table is held to its last slot, not read beyond it.
   us.iSlotNo = 5;
   EXPECT_EQ(us.GetGameId(), 0);
   EXPECT_EQ(us.NewGameId(), 1);
   EXPECT_EQ(us.listSlotGameIds, (std::array<int, 3>{-1, -1, 1}));
+  ASSERT_TRUE(us.SaveGame());
   EXPECT_EQ(store->GetInt("listSlotGameIds_2", -9), 1);
   EXPECT_EQ(store->GetInt("iSlotNo", -9), 2);
 }
@@ -238,6 +304,7 @@ TEST_F(USTest, TamperedGameIdCounterNeitherOverflowsNorHandsOutAnIdInUse) {
       US us;
       us.SetSlot(0);
       EXPECT_EQ(us.GetGameId(), c.expected);
+      ASSERT_TRUE(us.SaveGame());
     }
     // The next start finds the same game in the slot.
     US again;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/log.h"
 #include "test_dir.h"
@@ -252,19 +253,29 @@ TEST(SettingsStoreTest, UnusableStoresAreKeptAsideUntouched) {
     bytes[index + 3] = 'z';
     WriteBytes(path, bytes);
   };
+  using Found = SettingsStore::SetAsideReport::Found;
   const struct {
     const char* what;
     std::function<void(const std::string&)> make;
+    Found found;
+    int recovered;  // keys read back from the copy into the fresh store
   } cases[] = {
-      {"write version from the future (\"readonly database\")", patch(18, 3)},
-      {"read version from the future", patch(19, 3)},
-      {"schema format from the future (\"unsupported file format\")", patch(47, 9)},
-      {"index out of step with its table", indexDamage},
-      {"a TEXT value column", sql("CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value TEXT)")},
-      {"no primary key", sql("CREATE TABLE settings (key TEXT NOT NULL, value NOT NULL)")},
-      {"a third column", sql("CREATE TABLE settings (key TEXT PRIMARY KEY, value, extra)")},
-      {"columns of other names", sql("CREATE TABLE settings (name TEXT, other INTEGER)")},
-      {"another program's tables", sql("CREATE TABLE notes (t TEXT)")},
+      {"write version from the future (\"readonly database\")", patch(18, 3), Found::kDamaged, 200},
+      {"read version from the future", patch(19, 3), Found::kDamaged, 200},
+      {"schema format from the future (\"unsupported file format\")", patch(47, 9), Found::kDamaged, 200},
+      {"another header magic", patch(3, 'X'), Found::kDamaged, 200},
+      {"an impossible page size", patch(16, 3), Found::kDamaged, 200},
+      {"index out of step with its table", indexDamage, Found::kDamaged, 200},
+      {"a TEXT value column",
+       sql("CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value TEXT);"
+           "INSERT INTO settings VALUES ('k100', 'text')"),
+       Found::kForeign, 1},
+      {"no primary key", sql("CREATE TABLE settings (key TEXT NOT NULL, value NOT NULL)"), Found::kForeign,
+       0},
+      {"a third column", sql("CREATE TABLE settings (key TEXT PRIMARY KEY, value, extra)"), Found::kForeign,
+       0},
+      {"columns of other names", sql("CREATE TABLE settings (name TEXT, other INTEGER)"), Found::kForeign, 0},
+      {"another program's tables", sql("CREATE TABLE notes (t TEXT)"), Found::kForeign, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -277,7 +288,13 @@ TEST(SettingsStoreTest, UnusableStoresAreKeptAsideUntouched) {
       SettingsStore store(path);
       EXPECT_TRUE(store.IsPersistent());
       EXPECT_TRUE(store.WhyNotSaved().empty());
-      EXPECT_FALSE(store.HasKey("k100"));
+      EXPECT_EQ(store.SetAside().found, c.found);
+      EXPECT_EQ(store.SetAside().copyPath, path + ".corrupt-1");
+      EXPECT_EQ(store.SetAside().valuesRecovered, c.recovered);
+      EXPECT_EQ(store.HasKey("k100"), c.recovered > 0);
+      if (c.recovered == 200) {
+        EXPECT_EQ(store.GetInt("k299"), 299);
+      }
       store.SetInt("a", 1);
       EXPECT_TRUE(store.Commit());
     }
@@ -291,7 +308,145 @@ TEST(SettingsStoreTest, UnusableStoresAreKeptAsideUntouched) {
   healthy(dir.path + "/settings.sqlite3");
   SettingsStore store(dir.path + "/settings.sqlite3");
   EXPECT_EQ(store.GetInt("k299"), 299);
+  EXPECT_EQ(store.SetAside().found, Found::kNothing);
   EXPECT_FALSE(fs::exists(dir.path + "/settings.sqlite3.corrupt-1"));
+}
+
+// The page numbers of the leaves under a table's root page (an interior page).
+std::vector<uint32_t> LeafPages(const std::string& bytes, uint32_t root, uint32_t pageSize) {
+  const size_t page = static_cast<size_t>(root - 1) * pageSize;
+  const size_t header = page + (root == 1 ? 100 : 0);
+  auto u16 = [&](size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at]) << 8 |
+                                 static_cast<unsigned char>(bytes[at + 1]));
+  };
+  auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+  std::vector<uint32_t> leaves;
+  if (bytes[header] != 0x05 && bytes[header] != 0x02) return leaves;  // interior: table, index
+  const uint32_t cells = u16(header + 3);
+  for (uint32_t i = 0; i < cells; ++i) leaves.push_back(u32(page + u16(header + 12 + 2 * i)));
+  leaves.push_back(u32(header + 8));
+  return leaves;
+}
+
+// A damaged or cut store gives back every value that can still be read:
+// the pages before and after a damaged one, the pages a cut file still has.
+TEST(SettingsStoreTest, DamagedStoreGivesBackEveryReadableValue) {
+  LogCapture log;
+  constexpr int kKeys = 3000;
+  auto make = [](const std::string& path) {
+    SettingsStore store(path);
+    for (int i = 0; i < kKeys; ++i) store.SetInt("key_" + std::to_string(i), i);
+    store.SetFloat("f", 2.5f);
+    ASSERT_TRUE(store.Commit());
+  };
+  auto rootOf = [](const std::string& path, const char* name) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+    const uint32_t root =
+        sqlite3_step(st) == SQLITE_ROW ? static_cast<uint32_t>(sqlite3_column_int(st, 0)) : 0;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return root;
+  };
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path, std::string& bytes)> damage;
+    int atLeast;           // values that must come back
+    const char* mustHave;  // a key from beyond the damage
+  } cases[] = {
+      {"a zeroed table page in the middle",
+       [&](const std::string& path, std::string& bytes) {
+         const auto leaves = LeafPages(bytes, rootOf(path, "settings"), 4096);
+         ASSERT_GT(leaves.size(), 4u);
+         const uint32_t mid = leaves[leaves.size() / 2];
+         std::fill(bytes.begin() + (mid - 1) * 4096, bytes.begin() + mid * 4096, '\0');
+       },
+       kKeys / 2, "key_2999"},
+      {"a zeroed index page",
+       [&](const std::string& path, std::string& bytes) {
+         const auto leaves = LeafPages(bytes, rootOf(path, "sqlite_autoindex_settings_1"), 4096);
+         ASSERT_GT(leaves.size(), 2u);
+         std::fill(bytes.begin() + (leaves[1] - 1) * 4096, bytes.begin() + leaves[1] * 4096, '\0');
+       },
+       kKeys + 1, "key_1500"},
+      {"the file cut in half",
+       [](const std::string&, std::string& bytes) { bytes.resize(bytes.size() / 2 / 4096 * 4096); }, 100,
+       "key_0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDir dir;
+    const std::string path = dir.path + "/settings.sqlite3";
+    make(path);
+    std::string bytes = ReadBytes(path);
+    c.damage(path, bytes);
+    WriteBytes(path, bytes);
+    SettingsStore store(path);
+    EXPECT_EQ(store.SetAside().found, SettingsStore::SetAsideReport::Found::kDamaged);
+    EXPECT_GE(store.SetAside().valuesRecovered, c.atLeast);
+    EXPECT_TRUE(store.HasKey(c.mustHave));
+    EXPECT_EQ(store.GetInt(c.mustHave, -1), std::stoi(std::string(c.mustHave).substr(4)));
+    EXPECT_TRUE(ReadBytes(path + ".corrupt-1") == bytes);
+    // No scratch copy is left behind.
+    EXPECT_FALSE(fs::exists(path + ".recovering"));
+  }
+}
+
+// A directory or a link at the store's name is moved out of the way, like
+// any obstacle, and the store is kept on disk again; a link is never
+// followed out of the folder.
+TEST(SettingsStoreTest, ANonFileAtTheStoresNameIsMovedAside) {
+  LogCapture log;
+  TestDir outside;
+  {
+    SettingsStore elsewhere(outside.path + "/other.sqlite3");
+    elsewhere.SetInt("g_0_iCoinCount", 5);
+    ASSERT_TRUE(elsewhere.Commit());
+  }
+  const std::string outsideBytes = ReadBytes(outside.path + "/other.sqlite3");
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> plant;
+  } cases[] = {
+      {"a directory", [](const std::string& p) { fs::create_directories(p + "/inside"); }},
+      {"a link out of the folder",
+       [&](const std::string& p) { fs::create_symlink(outside.path + "/other.sqlite3", p); }},
+      {"a dangling link", [](const std::string& p) { fs::create_symlink(p + ".nowhere", p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDir dir;
+    const std::string path = dir.path + "/settings.sqlite3";
+    c.plant(path);
+    {
+      SettingsStore store(path);
+      EXPECT_TRUE(store.IsPersistent());
+      EXPECT_EQ(store.SetAside().found, SettingsStore::SetAsideReport::Found::kNotAFile);
+      EXPECT_EQ(store.SetAside().copyPath, path + ".obstacle-1");
+      EXPECT_FALSE(store.HasKey("g_0_iCoinCount"));
+      store.SetInt("a", 1);
+      EXPECT_TRUE(store.Commit());
+    }
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(path + ".obstacle-1")));
+    SettingsStore again(path);
+    EXPECT_EQ(again.GetInt("a"), 1);
+    EXPECT_EQ(again.SetAside().found, SettingsStore::SetAsideReport::Found::kNothing);
+  }
+  EXPECT_EQ(ReadBytes(outside.path + "/other.sqlite3"), outsideBytes);
+}
+
+TEST(SettingsStoreTest, KeysListsByPrefixAsBytes) {
+  SettingsStore store(":memory:");
+  for (const char* k : {"g_1_a", "g_1_b", "g_12_a", "bag_1_0", "g%1"}) store.SetInt(k, 1);
+  ASSERT_TRUE(store.Commit());
+  EXPECT_EQ(store.Keys("g_1_"), (std::vector<std::string>{"g_1_a", "g_1_b"}));
+  EXPECT_EQ(store.Keys("g_").size(), 3u);
+  EXPECT_EQ(store.Keys("").size(), 5u);
 }
 
 // A store that exists but may not be written: the saved values are read,
@@ -368,19 +523,14 @@ TEST(SettingsStoreTest, ForeignValueKindsReadAsDefault) {
 TEST(SettingsStoreTest, UnopenablePathFallsBackToMemory) {
   LogCapture log;
   TestDir dir;
-  for (const std::string& path : {dir.path + "/no/such/dir/settings.sqlite3", dir.path}) {
-    SCOPED_TRACE(path);
-    SettingsStore store(path);
-    EXPECT_FALSE(store.IsPersistent());
-    store.SetInt("a", 2);
-    EXPECT_TRUE(store.Commit());
-    EXPECT_EQ(store.GetInt("a"), 2);
-  }
+  const std::string path = dir.path + "/no/such/dir/settings.sqlite3";
+  SettingsStore store(path);
+  EXPECT_FALSE(store.IsPersistent());
+  store.SetInt("a", 2);
+  EXPECT_TRUE(store.Commit());
+  EXPECT_EQ(store.GetInt("a"), 2);
   EXPECT_GT(log.errors, 0);
   EXPECT_FALSE(fs::exists(dir.path + "/no"));
-  // The directory given as a database was not moved aside.
-  EXPECT_TRUE(fs::is_directory(dir.path));
-  EXPECT_FALSE(fs::exists(dir.path + ".corrupt-1"));
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "game/game_mngr.h"
+#include "game/menu_welcome.h"
 #include "game/us.h"
 #include "platform/engine/scene.h"
 #include "platform/headless/headless_host.h"
@@ -38,18 +42,80 @@ TEST_F(WelcomeSceneTest, APickedSlotGetsAGameAndOpensTheMine) {
   EXPECT_TRUE(host.ClickButton("btnSlot0"));  // still on screen while it slides away
   host.StepSeconds(0.6f);
   ASSERT_EQ(engine::SceneManager::Current()->Name(), "Mine");
-  settings.Commit();
+  host.Step();
+  EXPECT_EQ(settings.GetInt("iSlotNo", -1), 2);
   EXPECT_EQ(settings.GetInt("listSlotGameIds_2", -1), 0);
   EXPECT_EQ(settings.GetInt("listSlotGameIds_0", -1), -1);
-  EXPECT_EQ(settings.GetInt("iSlotNo", -1), 2);
   EXPECT_EQ(settings.GetInt("iLastGameId", -1), 0);
-  host.Step();
   ASSERT_NE(GameMngr::ins, nullptr);
   EXPECT_EQ(GameMngr::ins->gameState, GameMngr::GameStates::Game);
   EXPECT_EQ(US::ins->GetGameId(), 0);
   EXPECT_TRUE(files.Exists(files.PathOf("parcel_game_0_p0_m5.txt")));
   EXPECT_EQ(Roby::ins->robyState, Roby::RobyStates::Tutorial);
   EXPECT_EQ(host.Text("txMenuInfText"), Roby::kTutorial0);
+}
+
+// A damaged store at start: the slot menu says so in a dialog before the
+// slots (what happened, where the copy is, what was read back), the slots
+// show what was recovered, and a new game does not take the id of a game
+// whose files are still in the folder.
+TEST_F(WelcomeSceneTest, ADamagedStoreIsToldOnTheSlotMenuAndCostsNoGame) {
+  const std::string path = dir.path + "/other.sqlite3";
+  {
+    SettingsStore old(path);
+    old.SetInt("listSlotGameIds_1", 0);
+    old.SetInt("iLastGameId", 0);
+    old.SetInt("g_0_iCoinCount", 740);
+    ASSERT_TRUE(old.Commit());
+  }
+  ASSERT_TRUE(files.WriteAllText(files.PathOf("parcel_game_0_p0_m5.txt"), "the old world"));
+  {
+    std::string bytes = *files.ReadAllText(path);
+    bytes[0] = 'X';  // another header magic: SQLite refuses the whole file
+    ASSERT_TRUE(files.WriteAllText(path, bytes));
+  }
+  SettingsStore damaged(path);
+  ASSERT_EQ(damaged.SetAside().found, SettingsStore::SetAsideReport::Found::kDamaged);
+  Services::settings = &damaged;
+
+  HeadlessHost host;
+  host.LoadScene(WelcomeScene::kName);
+  host.StepSeconds(0.5f);
+  EXPECT_TRUE(host.IsShown("maStoreNotice"));
+  EXPECT_FALSE(host.IsShown("maSlot"));
+  const std::string notice = host.Text("txStoreNotice");
+  EXPECT_NE(notice.find("damaged"), std::string::npos) << notice;
+  // The path is broken over lines to fit; joined again it is all there.
+  std::string joined;
+  for (char c : notice)
+    if (c != '\n') joined += c;
+  EXPECT_NE(joined.find(path + ".corrupt-1"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("3 saved values were read back"), std::string::npos) << notice;
+  for (size_t start = 0, end; start < notice.size(); start = end + 1) {
+    end = std::min(notice.find('\n', start), notice.size());
+    EXPECT_LE(end - start, MenuWelcome::kNoticeLineLength);
+  }
+
+  ASSERT_TRUE(host.ClickButton("btnShowInfOk"));
+  host.StepSeconds(0.5f);
+  EXPECT_FALSE(host.IsShown("maStoreNotice"));
+  EXPECT_TRUE(host.IsShown("maSlot"));
+  EXPECT_EQ(host.Text("btnSlot1Text"), "Slot 2 - Load");
+  ASSERT_TRUE(host.ClickButton("btnSlot0"));
+  host.StepSeconds(0.6f);
+  host.Step();
+  ASSERT_NE(US::ins, nullptr);
+  EXPECT_EQ(US::ins->GetGameId(), 1);
+  EXPECT_EQ(*files.ReadAllText(files.PathOf("parcel_game_0_p0_m5.txt")), "the old world");
+  EXPECT_EQ(damaged.GetInt("g_0_iCoinCount"), 740);
+  // Told once a run.
+  engine::SceneManager::Unload();
+  host.LoadScene(WelcomeScene::kName);
+  host.StepSeconds(0.5f);
+  EXPECT_FALSE(host.IsShown("maStoreNotice"));
+  EXPECT_TRUE(host.IsShown("maSlot"));
+  engine::SceneManager::Unload();
+  Services::settings = &settings;
 }
 
 }  // namespace
