@@ -3,6 +3,7 @@
 #include "platform/engine/audio_source.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
+#include "scenes/sound_maker.h"
 #include "scenes/sounds.h"
 #include "view/sound_mngr.h"
 
@@ -31,6 +32,7 @@ void BuildSoundMngr(engine::Scene& scene) {
   warning->volume = kWarningVolume;
   // Fields first: Awake decides whether this copy stays.
   auto* mngr = go->AddComponent<SoundMngr>();
+  go->AddComponent<SoundMaker>();
   mngr->audioEngine = engineHum;
   mngr->audioFuelWarning = warning;
 }

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 
 #include "platform/log.h"
 
@@ -243,10 +250,20 @@ struct Composer {
     return notes;
   }
 
-  void Render() {
-    const std::vector<MelNote> a = Phrase(st.seed, 0), b = Phrase(st.seed * 7 + 3, 2);
-    Lcg drumRng{st.seed ^ 0xA5A5u};
-    for (int bar = 0; bar < st.bars; ++bar) {
+  std::vector<MelNote> a, b;  // the A and B phrases
+  Lcg drumRng{0};
+
+  // The phrases and the drums' noise, before the first bar.
+  void Begin() {
+    a = Phrase(st.seed, 0);
+    b = Phrase(st.seed * 7 + 3, 2);
+    drumRng = Lcg{st.seed ^ 0xA5A5u};
+  }
+
+  // One bar; bars go in order, each adding its notes (a note may ring on
+  // into the next bar's samples).
+  void Bar(int bar) {
+    {
       const int section = (bar / 8) % 3;  // A, B, A
       const int chordDeg = st.chords[bar % 4];
       const float b0 = bar * 4.0f;
@@ -277,7 +294,10 @@ struct Composer {
       Noise(b0 + 3, 0.12f, 28, 0.22f, 190, drumRng);
       for (int e = 0; e < 8; ++e) Noise(b0 + e * 0.5f, 0.03f, 120, e % 2 ? 0.05f : 0.08f, -1, drumRng);
     }
-    // Closing bar: tonic chord rung out over the last kick.
+  }
+
+  // Closing bar: tonic chord rung out over the last kick.
+  void Close() {
     const float end = st.bars * 4.0f;
     Note(0, Degree(7), end, 3.5f, 0.16f);
     Note(2, Degree(9) + 12, end, 3.5f, 0.05f);
@@ -288,18 +308,9 @@ struct Composer {
   }
 };
 
-engine::AudioClip Track(const TrackStyle& st) {
-  engine::AudioClip clip;
-  clip.name = st.name;
-  clip.sampleRate = Sounds::kSampleRate;
-  const float beat = 60.0f / st.bpm;
-  const float seconds = (st.bars + 1) * 4 * beat + 0.6f;
-  // Composed as floats, kept as 16-bit samples: the float buffer goes at the end.
-  std::vector<float> samples(static_cast<size_t>(seconds * kRate), 0.0f);
-  Composer c{st, samples, beat};
-  c.Render();
-  // Fade over the last two bars and a moment of silence, so the next track
-  // starts clean.
+// Fade over the last two bars and a moment of silence, so the next track
+// starts clean; then into the clip.
+void FinishTrack(float beat, std::vector<float>& samples, engine::AudioClip& clip) {
   const size_t n = samples.size();
   const size_t fade = static_cast<size_t>(8 * beat * kRate);
   const size_t tail = static_cast<size_t>(0.3f * kRate);
@@ -316,7 +327,6 @@ engine::AudioClip Track(const TrackStyle& st) {
   for (size_t i = 0; i < 200 && i < n; ++i) samples[i] *= static_cast<float>(i) / 200;
   Normalise(samples, 0.85f);
   clip.SetSamples(samples);
-  return clip;
 }
 
 const std::array<TrackStyle, 3> kTracks{{
@@ -325,15 +335,150 @@ const std::array<TrackStyle, 3> kTracks{{
     {"musicTrack_2", 53, false, 142.0f, {0, 3, 4, 0}, 0.125f, 43, 28},  // F major, fast
 }};
 
+// A track being composed, a few bars at a time. Composed as floats, kept as
+// 16-bit samples: the float buffer goes when the track is finished.
+struct TrackJob {
+  const TrackStyle& st;
+  float beat;
+  std::vector<float> samples;
+  Composer composer;
+  int bar = 0;
+
+  explicit TrackJob(const TrackStyle& style)
+      : st(style),
+        beat(60.0f / style.bpm),
+        samples(static_cast<size_t>(((style.bars + 1) * 4 * beat + 0.6f) * kRate), 0.0f),
+        composer{style, samples, beat, {}, {}, Lcg{0}} {
+    composer.Begin();
+  }
+  // Composes up to `bars` bars; true once the clip is finished.
+  bool Step(int bars, engine::AudioClip& clip) {
+    for (int i = 0; i < bars && bar < st.bars; ++i) composer.Bar(bar++);
+    if (bar < st.bars) return false;
+    composer.Close();
+    FinishTrack(beat, samples, clip);
+    return true;
+  }
+};
+
 }  // namespace
 
-Sounds::Sounds() : engine_(MakeEngineHum()), fuelWarning_(MakeFuelWarning()) {
-  for (const TrackStyle& st : kTracks) music_.push_back(Track(st));
+struct Sounds::Making {
+  std::size_t next = 0;  ///< index into the clips in making order
+  std::unique_ptr<TrackJob> track;
+  std::mutex mutex;
+  std::condition_variable allMade;
+  bool done = false;
+#ifndef __EMSCRIPTEN__
+  std::atomic<bool> stop{false};
+  std::thread worker;
+#endif
+};
+
+Sounds::Sounds() : Sounds(Later{}) {
+  while (MakePiece()) {
+  }
 }
 
-const Sounds& Sounds::Shared() {
-  static const Sounds sounds;
+Sounds::Sounds(Later) : making_(std::make_unique<Making>()) {
+  engine_.name = "sndEngine";
+  fuelWarning_.name = "sndFuelWarning";
+  music_.resize(kTracks.size());
+  for (size_t i = 0; i < kTracks.size(); ++i) music_[i].name = kTracks[i].name;
+  for (engine::AudioClip* c : Clips()) {
+    c->sampleRate = kSampleRate;
+    c->MarkPending();
+  }
+}
+
+Sounds::~Sounds() {
+#ifndef __EMSCRIPTEN__
+  if (making_->worker.joinable()) {
+    making_->stop = true;
+    making_->worker.join();
+  }
+#endif
+}
+
+std::vector<engine::AudioClip*> Sounds::Clips() {
+  std::vector<engine::AudioClip*> all = {&engine_, &fuelWarning_};
+  for (engine::AudioClip& m : music_) all.push_back(&m);
+  return all;
+}
+
+bool Sounds::MakePiece() {
+  Making& m = *making_;
+  const std::vector<engine::AudioClip*> clips = Clips();
+  if (m.next < clips.size()) {
+    engine::AudioClip& clip = *clips[m.next];
+    bool finished = true;
+    if (&clip == &engine_) {
+      clip = MakeEngineHum();
+    } else if (&clip == &fuelWarning_) {
+      clip = MakeFuelWarning();
+    } else {
+      const TrackStyle& st = kTracks[m.next - 2];
+      if (!m.track) m.track = std::make_unique<TrackJob>(st);
+      finished = m.track->Step(kBarsPerPiece, clip);
+      if (finished) m.track.reset();
+    }
+    if (finished) ++m.next;
+  }
+  if (m.next < clips.size()) return true;
+  std::lock_guard lock(m.mutex);
+  m.done = true;
+  m.allMade.notify_all();
+  return false;
+}
+
+bool Sounds::AllMade() const {
+  std::lock_guard lock(making_->mutex);
+  return making_->done;
+}
+
+void Sounds::WaitUntilMade() const {
+#ifdef __EMSCRIPTEN__
+  // No threads: make the rest now.
+  while (const_cast<Sounds*>(this)->MakePiece()) {
+  }
+#else
+  if (!making_->worker.joinable()) {
+    while (const_cast<Sounds*>(this)->MakePiece()) {
+    }
+    return;
+  }
+  std::unique_lock lock(making_->mutex);
+  making_->allMade.wait(lock, [this] { return making_->done; });
+#endif
+}
+
+namespace {
+Sounds& SharedSounds() {
+  static Sounds sounds{Sounds::Later{}};
   return sounds;
+}
+}  // namespace
+
+const Sounds& Sounds::Shared() {
+  Sounds& sounds = SharedSounds();
+#ifndef __EMSCRIPTEN__
+  static std::once_flag started;
+  std::call_once(started, [&sounds] {
+    Making& m = *sounds.making_;
+    m.worker = std::thread([&sounds, &m] {
+      while (!m.stop && sounds.MakePiece()) {
+      }
+    });
+  });
+#endif
+  return sounds;
+}
+
+void Sounds::MakeSharedPiece() {
+#ifdef __EMSCRIPTEN__
+  Shared();
+  SharedSounds().MakePiece();
+#endif
 }
 
 const engine::AudioClip* Sounds::Get(std::string_view name) const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -16,16 +18,36 @@ namespace underdig {
 // - "musicTrack_0" .. : chiptune tracks (melody, bass, drums) of 40 seconds
 //   or more, each in its own key and tempo, each ending with a cadence and a
 //   fade so a playlist can follow on.
+//
+// Making them all takes far longer than a frame, so the game's shared set is
+// made behind it: a clip not made yet plays as silence held at its start.
 class Sounds {
  public:
   static constexpr int kSampleRate = 44100;
+  static constexpr int kBarsPerPiece = 1;  ///< of a track, per MakePiece
 
+  // Every clip made now.
   Sounds();
+  // Every clip named and pending; MakePiece makes them.
+  struct Later {};
+  explicit Sounds(Later);
+  ~Sounds();
   Sounds(const Sounds&) = delete;
   Sounds& operator=(const Sounds&) = delete;
 
-  // One shared set for the whole run, built on first use.
+  // Makes the next piece: a whole effect, or a bar of a track. The effects
+  // come first, then the tracks in playlist order. False once every clip is
+  // made. One caller at a time.
+  bool MakePiece();
+  bool AllMade() const;
+  // Returns once every clip is made (tests and tools that read samples).
+  void WaitUntilMade() const;
+
+  // One shared set for the whole run, returned at once: on first use a
+  // thread starts making it; the browser, which has no threads, makes a
+  // piece at each MakeSharedPiece (once a frame).
   static const Sounds& Shared();
+  static void MakeSharedPiece();
 
   const engine::AudioClip& EngineHum() const { return engine_; }
   const engine::AudioClip& FuelWarning() const { return fuelWarning_; }
@@ -36,6 +58,10 @@ class Sounds {
   std::vector<const engine::AudioClip*> All() const;
 
  private:
+  struct Making;
+  std::vector<engine::AudioClip*> Clips();
+
+  std::unique_ptr<Making> making_;
   engine::AudioClip engine_;
   engine::AudioClip fuelWarning_;
   std::vector<engine::AudioClip> music_;

@@ -103,6 +103,25 @@ TEST_F(MixerTest, LoudMixIsClampedAndEmptyClipEnds) {
   EXPECT_FALSE(e->IsPlaying());
 }
 
+// A clip still being made plays silent and does not end: once made it is
+// heard from its start.
+TEST_F(MixerTest, PendingClipIsSilentHeldAtItsStartUntilMade) {
+  AudioClip later;
+  later.MarkPending();
+  AudioSource* s = AddSource(&later);
+  s->Play();
+  for (int frame = 0; frame < 3; ++frame) {
+    mixer.Sync({s});
+    EXPECT_THAT(Pull(3), ElementsAreArray({0.0f, 0.0f, 0.0f}));
+  }
+  EXPECT_TRUE(s->IsPlaying());
+  later.SetSamples({0.2f, 0.4f, 0.6f});
+  mixer.Sync({s});
+  EXPECT_THAT(Pull(4), Pointwise(Near(), {0.2f, 0.4f, 0.6f, 0.0f}));
+  mixer.Sync({s});
+  EXPECT_FALSE(s->IsPlaying());
+}
+
 TEST_F(MixerTest, DisabledSourceStopsAndStaysStopped) {
   AudioSource* s = AddSource(&ramp);
   s->loop = true;

@@ -12,6 +12,7 @@
 #include "scenes/gallery_view.h"
 #include "scenes/hover_pulse.h"
 #include "scenes/scenes.h"
+#include "scenes/sounds.h"
 
 namespace underdig {
 
@@ -48,6 +49,7 @@ TEST(GallerySceneTest, ItsButtonsPulseOnlyWhileHovered) {
 namespace underdig {
 
 TEST(GallerySceneTest, PagesShowEveryPictureOnceAndTheMusicButtonStepsTracks) {
+  Sounds::Shared().WaitUntilMade();  // the music is listened to from its first frame
   RegisterScenes();
   HeadlessHost host;
   host.LoadScene(GalleryScene::kName);

@@ -19,6 +19,7 @@
 #include "platform/headless/headless_host.h"
 #include "robot/roby.h"
 #include "scene_fixture.h"
+#include "scenes/sounds.h"
 
 namespace underdig {
 namespace {
@@ -40,7 +41,8 @@ const std::vector<AudioClip>& ShortTracks() {
 }
 const AudioClip& Hum() {
   static const AudioClip hum = [] {
-    AudioClip c{"hum", 44100, {}};
+    AudioClip c;
+    c.name = "hum";
     c.SetSamples(std::vector<float>(4410, 0.3f));
     return c;
   }();
@@ -256,6 +258,7 @@ Level Measure(const std::vector<float>& s, size_t from, size_t to) {
 // the engine alone, then nothing, switched as the pause menu does.
 // UNDERDIG_AUDIO_WAV names a file to keep the recording in, for sox.
 TEST_F(SoundMngrTest, TheGameSoundsMusicAndEngineUnclippedAndTheSwitchesSilenceThem) {
+  Sounds::Shared().WaitUntilMade();  // made behind the game; here it is listened to from the start
   settings.SetInt("listSlotGameIds_0", 2);
   settings.SetInt("iSlotNo", 0);
   settings.SetInt("g_2_iTutorialNo", 4);

@@ -20,8 +20,15 @@ float Rms(const std::vector<float>& s, size_t from, size_t to) {
   return static_cast<float>(std::sqrt(sum / std::max<size_t>(to - from, 1)));
 }
 
+// The shared set, once every clip is made.
+const Sounds& Made() {
+  const Sounds& s = Sounds::Shared();
+  s.WaitUntilMade();
+  return s;
+}
+
 TEST(Sounds, EveryClipIsNamedFiniteAndInsideFullScale) {
-  const Sounds& snd = Sounds::Shared();
+  const Sounds& snd = Made();
   for (const engine::AudioClip* c : snd.All()) {
     SCOPED_TRACE(c->name);
     EXPECT_EQ(snd.Get(c->name), c);
@@ -33,7 +40,7 @@ TEST(Sounds, EveryClipIsNamedFiniteAndInsideFullScale) {
 }
 
 TEST(Sounds, EngineHumLoopsWithoutASeam) {
-  const engine::AudioClip& hum = Sounds::Shared().EngineHum();
+  const engine::AudioClip& hum = Made().EngineHum();
   const std::vector<float> s = hum.Samples();
   // Played in a loop, the step from the last sample back to the first is an
   // ordinary step of the wave, and the level does not jump either.
@@ -45,7 +52,7 @@ TEST(Sounds, EngineHumLoopsWithoutASeam) {
 }
 
 TEST(Sounds, FuelWarningIsAShortBeepEndingInSilence) {
-  const engine::AudioClip& beep = Sounds::Shared().FuelWarning();
+  const engine::AudioClip& beep = Made().FuelWarning();
   EXPECT_LE(beep.LengthSeconds(), 1.0f);
   const std::vector<float> s = beep.Samples();
   EXPECT_GT(Rms(s, 0, s.size() / 4), 0.1f);
@@ -55,7 +62,7 @@ TEST(Sounds, FuelWarningIsAShortBeepEndingInSilence) {
 }
 
 TEST(Sounds, MusicTracksAreLongDistinctAndEndOnTheirOwn) {
-  const std::vector<engine::AudioClip>& music = Sounds::Shared().Music();
+  const std::vector<engine::AudioClip>& music = Made().Music();
   ASSERT_GE(music.size(), 3u);
   for (size_t i = 0; i < music.size(); ++i) {
     const engine::AudioClip& t = music[i];
@@ -79,6 +86,30 @@ TEST(Sounds, SynthesisIsRepeatable) {
   const auto ca = a.All(), cb = b.All();
   ASSERT_EQ(ca.size(), cb.size());
   for (size_t i = 0; i < ca.size(); ++i) EXPECT_EQ(ca[i]->pcm, cb[i]->pcm) << ca[i]->name;
+}
+
+// Made a piece at a time (as behind the game), every clip comes out as made
+// at once; until its last piece a clip stays pending, the effects and the
+// first track come first.
+TEST(Sounds, MadeInPiecesTheClipsAreTheSameAndComeInPlaylistOrder) {
+  const Sounds whole;
+  Sounds later{Sounds::Later{}};
+  const auto clips = later.All();
+  for (const engine::AudioClip* c : clips) EXPECT_FALSE(c->Made()) << c->name;
+  std::vector<int> madeAtPiece(clips.size(), -1);
+  int pieces = 0;
+  for (bool more = true; more;) {
+    more = later.MakePiece();
+    ++pieces;
+    for (size_t i = 0; i < clips.size(); ++i)
+      if (madeAtPiece[i] < 0 && clips[i]->Made()) madeAtPiece[i] = pieces;
+  }
+  EXPECT_TRUE(later.AllMade());
+  EXPECT_FALSE(later.MakePiece());
+  for (size_t i = 1; i < clips.size(); ++i) EXPECT_LT(madeAtPiece[i - 1], madeAtPiece[i]) << clips[i]->name;
+  EXPECT_GT(pieces, 20);  // a track takes many pieces, not one
+  const auto want = whole.All();
+  for (size_t i = 0; i < clips.size(); ++i) EXPECT_EQ(clips[i]->pcm, want[i]->pcm) << clips[i]->name;
 }
 
 }  // namespace

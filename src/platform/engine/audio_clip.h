@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,20 +11,40 @@ namespace underdig::engine {
 // the memory of floats; the music alone would take 25 MB as floats). Sounds
 // are synthesised at start-up as floats in -1..1 and stored with SetSamples;
 // the game ships no audio files.
+//
+// A clip may be made on another thread after the game started: until it is
+// made its samples are not read, and it plays as silence held at its start.
 struct AudioClip {
   static constexpr float kFullScale = 32767.0f;  ///< stored value of a sample of 1
 
   std::string name;
   int sampleRate = 44100;
-  std::vector<std::int16_t> pcm;  ///< the samples times kFullScale, rounded
+  std::vector<std::int16_t> pcm;  ///< the samples times kFullScale, rounded; read only once made
 
-  // Stores samples in -1..1 (beyond is clipped).
+  // Whether pcm holds the samples; copies keep it.
+  struct MadeFlag {
+    std::atomic<bool> value{true};
+    MadeFlag() = default;
+    MadeFlag(const MadeFlag& o) : value(o.value.load()) {}
+    MadeFlag& operator=(const MadeFlag& o) {
+      value.store(o.value.load());
+      return *this;
+    }
+  };
+  MadeFlag made;
+
+  bool Made() const { return made.value.load(std::memory_order_acquire); }
+  // Before the clip is shared: its samples come later, through SetSamples.
+  void MarkPending() { made.value.store(false, std::memory_order_relaxed); }
+
+  // Stores samples in -1..1 (beyond is clipped); the clip counts as made after.
   void SetSamples(const std::vector<float>& samples) {
     pcm.resize(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
       const float v = samples[i] < -1.0f ? -1.0f : samples[i] > 1.0f ? 1.0f : samples[i];
       pcm[i] = static_cast<std::int16_t>(v * kFullScale + (v < 0 ? -0.5f : 0.5f));
     }
+    made.value.store(true, std::memory_order_release);
   }
   std::size_t Size() const { return pcm.size(); }
   // Sample i in -1..1.

@@ -63,6 +63,7 @@ void Mixer::Mix(float* out, int frames, int channels) {
   for (Voice& v : voices_) {
     if (v.ended) continue;
     const AudioClip& s = *v.clip;
+    if (!s.Made()) continue;  // silent, held at its start until its samples are there
     const double n = static_cast<double>(s.Size());
     if (s.pcm.empty()) {
       v.ended = !v.loop;
