@@ -1,0 +1,395 @@
+// The frames a player sees: the real mine scene (its scene graph, its art,
+// its texts) stepped on the headless host and drawn with SDL's renderer into
+// a real SDL window, in software, or with OpenGL where the machine has it
+// (run under `xvfb-run -a` with SDL_VIDEODRIVER=x11; elsewhere those cases
+// are skipped). Scenes: the surface, the mine at row -100 while digging, the
+// map view being dragged, the store menu. The floor, in the same run, is a
+// frame that clears and presents one full-window opaque texture.
+//
+// Counters, in fractions of a 16.7 ms frame: `ofFrame` the whole frame (game
+// step, drawing, present), `drawOfFrame` the time before the present
+// (drawing the list, and for software the pixels themselves), `stepOfFrame`
+// the game; `cpuOfFrame` and `cpuDrawOfFrame` the same in this thread's CPU
+// time, which other work on a shared machine does not inflate, and
+// `cpuBeforePresentOfFrame` the game and the drawing together.
+//
+// BM_StartUp times the game's start to its first presented frame (the game
+// run with --frames 1, so its exit is counted too) beside SDL_Init, a window
+// and one present alone, both as new processes.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/us.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/scene_object.h"
+#include "platform/file_system.h"
+#include "platform/headless/headless_host.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/sdl/frame_painter.h"
+#include "platform/sdl/text_cache.h"
+#include "platform/sdl/texture_set.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
+#include "robot/roby.h"
+#include "scenes/art.h"
+#include "scenes/mine_scene.h"
+#include "scenes/offline_ads.h"
+#include "scenes/scenes.h"
+#include "ui/menu_mngr.h"
+#include "world/cell.h"
+#include "world/cell_info.h"
+#include "world/parcel_mngr.h"
+
+extern char** environ;
+
+namespace underdig {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Types = CellInfo::CellTypes;
+using Items = CellInfo::CellSubTypes;
+using States = Roby::RobyStates;
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+double MsSince(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// CPU time of this thread: on a shared machine the wall clock also counts
+// the time others had the core.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The peer of the start-up: run as a new process of this program, it opens
+// SDL, a window and a renderer, presents one frame and quits.
+const bool kIsWindowPeer = [] {
+  if (!std::getenv("UNDERDIG_BENCH_WINDOW_PEER")) return false;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) std::_Exit(2);
+  SDL_Window* w = SDL_CreateWindow("peer", 0, 0, 1280, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Renderer* r =
+      w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+  if (!r && w) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) std::_Exit(3);
+  SDL_RenderClear(r);
+  SDL_RenderPresent(r);
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(w);
+  SDL_Quit();
+  std::_Exit(0);
+}();
+
+enum Renderer { kSoftware = 0, kOpenGl = 1 };
+enum Shown { kFloor = 0, kSurface = 1, kMineDigging = 2, kMapView = 3, kStoreMenu = 4 };
+
+// An SDL window with the game's renderer of the asked kind, as the SDL host
+// opens it (no vsync, so the present does not wait for the display).
+class Window {
+ public:
+  Window(int w, int h, Renderer kind) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    window_ = SDL_CreateWindow("bench", 0, 0, w, h, 0);
+    if (!window_) return;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    if (kind == kSoftware) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+      SDL_RendererInfo info{};
+      if (renderer_ && (SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) ||
+                        std::string(info.name).find("opengl") == std::string::npos)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+      }
+    }
+    if (!renderer_) return;
+    SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    textures_ = std::make_unique<sdl::TextureSet>(renderer_);
+    texts_ = std::make_unique<sdl::TextCache>(renderer_, "");
+    painter_ = std::make_unique<sdl::FramePainter>(renderer_, *textures_, *texts_);
+    const std::vector<engine::Image>& pages = Art::Shared().Pages();
+    for (size_t i = 0; i < pages.size(); ++i) textures_->Upload(static_cast<int>(i), pages[i]);
+  }
+  ~Window() {
+    painter_.reset();
+    texts_.reset();
+    textures_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  bool Ok() const { return renderer_ != nullptr; }
+  SDL_Renderer* Renderer() const { return renderer_; }
+  sdl::FramePainter& Painter() { return *painter_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  int width_ = 0, height_ = 0;
+  std::unique_ptr<sdl::TextureSet> textures_;
+  std::unique_ptr<sdl::TextCache> texts_;
+  std::unique_ptr<sdl::FramePainter> painter_;
+};
+
+std::string MakeDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "underdig_player_frame_XXXXXX").string();
+  return ::mkdtemp(tmpl.data());
+}
+
+// A returning player's game in the mine scene on the headless host, at the
+// window's size, on a fresh data directory.
+class Game {
+ public:
+  Game(int w, int h) : dir_(MakeDir()), disk_(dir_), settings_(dir_ + "/settings.sqlite3"), random_(5) {
+    Log::SetSink([](Log::Level, std::string_view) {});
+    Services::files = &disk_;
+    Services::settings = &settings_;
+    Services::random = &random_;
+    Services::ads = &ads_;
+    MineScene::options = {};
+    RegisterScenes();
+    settings_.SetInt("listSlotGameIds_0", 4);
+    settings_.SetInt("iSlotNo", 0);
+    settings_.SetInt("g_4_iTutorialNo", 4);
+    settings_.Commit();
+    host_ = std::make_unique<HeadlessHost>(w, h);
+    host_->LoadScene(MineScene::kName);
+    host_->PointerMove({static_cast<float>(w) / 2, static_cast<float>(h) * 0.55f});
+    host_->StepSeconds(0.5f);
+  }
+  ~Game() {
+    host_.reset();
+    engine::SceneManager::Unload();
+    Services::files = nullptr;
+    Services::settings = nullptr;
+    Services::random = nullptr;
+    Services::ads = nullptr;
+    Log::SetSink({});
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  HeadlessHost& host() { return *host_; }
+
+  void Put(int x, int y, Types type, float health) {
+    if (!ParcelMngr::ins->GetCell(x, y))
+      ParcelMngr::ins->MoveTo(static_cast<float>(x), static_cast<float>(y));
+    Cell* c = ParcelMngr::ins->GetCell(x, y);
+    if (!c) return;
+    CellInfo& ci = *c->cellInfo;
+    ci.SetCellType(type, true);
+    ci.SetCellSubType(Items::None, true);
+    ci.SetHealthMax(health, true);
+    ci.SetHealth(health, true);
+    ci.SetRevealed(true, true);
+    c->SetCellInfo(&ci, x, y);
+  }
+  // The robot at rest in an open cell at (x, y), the window brought there.
+  void RestAt(int x, int y) {
+    Put(x, y, Types::Dirt_Bg, 10);
+    Roby& r = *Roby::ins;
+    r.gameObject->localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
+    r.ChangeRobyState(States::Ready);
+    r.UpdateCurPos(static_cast<float>(x), static_cast<float>(y));
+    ParcelMngr::ins->MoveTo(static_cast<float>(x), static_cast<float>(y));
+  }
+
+  // What the player does in this scene, before frame f of it.
+  void Act(Shown shown, long f) {
+    if (US::ins) US::ins->fFuelRem = US::ins->GetFuelCapacity();
+    HeadlessHost& h = *host_;
+    const long phase = f % 240;
+    switch (shown) {
+      case kSurface:  // driving to and fro past the buildings
+        h.SetAxes(phase < 120 ? 1.0f : -1.0f, 0);
+        break;
+      case kMineDigging:  // down through soft soil, a shaft dug afresh every 240 frames
+        if (phase == 0) {
+          h.SetAxes(0, 0);
+          RestAt(3, -100);
+          for (int y = -101; y >= -160; --y) Put(3, y, Types::Dirt_0, 1);
+        }
+        h.SetAxes(0, -1);
+        break;
+      case kMapView: {  // dragged about
+        const engine::Vec2 mid{static_cast<float>(width_) / 2, static_cast<float>(height_) / 2};
+        const float k = static_cast<float>(phase % 60);
+        if (phase % 60 == 0) h.PointerDown(mid);
+        h.PointerMove({mid.x + (phase < 120 ? 6.0f : -6.0f) * k, mid.y + 2.0f * k});
+        if (phase % 60 == 59) h.PointerUp({mid.x, mid.y});
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  void Enter(Shown shown, int w, int h) {
+    width_ = w;
+    height_ = h;
+    if (shown == kMineDigging) Act(shown, 0);
+    if (shown == kMapView) {
+      host_->ClickButton("btnMap");
+      host_->StepSeconds(1.0f);
+    }
+    if (shown == kStoreMenu) {
+      MenuMngr::ins->ShowStoreMenu();
+      host_->StepSeconds(1.0f);
+    }
+  }
+
+ private:
+  std::string dir_;
+  FileSystem disk_;
+  SettingsStore settings_;
+  Random random_;
+  OfflineAds ads_;
+  std::unique_ptr<HeadlessHost> host_;
+  int width_ = 0, height_ = 0;
+};
+
+void BM_PlayerFrame(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const auto kind = static_cast<Renderer>(state.range(2));
+  const auto shown = static_cast<Shown>(state.range(3));
+  Window win(w, h, kind);
+  if (!win.Ok()) {
+    state.SkipWithError(kind == kOpenGl ? "no OpenGL renderer here" : "no software renderer");
+    return;
+  }
+  double stepMs = 0, drawMs = 0, wholeMs = 0, drawCpuMs = 0, wholeCpuMs = 0, beforePresentCpuMs = 0;
+  long frames = 0;
+  if (shown == kFloor) {
+    SDL_Texture* full = SDL_CreateTexture(win.Renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                          win.Width(), win.Height());
+    std::vector<Uint32> pixels(static_cast<size_t>(win.Width()) * win.Height(), 0xff336699u);
+    SDL_UpdateTexture(full, nullptr, pixels.data(), win.Width() * 4);
+    SDL_SetTextureBlendMode(full, SDL_BLENDMODE_NONE);
+    for (auto _ : state) {
+      const auto t0 = Clock::now();
+      const double c0 = ThreadCpuMs();
+      SDL_RenderClear(win.Renderer());
+      SDL_RenderCopy(win.Renderer(), full, nullptr, nullptr);
+      SDL_RenderFlush(win.Renderer());
+      drawMs += MsSince(t0);
+      drawCpuMs += ThreadCpuMs() - c0;
+      beforePresentCpuMs = drawCpuMs;
+      SDL_RenderPresent(win.Renderer());
+      wholeMs += MsSince(t0);
+      wholeCpuMs += ThreadCpuMs() - c0;
+      ++frames;
+    }
+    SDL_DestroyTexture(full);
+  } else {
+    Game game(win.Width(), win.Height());
+    game.Enter(shown, win.Width(), win.Height());
+    // A second of play first: caches filled as in a running game.
+    for (long f = 0; f < 60; ++f) {
+      game.Act(shown, f);
+      game.host().Step();
+      win.Painter().Paint(game.host().Frame());
+      SDL_RenderPresent(win.Renderer());
+    }
+    for (auto _ : state) {
+      game.Act(shown, 60 + frames);
+      const auto t0 = Clock::now();
+      const double c0 = ThreadCpuMs();
+      game.host().Step();
+      const auto t1 = Clock::now();
+      const double c1 = ThreadCpuMs();
+      win.Painter().Paint(game.host().Frame());
+      SDL_RenderFlush(win.Renderer());
+      const auto t2 = Clock::now();
+      const double c2 = ThreadCpuMs();
+      drawCpuMs += c2 - c1;
+      beforePresentCpuMs += c2 - c0;
+      SDL_RenderPresent(win.Renderer());
+      wholeMs += MsSince(t0);
+      wholeCpuMs += ThreadCpuMs() - c0;
+      stepMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+      drawMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+      ++frames;
+    }
+    state.counters["commands"] = static_cast<double>(game.host().Frame().commands.size());
+  }
+  const double n = static_cast<double>(std::max<long>(frames, 1));
+  state.counters["ofFrame"] = wholeMs / n / kFrameMs;
+  state.counters["cpuOfFrame"] = wholeCpuMs / n / kFrameMs;
+  state.counters["cpuDrawOfFrame"] = drawCpuMs / n / kFrameMs;
+  state.counters["cpuBeforePresentOfFrame"] = beforePresentCpuMs / n / kFrameMs;
+  state.counters["drawOfFrame"] = drawMs / n / kFrameMs;
+  state.counters["stepOfFrame"] = stepMs / n / kFrameMs;
+}
+BENCHMARK(BM_PlayerFrame)
+    ->ArgNames({"w", "h", "gl", "shown"})
+    ->ArgsProduct(
+        {{1920}, {1080}, {kSoftware, kOpenGl}, {kFloor, kSurface, kMineDigging, kMapView, kStoreMenu}})
+    ->ArgsProduct({{3840}, {2160}, {kSoftware}, {kFloor, kSurface, kMineDigging, kMapView, kStoreMenu}})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+
+// Wall time of a new process, started with extra environment, to its exit.
+double RunMs(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> envText(extraEnv);
+  for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+  std::vector<char*> env, argv;
+  for (std::string& s : envText) env.push_back(s.data());
+  env.push_back(nullptr);
+  std::vector<std::string> a(args);
+  for (std::string& s : a) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const auto t0 = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), env.data()) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double ms = MsSince(t0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
+// range(0): 0 the game, 1 the peer (SDL_Init, a window, one present).
+void BM_StartUp(benchmark::State& state) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string game = (std::filesystem::path(self).parent_path() / "underdig").string();
+  const std::string dir = MakeDir();
+  double total = 0;
+  for (auto _ : state) {
+    const double ms = state.range(0) == 0 ? RunMs({game, "--data", dir, "--frames", "1"}, {})
+                                          : RunMs({self}, {"UNDERDIG_BENCH_WINDOW_PEER=1"});
+    if (ms < 0) {
+      state.SkipWithError("the process failed");
+      break;
+    }
+    total += ms;
+    state.SetIterationTime(ms / 1000.0);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  state.counters["seconds"] =
+      total / 1000.0 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+BENCHMARK(BM_StartUp)
+    ->ArgName("peer")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace underdig
