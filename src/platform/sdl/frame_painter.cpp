@@ -44,13 +44,40 @@ void FramePainter::DrawSprite(const engine::Sprite& sprite, const SDL_Rect& dst,
   const Uint8 alpha = Channel(cmd.color.a);
   if (alpha == 0) return;
   if (scaled_) {
-    if (const ScaledSpriteCache::Entry* e = scaled_->Get(sprite, dst.w, dst.h, cmd.flipX, cmd.flipY)) {
-      SDL_SetTextureColorMod(e->texture, Channel(cmd.color.r), Channel(cmd.color.g), Channel(cmd.color.b));
+    SDL_Rect to = dst;
+    const ScaledSpriteCache::Entry* e = nullptr;
+    const bool big = dst.w > ScaledSpriteCache::kMaxSide || dst.h > ScaledSpriteCache::kMaxSide;
+    if (big && options_.partOfBig) {
+      // SDL scales a picture that reaches past the target whole into a
+      // picture of its full size, then copies the part that shows: for the
+      // sky that is 65 MB at 1080p, every frame.
+      const SDL_Rect target{0, 0, targetW_, targetH_};
+      if (!SDL_IntersectRect(&dst, &target, &to)) return;
+      e = scaled_->GetPart(sprite, dst.w, dst.h, cmd.flipX, cmd.flipY, to.x - dst.x, to.y - dst.y, to.w,
+                           to.h);
+    } else if (!big) {
+      e = scaled_->Get(sprite, dst.w, dst.h, cmd.flipX, cmd.flipY);
+    }
+    if (e) {
+      const Uint8 r = Channel(cmd.color.r), g = Channel(cmd.color.g), b = Channel(cmd.color.b);
+      SDL_SetTextureColorMod(e->texture, r, g, b);
       SDL_SetTextureAlphaMod(e->texture, alpha);
+      if (options_.bands && !e->bands.empty() && alpha == 255 && r == 255 && g == 255 && b == 255) {
+        // Blending a clear pixel leaves the target as it was and an opaque
+        // one replaces it: the bands give the very pixels of the whole.
+        for (const ScaledSpriteCache::Band& band : e->bands) {
+          const SDL_Rect from{band.x, band.y, band.w, band.h};
+          const SDL_Rect at{to.x + band.x, to.y + band.y, band.w, band.h};
+          SDL_SetTextureBlendMode(
+              e->texture, band.opaque && options_.copyOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+          SDL_RenderCopy(renderer_, e->texture, &from, &at);
+        }
+        return;
+      }
       SDL_SetTextureBlendMode(e->texture, options_.copyOpaque && (e->opaque || sprite.opaque) && alpha == 255
                                               ? SDL_BLENDMODE_NONE
                                               : SDL_BLENDMODE_BLEND);
-      SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
+      SDL_RenderCopy(renderer_, e->texture, nullptr, &to);
       return;
     }
   }
@@ -98,6 +125,7 @@ void FramePainter::MarkHidden(const engine::RenderList& list) {
 }
 
 void FramePainter::Paint(const engine::RenderList& list) {
+  if (SDL_GetRendererOutputSize(renderer_, &targetW_, &targetH_) != 0) targetW_ = targetH_ = 0;
   const engine::Color& bg = list.clearColor;
   SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
   SDL_RenderClear(renderer_);

@@ -37,6 +37,9 @@ class FramePainter {
   struct Options {
     bool copyOpaque = true;  ///< pictures marked opaque are copied without blending
     bool skipHidden = true;  ///< world pictures under an opaque one of the same rectangle are not drawn
+    bool partOfBig =
+        true;  ///< software: of a picture too big to keep scaled, only what is on the target is scaled
+    bool bands = true;  ///< software: clear margins left out, opaque stretches copied without blending
   };
   void SetOptions(const Options& options) { options_ = options; }
   // World pictures the last Paint left out as hidden.
@@ -57,6 +60,8 @@ class FramePainter {
   std::vector<bool> hidden_;                  ///< by command index, for the frame being painted
   std::unordered_set<std::uint64_t> covers_;  ///< rectangles an opaque picture fills, kept for its buckets
   std::size_t lastHidden_ = 0;
+  int targetW_ = 0;  ///< output pixels of the frame being painted
+  int targetH_ = 0;
 };
 
 }  // namespace underdig::sdl
