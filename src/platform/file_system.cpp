@@ -105,8 +105,8 @@ std::string FileSystem::DirectoryOf(std::string_view path) {
 }
 
 bool FileSystem::Exists(const std::string& path) const {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool FileSystem::IsTaken(const std::string& path) const {
@@ -116,21 +116,27 @@ bool FileSystem::IsTaken(const std::string& path) const {
 
 std::optional<std::uintmax_t> FileSystem::FileSize(const std::string& path) const {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return static_cast<std::uintmax_t>(st.st_size);
 }
 
 std::optional<std::string> FileSystem::ReadAllText(const std::string& path) const {
   // Sized from fstat and read straight into the result: a parcel file is
   // read on every window move, and stdio added a buffer, copies and a read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never through a link; a special file (a fifo) is not read either.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     Failed();
     return std::nullopt;
   }
   struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    SetLastError(EINVAL);
+    ::close(fd);
+    return std::nullopt;
+  }
   std::string text;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) text.resize(static_cast<size_t>(st.st_size) + 1);
+  if (st.st_size > 0) text.resize(static_cast<size_t>(st.st_size) + 1);
   size_t used = 0;
   bool failed = false;
   for (;;) {
@@ -155,7 +161,9 @@ bool FileSystem::WriteAllText(const std::string& path, std::string_view text, Du
   return WriteReplacing(path, text, durability) || Failed();
 }
 
-bool FileSystem::SyncFile(const std::string& path) { return SyncPath(path, O_RDONLY) || Failed(); }
+bool FileSystem::SyncFile(const std::string& path) {
+  return SyncPath(path, O_RDONLY | O_NOFOLLOW) || Failed();
+}
 
 bool FileSystem::Delete(const std::string& path) {
   if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
@@ -183,7 +191,7 @@ std::vector<std::string> FileSystem::ListFileNames(std::string_view prefix, std:
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(dataDir_, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
     std::string name = it->path().filename().string();
     if (name.size() >= prefix.size() + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix)) {
       names.push_back(std::move(name));

@@ -25,13 +25,15 @@ class FileSystem {
   // dataDir + "/" + fileName.
   std::string PathOf(std::string_view fileName) const;
 
-  // A regular file (or a link to one) is at path.
+  // A regular file is at path. A link is not one: files are never read
+  // through a link, which could lead out of the data directory (one planted
+  // at a file's name is an obstacle, as a directory would be).
   virtual bool Exists(const std::string& path) const;
   // Anything is at path: a file, a directory, a link, dangling or not.
   virtual bool IsTaken(const std::string& path) const;
   // Size in bytes of a regular file; no value when there is none.
   virtual std::optional<std::uintmax_t> FileSize(const std::string& path) const;
-  // Whole file as bytes; no value when it cannot be read.
+  // Whole file as bytes; no value when it cannot be read or is a link.
   virtual std::optional<std::string> ReadAllText(const std::string& path) const;
   enum class Durability {
     kOnDisk,       ///< flushed to disk before and after the rename: survives a power cut
@@ -59,8 +61,8 @@ class FileSystem {
   // Whether a new file can be made in the data directory now (tried with a
   // scratch file that is removed again).
   virtual bool CanWrite();
-  // File names in the data directory that start with prefix and end with
-  // suffix, sorted.
+  // Names of the regular files (not links) in the data directory that start
+  // with prefix and end with suffix, sorted.
   virtual std::vector<std::string> ListFileNames(std::string_view prefix, std::string_view suffix) const;
   // Waits until every write handed over so far is on disk (a no-op here,
   // where writes finish before they return); false when one could not be

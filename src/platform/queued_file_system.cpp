@@ -14,7 +14,9 @@ QueuedFileSystem::QueuedFileSystem(FileSystem& disk) : FileSystem(disk.DataDir()
   std::error_code ec;
   for (fs::directory_iterator it(DataDir(), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
-    listed_[it->path().filename().string()] = Listed{it->is_regular_file(typeError)};
+    // A link is no file of the game's, wherever it points.
+    const bool regular = it->symlink_status(typeError).type() == fs::file_type::regular;
+    listed_[it->path().filename().string()] = Listed{regular};
   }
   writer_ = std::thread([this] { Run(); });
 }
@@ -149,7 +151,8 @@ std::optional<std::uintmax_t> QueuedFileSystem::FileSize(const std::string& path
 std::optional<std::string> QueuedFileSystem::ReadAllText(const std::string& path) const {
   if (auto bytes = Queued(path)) return *bytes;
   bool inDir = false;
-  if (!Lookup(path, inDir) && inDir) {
+  const Listed* l = Lookup(path, inDir);
+  if (inDir && !(l && l->regular)) {
     SetLastError(ENOENT);
     return std::nullopt;
   }

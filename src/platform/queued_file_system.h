@@ -72,7 +72,7 @@ class QueuedFileSystem : public FileSystem {
   };
 
   struct Listed {
-    bool regular = false;  ///< a regular file, or a link to one
+    bool regular = false;  ///< a regular file, not a link
   };
   // The name of path inside the data directory; empty for a path elsewhere.
   std::string ListedName(const std::string& path) const;

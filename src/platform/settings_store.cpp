@@ -441,7 +441,7 @@ struct SettingsStore::Impl {
       std::ifstream in(aside, std::ios::binary);
       bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
-    const bool hasLog = fs::is_regular_file(aside + "-wal", ec);
+    const bool hasLog = fs::symlink_status(aside + "-wal", ec).type() == fs::file_type::regular;
     Rows rows;
     std::vector<std::string> headers{bytes.substr(0, std::min<size_t>(bytes.size(), 100))};
     for (std::string& h : MendedHeaders(bytes, hasLog)) headers.push_back(std::move(h));

@@ -5,10 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/png_writer.h"
+#include "platform/queued_file_system.h"
 #include "test_dir.h"
 
 namespace underdig {
@@ -94,6 +98,36 @@ TEST(FileSystemTest, PlantedLinksAreReplacedNotWrittenThrough) {
   for (const auto& e : fs::directory_iterator(dir.path)) {
     EXPECT_TRUE(!e.path().string().ends_with(".tmp") || e.is_symlink()) << e.path();
   }
+}
+
+// A link planted in the data directory at a file's name is never read
+// through, by the plain file system nor by the writer thread's: to the game
+// it is no file (a parcel there is made anew, a save moves it aside).
+TEST(FileSystemTest, ReadsNeverFollowALinkOutOfTheDataDirectory) {
+  TestDir outside;
+  TestDir dir;
+  namespace fs = std::filesystem;
+  const std::string secret = outside.path + "/secret";
+  std::ofstream(secret) << "not the game's";
+  fs::create_symlink(secret, dir.path + "/parcel_game_0_p0_m5.txt");
+  fs::create_symlink(outside.path, dir.path + "/parcel_game_0_p0_m15.txt");
+  ASSERT_TRUE(FileSystem(dir.path).WriteAllText(dir.path + "/parcel_game_0_p0_m25.txt", "ours"));
+  FileSystem plain(dir.path);
+  QueuedFileSystem queued(plain);
+  for (FileSystem* files : {static_cast<FileSystem*>(&plain), static_cast<FileSystem*>(&queued)}) {
+    SCOPED_TRACE(files == &plain ? "plain" : "queued");
+    for (const char* name : {"parcel_game_0_p0_m5.txt", "parcel_game_0_p0_m15.txt"}) {
+      SCOPED_TRACE(name);
+      const std::string link = files->PathOf(name);
+      EXPECT_FALSE(files->Exists(link));
+      EXPECT_TRUE(files->IsTaken(link));
+      EXPECT_EQ(files->ReadAllText(link), std::nullopt);
+      EXPECT_EQ(files->FileSize(link), std::nullopt);
+    }
+    EXPECT_EQ(files->ListFileNames("parcel_", ".txt"), std::vector<std::string>{"parcel_game_0_p0_m25.txt"});
+    EXPECT_EQ(files->ReadAllText(files->PathOf("parcel_game_0_p0_m25.txt")), "ours");
+  }
+  EXPECT_EQ(Slurp(secret), "not the game's");
 }
 
 // Every write makes its temporary file anew, so a file already sitting at
