@@ -26,6 +26,7 @@
 #include "ui/map_mngr.h"
 #include "ui/menu_anim.h"
 #include "ui/menu_mngr.h"
+#include "ui/options_mngr.h"
 #include "view/cam.h"
 #include "view/sky_mngr.h"
 #include "world/cell_look.h"
@@ -244,10 +245,21 @@ MenuAnim* BuildButtonBar(Scene& scene, const Art& art, Roby& roby, InputMngr& in
       "btnBomb", {1220, 130}, "spriteIconBomb", [&roby] { roby.BtnBombClick(); }, bottomRight);
   roby.txBombCount = ui_kit::WorldLabel(scene, "txBombCount", roby.btnBomb->gameObject, {0, -24}, {70, 22},
                                         ui_kit::kSmallTextSize);
-  icon(
+  engine::UiButton* cargo = icon(
       "btnCargo", {1140, 130}, "spriteIconCargoButton", [&roby] { roby.BtnCargoClick(); }, bottomRight);
-  icon(
+  engine::UiButton* pause = icon(
       "btnPause", {1220, 580}, "spriteIconPause", [&roby] { roby.BtnPauseClick(); }, topRight);
+
+  // The keys and controller buttons of play press these very buttons.
+  using A = OptionsMngr::Actions;
+  auto bind = [&input](A a, engine::UiButton* b) { input.listBtnAction[static_cast<size_t>(a)] = b; };
+  bind(A::Action, roby.btnAction);
+  bind(A::Drill, drill->GetComponent<engine::UiButton>());
+  bind(A::Bomb, roby.btnBomb);
+  bind(A::Cargo, cargo);
+  bind(A::Teleport, roby.btnTeleport);
+  bind(A::Map, roby.btnMap);
+  bind(A::Pause, pause);
   return bar;
 }
 
@@ -373,6 +385,7 @@ void MineScene::Build(Scene& scene) {
   }
   camGo->AddComponent<Cam>();
   BuildSoundMngr(scene);
+  scene.CreateObject("OptionsMngr")->AddComponent<OptionsMngr>();
 
   SkyMngr* skyMngr = BuildSurface(scene, art);
   (void)skyMngr;

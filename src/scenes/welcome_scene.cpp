@@ -14,6 +14,7 @@
 #include "scenes/sound_setup.h"
 #include "scenes/ui_kit.h"
 #include "scenes/underground_backdrop.h"
+#include "ui/options_mngr.h"
 
 namespace underdig {
 
@@ -34,6 +35,7 @@ void WelcomeScene::Build(engine::Scene& scene) {
   const Art& art = Art::Shared();
   scene.CreateObject("US")->AddComponent<US>();
   BuildSoundMngr(scene);
+  scene.CreateObject("OptionsMngr")->AddComponent<OptionsMngr>();
 
   // The surface the game starts on, with the robot at the teleport base.
   SceneObject* camGo = scene.CreateObject("Main Camera");

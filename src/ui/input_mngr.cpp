@@ -8,6 +8,8 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/ui.h"
+#include "platform/engine/ui_button.h"
+#include "platform/engine/ui_focus.h"
 #include "platform/input.h"
 #include "robot/roby.h"
 #include "ui/map_mngr.h"
@@ -46,8 +48,10 @@ void InputMngr::Update() {
   // A direction set by an arrow button under the pointer must not be
   // overwritten by the keyboard while the button is held.
   const bool inMap = Roby::ins && Roby::ins->robyState == Roby::RobyStates::Map;
-  // Keys pan the map wherever the mouse rests, on the map button too.
-  if (inMap && !bTouchScreen) UpdateMapKeys();
+  UpdateActions(inMap);
+  // Keys pan the map wherever the mouse rests, on the map button too; not
+  // while they move about the map menu.
+  if (inMap && !bTouchScreen && !engine::UiFocus::Scope()) UpdateMapKeys();
   if (IsPointerOverControl(bTouchScreen)) return;
   if (inMap) {
     if (bTouchScreen)
@@ -139,6 +143,47 @@ void InputMngr::UpdateMapKeys() {
   p.x += h * step;
   p.y = std::min(p.y + v * step, fMapCamMaxY);
   camGo->localPosition = p;
+}
+
+void InputMngr::UpdateActions(bool inMap) {
+  // A panel that takes the keys has them (and a key it used this frame is spent).
+  if (engine::UiFocus::Scope() || engine::UiFocus::TookInput()) return;
+  using A = OptionsMngr::Actions;
+  auto press = [this](A a) {
+    if (engine::UiButton* b = listBtnAction[static_cast<size_t>(a)]) b->Press();
+  };
+  if (inMap) {
+    if (OptionsMngr::IsPressed(A::Map) || Input::GetKeyDown(Key::Escape) ||
+        Input::GetPadButtonDown(PadButton::B)) {
+      press(A::Map);
+      return;
+    }
+    if (Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space) ||
+        Input::GetPadButtonDown(PadButton::A))
+      MapSelectCentre();
+    if (OptionsMngr::IsPressed(A::MapMenu) && MapMngr::ins && MapMngr::ins->goMenuMap)
+      engine::UiFocus::Enter(MapMngr::ins->goMenuMap->GetComponent<engine::UiFocusScope>());
+    return;
+  }
+  for (int i = 0; i < OptionsMngr::kActionCount; ++i) {
+    const A a = static_cast<A>(i);
+    // One action a frame: a press that opens a menu leaves the rest to the menu.
+    if (a != A::MapMenu && OptionsMngr::IsPressed(a)) {
+      press(a);
+      return;
+    }
+  }
+}
+
+void InputMngr::MapSelectCentre() {
+  int x = 0, y = 0;
+  if (!ScreenToCell(static_cast<float>(Input::screenWidth()) / 2,
+                    static_cast<float>(Input::screenHeight()) / 2, x, y))
+    return;
+  Cell* cell = ParcelMngr::ins ? ParcelMngr::ins->GetCell(x, y) : nullptr;
+  if (!cell || !cell->cellInfo) return;
+  MapSetSelectedCell(cell, x, y);
+  bCamUseMapTarget = true;
 }
 
 bool InputMngr::ScreenToCell(float sx, float sy, int& x, int& y) {

@@ -1,20 +1,26 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "platform/engine/behaviour.h"
 #include "platform/engine/vec3.h"
+#include "ui/options_mngr.h"
 
 namespace underdig {
 
 namespace engine {
 class SceneObject;
-}
+class UiButton;
+}  // namespace engine
 
 class Cell;
 
 // Turns the player's input into the one direction the robot reads each
 // frame: keys, a controller and the four on-screen arrows; in the map view,
-// gestures pan the camera and select a cell.
+// gestures pan the camera and select a cell. The keys and buttons of the
+// actions (OptionsMngr) press the game screen's own buttons, so they do
+// exactly what a click would; in the map view a key selects the cell in the
+// middle and another hands the keys to the map menu.
 class InputMngr : public engine::Behaviour {
  public:
   enum class MoveTypes : std::int32_t { None = 0, Left = 1, Right = 2, Up = 3, Bottom = 4 };
@@ -38,6 +44,8 @@ class InputMngr : public engine::Behaviour {
   bool bCamUseMapTarget = false;                  ///< the camera glides to vMapTarget
   engine::Vec3 vMapTarget;                        ///< selected cell x, y and the camera's depth
   engine::SceneObject* srCellSelected = nullptr;  ///< the selection marker
+  // The button each action presses (none for the map menu's key).
+  std::array<engine::UiButton*, OptionsMngr::kActionCount> listBtnAction{};
 
   void Start() override;
   void Update() override;
@@ -50,6 +58,8 @@ class InputMngr : public engine::Behaviour {
 
   void MapSetSelectedCell(Cell* cell, int x, int y);
   void MapClearSelectedCell();
+  // Selects the cell in the middle of the screen, as a tap there would.
+  void MapSelectCentre();
 
   // One step of a map gesture at a screen point in pixels (y up).
   void MapTouchBegin(float fX, float fY);
@@ -64,6 +74,7 @@ class InputMngr : public engine::Behaviour {
   void UpdateMapTouchScreen();
   void UpdateMapMouse();
   void UpdateMapKeys();
+  void UpdateActions(bool inMap);
   // The cell under a screen point; false without a camera.
   static bool ScreenToCell(float sx, float sy, int& x, int& y);
 };

@@ -150,5 +150,139 @@ TEST_F(KeyboardPlayTest, PauseMenuSwitchesByKeys) {
   EXPECT_EQ(host.Text("btnMusicText"), "Music Off");
 }
 
+// The actions of play by their keys, through the game screen's own buttons.
+TEST_F(KeyboardPlayTest, ActionsOfPlayByKeys) {
+  // At the gas station the action key opens its menu, as the button would.
+  roby().gameObject->localPosition.x = -9;
+  host.StepFrames(2);
+  ASSERT_TRUE(host.IsShown("btnAction"));
+  host.TapKey(Key::E);
+  EXPECT_EQ(roby().robyState, States::MenuGas);
+  host.StepSeconds(0.5f);
+  host.TapKey(Key::Escape);
+  host.StepSeconds(0.5f);
+  EXPECT_EQ(roby().robyState, States::Ground);
+  host.TapKey(Key::Enter);  // Enter is the action key too
+  EXPECT_EQ(roby().robyState, States::MenuGas);
+  host.StepSeconds(0.5f);
+  host.TapKey(Key::Escape);
+  host.StepSeconds(0.5f);
+
+  host.TapKey(Key::Q);
+  EXPECT_FALSE(roby().bDrillEnabled);
+  host.TapKey(Key::Q);
+  EXPECT_TRUE(roby().bDrillEnabled);
+
+  struct Case {
+    Key key;
+    const char* panel;
+  } cases[] = {
+      {Key::P, "maPause"}, {Key::Escape, "maPause"}, {Key::C, "maCargo"}, {Key::T, "maTeleportBase"}};
+  for (const Case& c : cases) {
+    host.TapKey(c.key);
+    host.StepSeconds(0.5f);
+    EXPECT_EQ(ScopeName(), c.panel) << KeyName(c.key);
+    host.TapKey(Key::Escape);
+    host.StepSeconds(0.5f);
+    EXPECT_FALSE(Paused()) << KeyName(c.key);
+  }
+
+  // A bomb, underground at rest.
+  us().AddBomb(1);
+  RestAt(0, -6);
+  host.Step();
+  host.TapKey(Key::B);
+  host.StepSeconds(0.5f);
+  EXPECT_EQ(us().GetBombCount(), 0);
+}
+
+// The map without a pointer: the keys pan, Enter selects the middle cell,
+// Tab hands the keys to the map menu (a favourite, a tube), Esc gives them
+// back and Esc again closes the map.
+TEST_F(KeyboardPlayTest, TheMapByKeys) {
+  RestAt(0, -3);
+  Put(0, -4, Types::Dirt_Bg);
+  host.Step();
+  host.TapKey(Key::M);
+  ASSERT_EQ(roby().robyState, States::Map);
+  host.StepSeconds(0.5f);
+  host.PressKey(Key::Down);
+  host.StepSeconds(0.1f);
+  host.ReleaseKey(Key::Down);
+  host.Step();
+  EXPECT_FALSE(host.IsShown("goMenuMap"));  // panning drops the selection
+  host.TapKey(Key::Enter);
+  ASSERT_TRUE(host.IsShown("goMenuMap"));
+  const int x = InputMngr::ins->iMapSelectedX, y = InputMngr::ins->iMapSelectedY;
+  EXPECT_EQ(x, 0);
+  EXPECT_LT(y, -3);
+  // Back on the robot's cell, an open passage: it can be kept as a favourite.
+  InputMngr::ins->MapSetSelectedCell(CellAt(0, -3), 0, -3);
+  host.TapKey(Key::Tab);
+  EXPECT_EQ(ScopeName(), "goMenuMap");
+  EXPECT_EQ(FocusedName(), "btnSubType");
+  for (int i = 0; i < 8; ++i) host.TapKey(Key::Up);
+  EXPECT_EQ(FocusedName(), "btnFav0");
+  host.TapKey(Key::Enter);
+  EXPECT_TRUE(us().listIsMapFav[0]);
+  EXPECT_EQ(host.Text("btnFav0Text"), "0,-3");
+  // The tube below: down to the tube button, lay one.
+  const int coins = us().iCoinCount;
+  InputMngr::ins->MapSetSelectedCell(CellAt(0, -4), 0, -4);
+  for (int i = 0; i < 8; ++i) host.TapKey(Key::Down);
+  EXPECT_EQ(FocusedName(), "btnSubType");
+  host.TapKey(Key::Right);  // > picks the next kind
+  EXPECT_EQ(FocusedName(), "btnSubTypeNext");
+  host.TapKey(Key::Enter);
+  host.TapKey(Key::Left);
+  host.TapKey(Key::Enter);
+  EXPECT_EQ(CellAt(0, -4)->cellInfo->GetCellSubType(), Items::TubeTB);
+  EXPECT_LT(us().iCoinCount, coins);
+  host.TapKey(Key::Escape);
+  EXPECT_EQ(ScopeName(), "none");
+  EXPECT_EQ(roby().robyState, States::Map);
+  host.TapKey(Key::Escape);
+  EXPECT_NE(roby().robyState, States::Map);
+}
+
+using OptionsTest = KeyboardPlayTest;
+
+// A rebound key works and the old one no more; a key of another action or
+// one the menus keep is refused with a reason; the bindings come back from
+// the store and go back to the defaults.
+TEST_F(OptionsTest, RebindRefuseStoreAndReset) {
+  using A = OptionsMngr::Actions;
+  OptionsMngr& o = *OptionsMngr::ins;
+  EXPECT_EQ(o.BindKey(A::Drill, Key::E), "E is taken by Action");
+  EXPECT_EQ(o.BindKey(A::Drill, Key::Enter), "Enter is kept for moving and the menus");
+  EXPECT_EQ(o.BindPad(A::Drill, PadButton::B), "B is kept for the menus");
+  EXPECT_EQ(o.BindPad(A::Drill, PadButton::X), "X is taken by Bomb");
+  EXPECT_EQ(o.BindKey(A::Drill, Key::G), "");
+  EXPECT_EQ(o.BindPad(A::Drill, PadButton::LeftTrigger), "");
+  host.TapKey(Key::Q);
+  EXPECT_TRUE(roby().bDrillEnabled);
+  host.TapKey(Key::G);
+  EXPECT_FALSE(roby().bDrillEnabled);
+  host.TapPad(PadButton::LeftTrigger);
+  EXPECT_TRUE(roby().bDrillEnabled);
+  settings.Commit();
+
+  OptionsMngr::ins = nullptr;  // a second one, as the next scene would have
+  {
+    OptionsMngr again;
+    again.Load();
+    EXPECT_EQ(again.listKey[static_cast<size_t>(A::Drill)], Key::G);
+    EXPECT_EQ(again.listPad[static_cast<size_t>(A::Drill)], PadButton::LeftTrigger);
+    again.ResetBindings();
+    EXPECT_EQ(again.listKey[static_cast<size_t>(A::Drill)], Key::Q);
+  }
+  OptionsMngr::ins = &o;
+  // A store edited to put one key on two actions gets the defaults back.
+  settings.SetInt("opt_key_bomb", static_cast<int>(Key::G));
+  o.Load();
+  EXPECT_EQ(o.listKey[static_cast<size_t>(A::Drill)], Key::Q);
+  EXPECT_EQ(o.listKey[static_cast<size_t>(A::Bomb)], Key::B);
+}
+
 }  // namespace
 }  // namespace underdig

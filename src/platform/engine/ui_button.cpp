@@ -1,5 +1,6 @@
 #include "platform/engine/ui_button.h"
 
+#include "platform/engine/scene_object.h"
 #include "platform/engine/ui_focus.h"
 
 namespace underdig::engine {
@@ -9,6 +10,20 @@ UiButton* UiButton::pressed = nullptr;
 UiButton::~UiButton() {
   if (pressed == this) pressed = nullptr;
   UiFocus::Forget(this);
+}
+
+bool UiButton::Usable() const {
+  return enabled && interactable && gameObject && !gameObject->IsDestroyPending() &&
+         gameObject->ActiveInHierarchy();
+}
+
+bool UiButton::Press() {
+  if (!Usable()) return false;
+  if (onClick) {
+    auto copy = onClick;  // a handler may replace itself
+    copy();
+  }
+  return true;
 }
 
 }  // namespace underdig::engine

@@ -23,6 +23,11 @@ class UiButton : public Component {
   std::function<void()> onRelease;  ///< pointer went up after pressing it, wherever it is
 
   bool IsPressed() const { return pressed == this; }
+  // Whether it can be pressed now: enabled, interactable and shown.
+  bool Usable() const;
+  // What a click does, for a key or a controller button standing in for
+  // the pointer: the click handler, if it can be pressed now. False when not.
+  bool Press();
 
   // The button held down now, nullptr when none. Set by the frame runner only.
   static UiButton* pressed;

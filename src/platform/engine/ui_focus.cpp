@@ -37,10 +37,7 @@ State& F() {
   return *s;
 }
 
-bool Usable(const UiButton* b) {
-  return b && b->enabled && b->interactable && b->gameObject && !b->gameObject->IsDestroyPending() &&
-         b->gameObject->ActiveInHierarchy() && b->gameObject->GetComponent<UiRect>();
-}
+bool Usable(const UiButton* b) { return b && b->Usable() && b->gameObject->GetComponent<UiRect>(); }
 
 bool Shown(const UiFocusScope* s) {
   return s->enabled && s->gameObject && !s->gameObject->IsDestroyPending() &&
@@ -238,13 +235,10 @@ void UiFocus::Step(const Scene&, float deltaTime) {
                     Input::GetPadButtonDown(PadButton::B);
   if (press && s.focused) {
     s.took = true;
-    Call(s.focused->onClick);
+    s.focused->Press();
   } else if (back) {
     s.took = true;
-    if (Usable(cur->back))
-      Call(cur->back->onClick);
-    else
-      Call(cur->onBack);
+    if (!cur->back || !cur->back->Press()) Call(cur->onBack);
   }
 }
 
