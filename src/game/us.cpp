@@ -13,6 +13,7 @@
 #include "platform/browser.h"
 #include "platform/file_system.h"
 #include "platform/log.h"
+#include "platform/saturating.h"
 #include "platform/save_status.h"
 #include "platform/save_transaction.h"
 #include "platform/services.h"
@@ -21,14 +22,6 @@
 
 namespace underdig {
 namespace {
-
-// Levels have no upper bound and come back from the store as they were
-// written; a price or capacity past the int range saturates instead of
-// wrapping into a negative figure.
-int Saturate(std::int64_t v) {
-  return static_cast<int>(
-      std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 int ClampSlot(int iSlotNo) { return std::clamp(iSlotNo, 0, 2); }
 
@@ -288,6 +281,9 @@ float US::GetSoilDigginFuelConsumption() const { return 1.0f; }
 
 float US::GetMineralDigginFuelConsuption() const { return 2.0f; }
 
+// Levels have no upper bound and come back from the store as they were
+// written; a price or capacity past the int range saturates instead of
+// wrapping into a negative figure.
 int US::GetBombCapacity() const {
   return Saturate(std::int64_t{iBombCapacityLevel} * iBombCapacityPerLevel + iBombBaseCapacity);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/saturating.h"
 #include "platform/save_transaction.h"
 
 namespace underdig {
@@ -36,13 +37,14 @@ bool Cargo::AddMineral(CellInfo::CellTypes mineralType) {
   const int i = static_cast<int>(mineralType);
   if (i < 0 || i >= CellInfo::MineralCount) return false;
   if (iContentCount >= GetContentCapacity()) return false;
-  ++listMinerals[static_cast<size_t>(i)];
-  ++iContentCount;
+  int& count = listMinerals[static_cast<size_t>(i)];
+  count = SaturatingAdd(count, 1);
+  ++iContentCount;  // below the capacity, an int
   if (US::ins) US::ins->listMineralLock[static_cast<size_t>(i)] = false;
   return true;
 }
 
-int Cargo::GetContentCapacity(int iCargoLevel) { return iCargoLevel + US::iCargoBaseCapacity; }
+int Cargo::GetContentCapacity(int iCargoLevel) { return SaturatingAdd(iCargoLevel, US::iCargoBaseCapacity); }
 
 int Cargo::GetContentCapacity() const { return GetContentCapacity(US::ins ? US::ins->iCargoLevel : 0); }
 

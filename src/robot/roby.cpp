@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "ads/flagly_mngr.h"
 #include "ads/reelo_ads_mngr.h"
@@ -18,6 +20,7 @@
 #include "platform/engine/ui_text.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/saturating.h"
 #include "platform/save_status.h"
 #include "platform/services.h"
 #include "ui/menu_mngr.h"
@@ -215,14 +218,21 @@ void Roby::UpdateTutorial() {
   }
 }
 
-int Roby::RoundToCell(float v) { return static_cast<int>(std::nearbyint(v)); }
+int Roby::RoundToCell(float v) {
+  // Past the int range a position still names a cell: the last one.
+  const double r = std::nearbyint(static_cast<double>(v));
+  if (std::isnan(r)) return 0;
+  return static_cast<int>(
+      std::clamp<double>(r, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 int Roby::CellRowOf(float y) const { return y > fGroundY / 2 ? 1 : RoundToCell(y); }
 
 void Roby::UpdateCurPos(float x, float y) {
   iCurX = RoundToCell(x);
   iCurY = CellRowOf(y);
-  if (US::ins) US::ins->iMaxDeep = std::max(US::ins->iMaxDeep, std::abs(iCurY));
+  // Rows below the surface; the depth of row INT_MIN is one past int.
+  if (US::ins) US::ins->iMaxDeep = std::max(US::ins->iMaxDeep, Saturate(std::abs(std::int64_t{iCurY})));
   SetText(txCurPos, std::to_string(iCurX) + "," + std::to_string(iCurY));
 }
 
@@ -410,28 +420,28 @@ std::string Roby::AfterDig(Cell* c, bool bBomb, bool bCheckCellForFalling) {
   c->SetCellInfo(c->cellInfo, c->iCellX, c->iCellY);
   switch (ci.GetCellSubType()) {
     case CellInfo::CellSubTypes::TeleportStone:
-      us.iTeleportStoneCount += 1;
+      us.iTeleportStoneCount = SaturatingAdd(us.iTeleportStoneCount, 1);
       c->ClearSubItem();
       append("Teleport Stone");
       break;
     case CellInfo::CellSubTypes::TeleportStoneGold:
-      us.iTeleportStoneCount += 3;
+      us.iTeleportStoneCount = SaturatingAdd(us.iTeleportStoneCount, 3);
       c->ClearSubItem();
       append("Teleport Stone 3x");
       break;
     case CellInfo::CellSubTypes::GoldKey:
-      us.iGoldKeyCount += 1;
+      us.iGoldKeyCount = SaturatingAdd(us.iGoldKeyCount, 1);
       c->ClearSubItem();
       append("Gold Key");
       break;
     case CellInfo::CellSubTypes::SilverKey:
-      us.iSilverKeyCount += 1;
+      us.iSilverKeyCount = SaturatingAdd(us.iSilverKeyCount, 1);
       c->ClearSubItem();
       append("Silver Key");
       break;
     case CellInfo::CellSubTypes::CoinBag: {
       const int n = std::max(10, Services::Draws().Range(us.iBestSale / 10, us.iBestSale / 5));
-      us.iCoinCount += n;
+      us.iCoinCount = SaturatingAdd(us.iCoinCount, n);
       UpdateUiCoinCount();
       c->ClearSubItem();
       // After another find the message goes on ",<n>coins", without a blank: the game's text.
@@ -653,13 +663,13 @@ std::string Roby::CheckCellForTreasure(Cell* c, bool bCheckCellForFalling) {
   const int a = std::max(100, us.iBestSale);
   const int n = silver ? r.Range(a / 4, a / 2) : r.Range(a / 2, a);
   std::string text = std::to_string(n) + " coins";
-  us.iCoinCount += n;
+  us.iCoinCount = SaturatingAdd(us.iCoinCount, n);
   keys -= 1;
   c->ClearSubItem();
   if (r.Range(0, 100) < (silver ? 50 : 75)) {
     const int k = silver ? r.Range(1, 4) : r.Range(1, 6);
     text += ",Teleport Stone " + std::to_string(k) + "X";
-    us.iTeleportStoneCount += k;
+    us.iTeleportStoneCount = SaturatingAdd(us.iTeleportStoneCount, k);
   }
   if (r.Range(0, 100) <= (silver ? 24 : 74)) {
     const int m = silver ? r.Range(1, 6) : r.Range(6, 11);
@@ -1006,12 +1016,13 @@ void Roby::VideoFinished() {
   if (robyState == States::MenuStore) {
     CloseCargoMenu();
     const int n = MenuMngr::ins ? MenuMngr::ins->iCargoSellCoinTotal : 0;
-    if (MenuMngr::ins) MenuMngr::ins->SellCargo(2 * n);
+    const int doubled = SaturatingAdd(n, n);
+    if (MenuMngr::ins) MenuMngr::ins->SellCargo(doubled);
     ShowInformation(
-        "Cargo sold and earned " + std::to_string(n) + " x 2 = " + std::to_string(2 * n) + " coins", false);
+        "Cargo sold and earned " + std::to_string(n) + " x 2 = " + std::to_string(doubled) + " coins", false);
   }
   if (robyState == States::MenuBank && US::ins) {
-    US::ins->iCoinCount += US::ins->iBankVideoReward;
+    US::ins->iCoinCount = SaturatingAdd(US::ins->iCoinCount, US::ins->iBankVideoReward);
     CloseBankMenu();
     ShowInformation("You earned " + std::to_string(US::ins->iBankVideoReward) + " coins", false);
   }

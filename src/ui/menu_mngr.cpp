@@ -12,6 +12,7 @@
 #include "platform/engine/ui_button.h"
 #include "platform/engine/ui_image.h"
 #include "platform/engine/ui_text.h"
+#include "platform/saturating.h"
 #include "robot/roby.h"
 #include "ui/menu_anim.h"
 #include "view/sound_mngr.h"
@@ -179,7 +180,7 @@ void MenuMngr::UpdateCargoMenu(bool bSellEnabled) {
     }
     const int price = CellInfo::GetMineralPrice(type);
     const int count = cargo ? cargo->listMinerals[k] : 0;
-    iCargoSellCoinTotal += count * price;
+    iCargoSellCoinTotal = SaturatingAdd(iCargoSellCoinTotal, SaturatingMul(count, price));
     SetText(listTxMineral[k], std::to_string(count) + "x" + std::to_string(price));
   }
   SetText(txCargoPriceTotal, "Total : " + std::to_string(iCargoSellCoinTotal));
@@ -201,7 +202,7 @@ void MenuMngr::BtnCargoSellClick() { SellCargo(iCargoSellCoinTotal); }
 void MenuMngr::SellCargo(int iCoin) {
   if (!US::ins) return;
   US& us = *US::ins;
-  us.iCoinCount += iCoin;
+  us.iCoinCount = SaturatingAdd(us.iCoinCount, iCoin);
   if (Roby::ins) {
     Roby::ins->UpdateUiCoinCount();
     if (Roby::ins->cargo) Roby::ins->cargo->ClearCargo();
@@ -230,9 +231,9 @@ void MenuMngr::UpdateStore_1Menu() {
   SetText(txStoreDrillPrice, std::to_string(us.GetDrillUpgradePrice()));
   SetText(txStoreFuelPrice, std::to_string(us.GetFuelUpgradePrice()));
   SetText(txStoreBombCapacityPrice, std::to_string(us.GetBombCapacityUpgradePrice()));
-  SetText(txStoreCargoInf,
-          "Upgrade capacity to " + std::to_string(Cargo::GetContentCapacity(us.iCargoLevel + 1)));
-  SetText(txStoreDrillInf, "Upgrade to level " + std::to_string(us.iDrillLevel + 2));
+  SetText(txStoreCargoInf, "Upgrade capacity to " +
+                               std::to_string(Cargo::GetContentCapacity(SaturatingAdd(us.iCargoLevel, 1))));
+  SetText(txStoreDrillInf, "Upgrade to level " + std::to_string(SaturatingAdd(us.iDrillLevel, 2)));
   SetText(txStoreFuelInf, "Upgrade capacity to " + General(us.GetFuelNextLevelCapacity()) + " lt");
   SetText(txStoreBombCapacityInf, "Upgrade capacity to " + std::to_string(us.GetBombNextLevelCapacity()));
   SetInteractable(btnCargoUpgrade, us.iCoinCount >= us.GetCargoUpgradePrice());
@@ -254,27 +255,27 @@ bool MenuMngr::Pay(int iPrice) {
 
 void MenuMngr::BtnCargoUpgradeClick() {
   if (!US::ins || !Pay(US::ins->GetCargoUpgradePrice())) return;
-  ++US::ins->iCargoLevel;
+  US::ins->iCargoLevel = SaturatingAdd(US::ins->iCargoLevel, 1);
   if (Roby::ins) Roby::ins->UpdateUiCargoRemCount();
   UpdateStore_1Menu();
 }
 
 void MenuMngr::BtnDrillUpgradeClick() {
   if (!US::ins || !Pay(US::ins->GetDrillUpgradePrice())) return;
-  ++US::ins->iDrillLevel;
+  US::ins->iDrillLevel = SaturatingAdd(US::ins->iDrillLevel, 1);
   UpdateStore_1Menu();
 }
 
 void MenuMngr::BtnFuelUpgradeClick() {
   if (!US::ins || !Pay(US::ins->GetFuelUpgradePrice())) return;
-  ++US::ins->iFuelLevel;
+  US::ins->iFuelLevel = SaturatingAdd(US::ins->iFuelLevel, 1);
   if (Roby::ins) Roby::ins->UpdateUiFuelRem();
   UpdateStore_1Menu();
 }
 
 void MenuMngr::BtnStoreBombCapacityClick() {
   if (!US::ins || !Pay(US::ins->GetBombCapacityUpgradePrice())) return;
-  ++US::ins->iBombCapacityLevel;
+  US::ins->iBombCapacityLevel = SaturatingAdd(US::ins->iBombCapacityLevel, 1);
   UpdateStore_1Menu();
 }
 
