@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "scenes/art_cells.h"
 #include "scenes/art_draw.h"
+#include "scenes/art_effects.h"
 #include "scenes/art_interface.h"
 #include "scenes/art_items.h"
 #include "scenes/art_robot.h"
@@ -164,6 +165,9 @@ void Art::Build() {
 
   Add("spriteBombExplode", Explosion());
   Add("spriteCellSelected", CellSelected());
+  for (int f = 0; f < kDustFrames; ++f)
+    dust_.push_back(Add("spriteDust_" + std::to_string(f), art::Dust(f), 0.5f, 1.0f));
+  Add("spriteFlash", art::Flash());
 
   const std::vector<std::string>& icons = IconNames();
   Add(icons[0], IconCoin());

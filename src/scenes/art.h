@@ -27,7 +27,8 @@ namespace underdig {
 //   robot      spriteDriveSide_N spriteDigSide_N (facing right), spriteDrive_N spriteDig_N (facing down)
 //   surface    kBuildings[i].name; spriteSky, 20 units wide, pivot at its bottom centre: put it
 //              at y = 0 and its hills rise behind the buildings
-//   effects    spriteBombExplode (one unit; grown by scale), spriteCellSelected (one-cell frame)
+//   effects    spriteBombExplode (one unit; grown by scale), spriteCellSelected (one-cell frame),
+//              spriteDust_0..2 (a trickle of dust, pivot at its top), spriteFlash (a glint)
 //   HUD        IconNames(), among them spriteDrillEneabled, spriteDrillDisabled, spriteMineralUnkown,
 //              and the nine-slice frames spriteUiButton, spriteUiPanel (16 x 16, draw them with
 //              UiImage::border = Art::kUiFrameBorder; tinted by UiImage::color)
@@ -92,6 +93,8 @@ class Art {
   const std::vector<const engine::Sprite*>& RobotDriveSide() const { return robotDriveSide_; }
   const std::vector<const engine::Sprite*>& RobotDrive() const { return robotDrive_; }
   const std::vector<const engine::Sprite*>& RobotDig() const { return robotDig_; }
+  // Dust frames, spriteDust_0.., in playing order; pivot at the top centre.
+  const std::vector<const engine::Sprite*>& Dust() const { return dust_; }
   const std::vector<const engine::Sprite*>& RobotDigSide() const { return robotDigSide_; }
 
   // The looks the cell view dresses cells in, for one depth band: the record
@@ -138,6 +141,7 @@ class Art {
   std::unordered_map<std::string, const engine::Sprite*> byName_;
   std::vector<const engine::Sprite*> cellMaterials_, minerals_, cracks_, subItems_;
   std::vector<const engine::Sprite*> robotDriveSide_, robotDrive_, robotDig_, robotDigSide_;
+  std::vector<const engine::Sprite*> dust_;
   std::vector<BandLooks> bands_;
   std::vector<const engine::Sprite*> grassTunnels_;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;

@@ -20,6 +20,7 @@
 #include "scenes/portrait_layout.h"
 #include "scenes/save_status_line.h"
 #include "scenes/sound_setup.h"
+#include "scenes/stone_wobble.h"
 #include "scenes/ui_kit.h"
 #include "scenes/underground_backdrop.h"
 #include "ui/input_mngr.h"
@@ -146,6 +147,19 @@ Roby* BuildRobot(Scene& scene, const Art& art) {
   roby->spriteDrillEneabled = art.Get("spriteDrillEneabled");
   roby->spriteDrillDisabled = art.Get("spriteDrillDisabled");
   return roby;
+}
+
+// Loose stones wobble and drop dust; a few dust holders serve the stones loose at one time.
+void BuildStoneWobble(Scene& scene, const Art& art) {
+  auto* wobble = scene.CreateObject("StoneWobble")->AddComponent<StoneWobble>();
+  wobble->listSpriteDust = art.Dust();
+  for (int i = 0; i < 8; ++i) {
+    SceneObject* dust =
+        WorldSprite(scene, "goStoneDust" + std::to_string(i), nullptr, art.Dust().front(), "Effects", {})
+            ->gameObject;
+    dust->SetActive(false);
+    wobble->listGoDust.push_back(dust);
+  }
 }
 
 // The heads-up display, shown throughout the game, in one row under the
@@ -395,6 +409,7 @@ void MineScene::Build(Scene& scene) {
       WorldSprite(scene, "srCellSelected", nullptr, art.Get("spriteCellSelected"), "Selection", {})
           ->gameObject;
   Roby* roby = BuildRobot(scene, art);
+  BuildStoneWobble(scene, art);
 
   MenuMngr* menus = scene.CreateObject("MenuMngr")->AddComponent<MenuMngr>();
   PortraitLayout* portrait = scene.CreateObject("PortraitLayout")->AddComponent<PortraitLayout>();
