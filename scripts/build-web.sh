@@ -42,9 +42,12 @@ fi
 # The built libraries are kept outside the checkout, under a key of the source
 # packages' versions, the compiler's version and this script, so a new clone
 # on the same machine reuses them. UNDERDIG_WEB_CACHE moves that folder.
-key=$( { (cd "$src" && apt-get "${apt_opts[@]}" source -q --print-uris "${libs[@]}") | grep -o "[^ ']*\.dsc'" | sort
+# (asked in an empty folder: where the files are already, apt prints other lines)
+empty=$(mktemp -d)
+key=$( { (cd "$empty" && apt-get "${apt_opts[@]}" source -q --print-uris "${libs[@]}") | grep -o "[^ ']*\.dsc'" | sort
          emcc --version | head -n1
          cat "$root/scripts/build-web.sh"; } | sha256sum | cut -c1-16)
+rmdir "$empty"
 marks="${UNDERDIG_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/underdig/web-deps}/$key"
 prefix="$marks/prefix"
 mkdir -p "$prefix"
