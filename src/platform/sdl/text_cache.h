@@ -67,7 +67,7 @@ class TextCache {
   // The size a text asked at pixelSize is drawn at.
   int DrawnSize(int pixelSize);
   // Pixels of one dot of the font's grid at pixelSize: the drawn size over
-  // the design size for a pixel font, a sixteenth of the size (at least 1)
+  // the font's dot grid for a pixel font, a sixteenth of the size (at least 1)
   // for a smooth one. An outline is this wide.
   int DotSize(int pixelSize);
   // The texture of text at pixelSize in colour 0xRRGGBBAA; align -1 left,
