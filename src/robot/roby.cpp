@@ -480,6 +480,9 @@ void Roby::SetRescueFlag() {
 void Roby::RescueRoby() {
   SetPaused(false);
   robyState = States::Ground;
+  // Set straight, the state skips the change that ends a tube ride: a rescue
+  // from a ride would leave the next drive at tube speed and burning nothing.
+  moveTypeTube = Move::None;
   bRescueAfterUpdate = false;
   gameObject->localPosition = {fStartX, fGroundY, gameObject->localPosition.z};
   // Temporary files stay: the world remains as dug.

@@ -231,6 +231,66 @@ TEST_F(RobotUndergroundTest, RunningDryRescuesTheRobotWithoutItsCargo) {
   EXPECT_LT(CellAt(-11, -18)->cellInfo->GetHealth(), 1000.0f);
 }
 
+// A ride from (20, -30) through two pieces to the right: the robot's cell is open.
+class RescueFromARideTest : public RobotUndergroundTest {
+ protected:
+  void LayRide(Types end) {
+    RestAt(20, -30);
+    Put(21, -30, Types::Dirt_Bg, Items::TubeLR);
+    Put(22, -30, Types::Dirt_Bg, Items::TubeLR);
+    Put(23, -30, end, Items::None, 1000);
+    host.PointerMove({640, 400});
+    host.SetAxes(1, 0);
+    host.Step();
+    host.SetAxes(0, 0);
+    ASSERT_EQ(roby().moveTypeTube, Move::Right);
+  }
+  // The robot is back on the surface, and its next drive is a plain one.
+  void ExpectRescuedOutOfTheRide() {
+    host.StepSeconds(1.1f);
+    ASSERT_EQ(roby().robyState, States::Ground);
+    EXPECT_EQ(roby().moveTypeTube, Move::None);
+    ASSERT_TRUE(host.ClickButton("btnShowInfOk"));
+    host.StepSeconds(0.5f);
+    host.PointerMove({640, 400});
+    us().fFuelRem = 50;
+    Put(0, 0, Types::Dirt_Bg);
+    host.Step();
+    host.SetAxes(0, -1);
+    host.StepFrames(3);
+    host.SetAxes(0, 0);
+    ASSERT_EQ(roby().robyState, States::MineDriveBottom);
+    EXPECT_EQ(roby().GetMineDriveSpeed(), roby().fGroundMoveSpeed);
+    EXPECT_LT(us().fFuelRem, 50.0f);
+  }
+};
+
+TEST_F(RescueFromARideTest, RunningDryDrillingAtTheEndOfARide) {
+  LayRide(Types::Dirt_0);
+  us().fFuelRem = 0.05f;
+  for (int i = 0; i < 60 && !roby().bRescueAfterUpdate; ++i) host.Step();
+  ASSERT_TRUE(roby().bRescueAfterUpdate);
+  ASSERT_EQ(roby().robyState, States::DigRight);
+  ASSERT_EQ(roby().moveTypeTube, Move::Right);  // drilling on from the ride
+  ExpectRescuedOutOfTheRide();
+}
+
+TEST_F(RescueFromARideTest, CrushedInTheLastCellOfARide) {
+  LayRide(Types::Dirt_Bg);
+  Put(23, -29, Types::Stone_0);
+  for (int i = 0; i < 20 && roby().cellTarget != CellAt(23, -30); ++i) host.Step();
+  ASSERT_EQ(roby().cellTarget, CellAt(23, -30));
+  ASSERT_EQ(roby().moveTypeTube, Move::Right);
+  // The stone comes down as the robot drives into the cell below it.
+  ParcelMngr::ins->CheckCellForFalling(CellAt(23, -29), false);
+  CellAt(23, -29)->bStoneFalling = true;
+  CellAt(23, -29)->fStoneFallingRemTime = 0.001f;
+  host.Step();
+  ASSERT_TRUE(roby().bRescueAfterUpdate);
+  ASSERT_EQ(roby().moveTypeTube, Move::Right);
+  ExpectRescuedOutOfTheRide();
+}
+
 TEST_F(RobotUndergroundTest, FuelOfExactlyAThousandthIsEnough) {
   us().fFuelRem = 0.001f;
   roby().CheckFuelRem();
