@@ -290,16 +290,18 @@ bool Roby::UpdateReady() {
     const engine::Vec3 p = gameObject->WorldPosition();
     UpdateCurPos(p.x, p.y);
     Cell* here = ParcelMngr::ins ? ParcelMngr::ins->GetCell(iCurX, iCurY) : nullptr;
-    if (iCurX == iTubeRideStartX && iCurY == iTubeRideStartY) {
-      // Back where it set out: a closed ring, which would carry the robot
-      // round for ever. It ends here as at a tube's end.
-      moveTypeTube = Move::None;
-      if (InputMngr::ins) InputMngr::ins->moveType = Move::None;
-      return false;
-    }
     if (here && here->cellInfo && InputMngr::ins) {
-      InputMngr::ins->moveType = GetMoveTypeForTubeDrive(moveTypeTube, here->cellInfo->GetCellSubType());
-      moveTypeTube = InputMngr::ins->moveType;
+      const Move out = GetMoveTypeForTubeDrive(moveTypeTube, here->cellInfo->GetCellSubType());
+      if (iCurX == iTubeRideStartX && iCurY == iTubeRideStartY && out == moveTypeTubeRideStart) {
+        // Back where it set out and leaving the same way: a closed ring, which
+        // would carry the robot round for ever. It ends here as at a tube's
+        // end. A lasso passes its start cell the other way and rides on.
+        moveTypeTube = Move::None;
+        InputMngr::ins->moveType = Move::None;
+        return false;
+      }
+      InputMngr::ins->moveType = out;
+      moveTypeTube = out;
     }
   }
   struct Way {
@@ -614,6 +616,7 @@ bool Roby::StartTubeDrive(InputMngr::MoveTypes moveTypeNew) {
     if (!e.opening(ci.GetCellSubType())) return false;
     if (!ci.IsEmpty() && !ci.IsTube()) return false;
     moveTypeTube = moveTypeNew;
+    moveTypeTubeRideStart = moveTypeNew;
     ChangeRobyState(e.drive);
     cellTarget = cell;
     if (MenuMngr::ins) MenuMngr::ins->ShowShortInformation(kFreeTransport, 3);

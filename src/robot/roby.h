@@ -233,6 +233,7 @@ class Roby : public engine::Behaviour {
   // ---- tubes
   int iTubeRideStartX = 0,
       iTubeRideStartY = 0;  ///< the cell a tube ride set out from; a ring ride ends there
+  InputMngr::MoveTypes moveTypeTubeRideStart = InputMngr::MoveTypes::None;  ///< the way it set out
 
   // Half to the even neighbour; on the surface (y above half the ground
   // line) the row is 1.

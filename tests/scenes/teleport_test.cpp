@@ -205,5 +205,24 @@ TEST_F(TeleportTest, ARideRoundAClosedRingEndsWhereItSetOut) {
   EXPECT_TRUE(roby().btnMap->interactable);
 }
 
+// A lasso: from a left-right piece up, round to the right and back into the
+// start piece from the right, through which the ride carries on.
+TEST_F(TeleportTest, ALassoRidesOnThroughItsStartCell) {
+  RestAt(20, -15);
+  Put(20, -15, Types::Dirt_Bg, Items::TubeLR);
+  Put(20, -14, Types::Dirt_Bg, Items::TubeRB);
+  Put(21, -14, Types::Dirt_Bg, Items::TubeBL);
+  Put(21, -15, Types::Dirt_Bg, Items::TubeLT);
+  Put(19, -15, Types::Dirt_Bg);
+  host.SetAxes(0, 1);
+  host.Step();
+  host.SetAxes(0, 0);
+  ASSERT_EQ(roby().moveTypeTube, Move::Up);
+  host.StepSeconds(1);
+  EXPECT_EQ(roby().robyState, States::Ready);
+  EXPECT_EQ(Pos().x, 19.0f);
+  EXPECT_EQ(Pos().y, -15.0f);
+}
+
 }  // namespace
 }  // namespace underdig
