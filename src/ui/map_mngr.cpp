@@ -198,7 +198,8 @@ void MapMngr::BtnSubTypeClick() {
   if (ci.IsTube()) {
     ci.SetCellSubType(T::None, true);
     s->UpdateCellSprites();
-    UpdateSubTypeUI();
+    // The cell is an empty passage again: ADD may be pressed now.
+    UpdateSelectedUI();
     // The stone above an empty cell may now fall.
     if (ParcelMngr::ins) ParcelMngr::ins->CheckCellForFalling(s, true);
     return;
@@ -209,7 +210,7 @@ void MapMngr::BtnSubTypeClick() {
   if (Roby::ins) Roby::ins->UpdateUiCoinCount();
   ci.SetCellSubType(cellSubTypeCurrent, true);
   s->UpdateCellSprites();
-  UpdateSubTypeUI();
+  UpdateSelectedUI();
   SelectNewCellAfterTubeAdd();
 }
 

@@ -395,6 +395,7 @@ TEST_F(MapTest, ATubeWithNoOpeningTowardsAPassageStaysSelected) {
   EXPECT_EQ(CellAt(30, -30)->cellInfo->GetCellSubType(), Items::TubeLR);
   EXPECT_EQ(map().cellSelected, CellAt(30, -30));
   EXPECT_TRUE(host.IsShown("imgSubTypeRemove"));
+  EXPECT_FALSE(Pressable("btnFav0"));  // a tube is no place to keep
 }
 
 TEST_F(MapTest, SelectingATubeOffersItsKindButKeepsTheListPosition) {
@@ -417,6 +418,7 @@ TEST_F(MapTest, RemovingATubeIsFreeAndLetsTheStoneAboveFall) {
   Put(50, -30, Types::Dirt_Bg, Items::TubeTB);
   Put(50, -29, Types::Stone_0);
   Select(50, -30);
+  ASSERT_FALSE(Pressable("btnFav0"));
   ASSERT_TRUE(host.ClickButton("btnSubType"));
   EXPECT_EQ(CellAt(50, -30)->cellInfo->GetCellSubType(), Items::None);
   EXPECT_EQ(us().iCoinCount, coins);
@@ -424,6 +426,7 @@ TEST_F(MapTest, RemovingATubeIsFreeAndLetsTheStoneAboveFall) {
   EXPECT_NE(std::find(falling.begin(), falling.end(), CellAt(50, -29)), falling.end());
   EXPECT_FALSE(host.IsShown("imgSubTypeRemove"));
   EXPECT_TRUE(host.IsShown("btnSubTypeNext"));
+  EXPECT_TRUE(Pressable("btnFav0"));  // an empty passage again
 }
 
 }  // namespace
