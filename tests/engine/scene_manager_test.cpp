@@ -3,6 +3,8 @@
 #include <map>
 
 #include "engine_fixture.h"
+#include "platform/engine/audio_source.h"
+#include "platform/engine/scene.h"
 
 namespace underdig::engine {
 namespace {
@@ -74,6 +76,41 @@ TEST_F(SceneManagerTest, KeptObjectsSurviveLoadsWithTheirState) {
   host.LoadScene("Two");
   EXPECT_EQ(SceneManager::Find("kept"), kept->gameObject);
   EXPECT_EQ(SceneManager::Find("one"), nullptr);
+}
+
+// The roots and the sound sources a frame walks are kept between frames and
+// follow every change: new objects, a move under a parent and back out, a
+// destroy, a source added late, and a load that keeps one tree.
+TEST_F(SceneManagerTest, RootsAndSoundSourcesFollowTheTree) {
+  Scene& s = scene();
+  SceneObject* a = s.CreateObject("a");
+  SceneObject* b = s.CreateObject("b");
+  AudioSource* sa = a->AddComponent<AudioSource>();
+  EXPECT_EQ(s.Roots(), (std::vector<SceneObject*>{a, b}));
+  EXPECT_EQ(&s.Roots(), &s.Roots());  // the same list, not made again
+  EXPECT_EQ(s.AudioSources(), (std::vector<AudioSource*>{sa}));
+
+  b->SetParent(a);
+  EXPECT_EQ(s.Roots(), (std::vector<SceneObject*>{a}));
+  AudioSource* sb = b->AddComponent<AudioSource>();
+  AudioSource* sa2 = a->AddComponent<AudioSource>();
+  EXPECT_EQ(s.AudioSources(), (std::vector<AudioSource*>{sa, sa2, sb}));  // by object, then by component
+  b->SetParent(nullptr);
+  SceneObject* c = s.CreateObject("c");
+  EXPECT_EQ(s.Roots(), (std::vector<SceneObject*>{a, b, c}));  // in creation order
+
+  s.Destroy(a);
+  SceneManager::DontDestroyOnLoad(b);
+  host.Step();
+  EXPECT_EQ(s.Roots(), (std::vector<SceneObject*>{b, c}));
+  EXPECT_EQ(s.AudioSources(), (std::vector<AudioSource*>{sb}));
+
+  host.LoadScene("One");
+  Scene& next = *SceneManager::Current();
+  ASSERT_EQ(next.Roots().size(), 2u);
+  EXPECT_EQ(next.Roots()[0], b);  // kept trees move in before the new scene is built
+  EXPECT_EQ(next.Roots()[1]->name, "one");
+  EXPECT_EQ(next.AudioSources(), (std::vector<AudioSource*>{sb}));
 }
 
 }  // namespace

@@ -9,7 +9,9 @@ class SceneObject;
 class Component {
  public:
   // What the frame's walks look for, so that they skip objects without it
-  // instead of asking every component of every cell what it is.
+  // instead of asking every component of every cell what it is. The walks
+  // take a component of kind kSprite for a SpriteRenderer and one of kAudio
+  // for an AudioSource: only those classes (and theirs) give these bits.
   enum Kind : unsigned {
     kSprite = 1,
     kUiRect = 2,

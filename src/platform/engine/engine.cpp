@@ -48,7 +48,8 @@ void Engine::Step(float frameSeconds) {
   if (Services::settings) Services::settings->Commit();
 
   Scene* scene = SceneManager::Current();
-  mixer_.Sync(scene ? Mixer::SourcesOf(*scene) : std::vector<AudioSource*>{});
+  static const std::vector<AudioSource*> kNoSources;
+  mixer_.Sync(scene ? Mixer::SourcesOf(*scene) : kNoSources);
   if (buildRenderList && scene)
     renderList_.Build(*scene, Input::screenWidth(), Input::screenHeight());
   else

@@ -10,14 +10,7 @@
 
 namespace underdig::engine {
 
-std::vector<AudioSource*> Mixer::SourcesOf(const Scene& scene) {
-  std::vector<AudioSource*> sources;
-  for (const auto& o : scene.Objects())
-    if (o->Has(SceneObject::kAudio))
-      for (const auto& c : o->Components())
-        if (auto* s = dynamic_cast<AudioSource*>(c.get())) sources.push_back(s);
-  return sources;
-}
+const std::vector<AudioSource*>& Mixer::SourcesOf(const Scene& scene) { return scene.AudioSources(); }
 
 void Mixer::Sync(const std::vector<AudioSource*>& sources) {
   std::lock_guard lock(mutex_);

@@ -23,7 +23,7 @@ class Mixer {
   // clip was mixed to its end.
   void Sync(const std::vector<AudioSource*>& sources);
   // Every AudioSource of a scene in creation order (kept objects included).
-  static std::vector<AudioSource*> SourcesOf(const Scene& scene);
+  static const std::vector<AudioSource*>& SourcesOf(const Scene& scene);
 
   // Audio thread: writes frames frames of channels (1 or 2) interleaved
   // samples in -1..1. Pitch resamples the clip with linear interpolation.

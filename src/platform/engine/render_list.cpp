@@ -35,10 +35,11 @@ void CollectWorld(const SceneObject& o, Vec3 parentPos, Vec2 parentScale, const 
   const Vec3 pos{parentPos.x + parentScale.x * o.localPosition.x,
                  parentPos.y + parentScale.y * o.localPosition.y, parentPos.z + o.localPosition.z};
   const Vec2 scale{parentScale.x * o.localScale.x, parentScale.y * o.localScale.y};
-  for (const auto& c : o.Components()) {
-    if (!o.Has(SceneObject::kSprite)) break;
-    const auto* sr = dynamic_cast<const SpriteRenderer*>(c.get());
-    if (!sr || !sr->enabled || !sr->sprite || sr->sprite->pixelsPerUnit <= 0) continue;
+  const std::size_t count = o.Has(SceneObject::kSprite) ? o.Components().size() : 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!(o.KindsOf(i) & SceneObject::kSprite)) continue;
+    const auto* sr = static_cast<const SpriteRenderer*>(o.Components()[i].get());
+    if (!sr->enabled || !sr->sprite || sr->sprite->pixelsPerUnit <= 0) continue;
     const Sprite& sp = *sr->sprite;
     const float ww = sp.w / sp.pixelsPerUnit * std::fabs(scale.x);
     const float wh = sp.h / sp.pixelsPerUnit * std::fabs(scale.y);
@@ -65,7 +66,7 @@ void CollectWorld(const SceneObject& o, Vec3 parentPos, Vec2 parentScale, const 
 void CollectUi(const UiNode& n, std::vector<DrawCommand>& out) {
   if (!n.hasRect) return;
   const SceneObject& o = *n.object;
-  if (const auto* img = o.GetComponent<UiImage>(); img && img->enabled) {
+  if (const auto* img = o.FirstOfKind<const UiImage>(SceneObject::kUiImage); img && img->enabled) {
     DrawCommand cmd;
     cmd.kind = img->sprite ? DrawCommand::Kind::Sprite : DrawCommand::Kind::Fill;
     cmd.sprite = img->sprite;
@@ -78,7 +79,7 @@ void CollectUi(const UiNode& n, std::vector<DrawCommand>& out) {
       cmd.borderScale =
           img->pixelScale > 0 ? img->pixelScale : std::max(1, static_cast<int>(std::floor(fit + 1e-3f)));
     }
-    if (const auto* btn = o.GetComponent<UiButton>(); btn && btn->enabled) {
+    if (const auto* btn = o.FirstOfKind<const UiButton>(SceneObject::kUiButton); btn && btn->enabled) {
       if (!btn->interactable)
         cmd.color = cmd.color * kDisabledTint;
       else if (btn->IsPressed())
@@ -88,7 +89,8 @@ void CollectUi(const UiNode& n, std::vector<DrawCommand>& out) {
     cmd.source = img;
     if (cmd.color.a > 0) out.push_back(std::move(cmd));
   }
-  if (const auto* txt = o.GetComponent<UiText>(); txt && txt->enabled && !txt->text.empty()) {
+  if (const auto* txt = o.FirstOfKind<const UiText>(SceneObject::kUiText);
+      txt && txt->enabled && !txt->text.empty()) {
     DrawCommand cmd;
     cmd.kind = DrawCommand::Kind::Text;
     cmd.dst = n.screen;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/audio_source.h"
 #include "platform/engine/behaviour.h"
 #include "platform/engine/scene_object.h"
 #include "platform/log.h"
@@ -13,7 +14,10 @@ namespace underdig::engine {
 void Scene::DestroyAll(std::vector<std::unique_ptr<SceneObject>>& doomed) {
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
     auto& comps = (*it)->components_;
-    while (!comps.empty()) comps.pop_back();
+    while (!comps.empty()) {
+      comps.pop_back();
+      (*it)->componentKinds_.pop_back();
+    }
   }
   doomed.clear();
 }
@@ -32,6 +36,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
   objects_.push_back(std::make_unique<SceneObject>(this, std::move(name)));
   SceneObject* o = objects_.back().get();
   o->serial_ = nextSerial_++;
+  Changed();
   if (parent) o->SetParent(parent);
   return o;
 }
@@ -62,11 +67,28 @@ SceneObject* Scene::Find(std::string_view name) const {
   return nullptr;
 }
 
-std::vector<SceneObject*> Scene::Roots() const {
-  std::vector<SceneObject*> roots;
-  for (const auto& o : objects_)
-    if (!o->parent_) roots.push_back(o.get());
-  return roots;
+const std::vector<SceneObject*>& Scene::Roots() const {
+  if (rootsAt_ != changes_) {
+    roots_.clear();
+    for (const auto& o : objects_)
+      if (!o->parent_) roots_.push_back(o.get());
+    rootsAt_ = changes_;
+  }
+  return roots_;
+}
+
+const std::vector<AudioSource*>& Scene::AudioSources() const {
+  if (audioSourcesAt_ != changes_) {
+    audioSources_.clear();
+    for (const auto& o : objects_) {
+      if (!o->Has(SceneObject::kAudio)) continue;
+      for (std::size_t i = 0; i < o->Components().size(); ++i)
+        if (o->KindsOf(i) & SceneObject::kAudio)
+          audioSources_.push_back(static_cast<AudioSource*>(o->Components()[i].get()));
+    }
+    audioSourcesAt_ = changes_;
+  }
+  return audioSources_;
 }
 
 void Scene::AddBehaviour(Behaviour* behaviour) {
@@ -147,6 +169,7 @@ void Scene::FlushDestroyed() {
     std::vector<std::unique_ptr<SceneObject>> kept;
     for (auto& o : objects_) (o->destroyPending_ ? doomed : kept).push_back(std::move(o));
     objects_ = std::move(kept);
+    Changed();
     DestroyAll(doomed);
   }
 }
@@ -163,6 +186,8 @@ void Scene::MoveKeptInto(Scene& next) {
     }
   }
   objects_ = std::move(stay);
+  Changed();
+  next.Changed();
   std::vector<Behaviour*> stayBehaviours;
   for (Behaviour* b : behaviours_)
     (b->gameObject->scene_ == &next ? next.behaviours_ : stayBehaviours).push_back(b);

@@ -8,6 +8,7 @@
 
 namespace underdig::engine {
 
+class AudioSource;
 class Behaviour;
 class SceneObject;
 
@@ -31,8 +32,14 @@ class Scene {
 
   // First object with this name in creation order (inactive ones too).
   SceneObject* Find(std::string_view name) const;
-  // Roots in creation order (for drawing and walking the tree).
-  std::vector<SceneObject*> Roots() const;
+  // Roots in creation order (for drawing and walking the tree); kept
+  // between frames and made again only after the tree changed.
+  const std::vector<SceneObject*>& Roots() const;
+  // Every AudioSource in creation order of their objects (kept objects
+  // included); kept the same way.
+  const std::vector<AudioSource*>& AudioSources() const;
+  // Objects were made, moved, destroyed or given components.
+  void Changed() { ++changes_; }
   const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
   const std::vector<Behaviour*>& Behaviours() const { return behaviours_; }
 
@@ -70,6 +77,11 @@ class Scene {
   int batchDepth_ = 0;
   bool pendingDestroy_ = false;
   long nextSerial_ = 1;
+  unsigned long changes_ = 1;  ///< counts changes of the tree
+  mutable std::vector<SceneObject*> roots_;
+  mutable unsigned long rootsAt_ = 0;  ///< changes_ when roots_ was made
+  mutable std::vector<AudioSource*> audioSources_;
+  mutable unsigned long audioSourcesAt_ = 0;
 };
 
 }  // namespace underdig::engine

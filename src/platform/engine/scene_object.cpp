@@ -49,6 +49,7 @@ void SceneObject::SetParent(SceneObject* p, bool keepWorldPosition) {
     p->children_.push_back(this);
     p->AddUiCount(ui);
   }
+  scene_->Changed();
   if (keepWorldPosition) {
     const Vec2 ps = p ? p->WorldScale() : Vec2{1, 1};
     if (ps.x != 0) localScale.x = worldScale.x / ps.x;
@@ -99,7 +100,9 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   components_.push_back(std::move(component));
   const unsigned kinds = raw->Kinds();
+  componentKinds_.push_back(kinds);
   kinds_ |= kinds;
+  scene_->Changed();
   if (kinds & kUi) AddUiCount(1);
   raw->OnAttach();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,6 +79,18 @@ class SceneObject {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // The Kind bits component i (of Components()) gave when it was attached,
+  // so a frame's walk need not ask each component what it is.
+  unsigned KindsOf(std::size_t i) const { return componentKinds_[i]; }
+  // The first component of that kind (one bit), nullptr when none: the
+  // engine's walks use it where T is the class that gives that bit.
+  template <class T>
+  T* FirstOfKind(Component::Kind kind) const {
+    if (!Has(kind)) return nullptr;
+    for (std::size_t i = 0; i < components_.size(); ++i)
+      if (componentKinds_[i] & kind) return static_cast<T*>(components_[i].get());
+    return nullptr;
+  }
 
   // A descendant with this name, children before grandchildren; nullptr when none.
   SceneObject* FindChild(std::string_view childName) const;
@@ -102,6 +115,7 @@ class SceneObject {
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::vector<unsigned> componentKinds_;  ///< by component, as components_
   bool activeSelf_ = true;
   bool destroyPending_ = false;
   bool kept_ = false;  ///< survives scene loads

@@ -25,7 +25,7 @@ void Walk(const SceneObject& o, Placed parent, float w, float h,
           const std::function<void(const UiNode&)>& visit) {
   if (!o.ActiveSelf() || o.IsDestroyPending() || o.UiInTree() == 0) return;
   Placed mine = parent;
-  const UiRect* rect = o.Has(SceneObject::kUiRect) ? o.GetComponent<UiRect>() : nullptr;
+  const UiRect* rect = o.FirstOfKind<const UiRect>(SceneObject::kUiRect);
   const Vec2 own{std::fabs(o.localScale.x), std::fabs(o.localScale.y)};
   mine.scale = {parent.scale.x * own.x, parent.scale.y * own.y};
   if (rect) {
@@ -74,8 +74,8 @@ SceneObject* UiTargetAt(const Scene& scene, Vec2 p) {
   const SceneObject* top = nullptr;
   WalkUi(scene, w, h, [&](const UiNode& n) {
     if (!n.ownRect || !n.screen.Contains(p.x, yDown)) return;
-    const auto* img = n.object->GetComponent<UiImage>();
-    const auto* btn = n.object->GetComponent<UiButton>();
+    const auto* img = n.object->FirstOfKind<const UiImage>(SceneObject::kUiImage);
+    const auto* btn = n.object->FirstOfKind<const UiButton>(SceneObject::kUiButton);
     if ((img && img->enabled && img->raycastTarget) || (btn && btn->enabled && btn->raycastTarget))
       top = n.object;
   });
@@ -86,7 +86,7 @@ UiButton* UiButtonAt(const Scene& scene, Vec2 p) {
   SceneObject* target = UiTargetAt(scene, p);
   if (!target) return nullptr;
   for (SceneObject* o = target; o; o = o->Parent()) {
-    if (auto* b = o->GetComponent<UiButton>(); b && b->enabled) return b;
+    if (auto* b = o->FirstOfKind<UiButton>(SceneObject::kUiButton); b && b->enabled) return b;
   }
   return nullptr;
 }
