@@ -1,12 +1,12 @@
 // underdig_bot: the bot plays the game headless for a while and checks it
 // after every frame; scripts/soak.sh runs it under the sanitizers.
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "autoplay/bot.h"
 #include "autoplay/state_hash.h"
@@ -14,73 +14,43 @@
 #include "platform/file_system.h"
 #include "platform/headless/headless_host.h"
 #include "platform/log.h"
+#include "platform/option_parser.h"
 #include "platform/random.h"
 #include "platform/replay_recorder.h"
 #include "platform/save_transaction.h"
-#include "platform/services.h"
 #include "platform/settings_store.h"
-#include "scenes/mine_scene.h"
 #include "scenes/offline_ads.h"
 #include "scenes/scenes.h"
+#include "scenes/services_scope.h"
 
 using namespace underdig;
-
-namespace {
-
-const char* kUsage =
-    "usage: underdig_bot [options]\n"
-    "  --seed N       the bot's and the game's seed (default 1)\n"
-    "  --minutes M    minutes of game time to play (default 2; fractions allowed)\n"
-    "  --data DIR     play in DIR, going on from what it holds (default: a new temporary one)\n"
-    "  --record FILE  record the run as a replay (needs an empty data directory)\n"
-    "  --save-log FILE  write down every save (\"saving\", then its hash) in FILE\n"
-    "  --check-save FILE  only load the game and check it is the last save FILE names\n"
-    "  --tour         do everything soon: for a short recording that shows it all\n"
-    "  --quiet        no log lines from the game\n";
-
-template <typename T>
-bool Number(const std::string& s, T& out) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-constexpr std::int64_t kRecordHashEvery = 600;
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::uint64_t seed = 1;
   double minutes = 2;
   std::string dataDir, recordFile, saveLog, checkSave;
-  bool quiet = false, tour = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (a == "--seed" && hasValue && Number(argv[i + 1], seed)) {
-      ++i;
-    } else if (a == "--minutes" && hasValue) {
-      char* end = nullptr;
-      minutes = std::strtod(argv[++i], &end);
-      if (!end || *end || !(minutes > 0)) {
-        std::fputs(kUsage, stderr);
-        return 2;
-      }
-    } else if (a == "--data" && hasValue) {
-      dataDir = argv[++i];
-    } else if (a == "--record" && hasValue) {
-      recordFile = argv[++i];
-    } else if (a == "--save-log" && hasValue) {
-      saveLog = argv[++i];
-    } else if (a == "--check-save" && hasValue) {
-      checkSave = argv[++i];
-    } else if (a == "--tour") {
-      tour = true;
-    } else if (a == "--quiet") {
-      quiet = true;
-    } else {
-      std::fputs(kUsage, a == "--help" ? stdout : stderr);
-      return a == "--help" ? 0 : 2;
-    }
+  bool quiet = false, tour = false, help = false;
+  OptionParser parser("underdig_bot");
+  parser
+      .Value("--seed", "N", OptionParser::Whole(seed), "a whole number",
+             "the bot's and the game's seed (default 1)")
+      .Value("--minutes", "M", OptionParser::Above0(minutes), "a number above 0",
+             "minutes of game time to play (default 2; fractions allowed)")
+      .Text("--data", "DIR", dataDir,
+            "play in DIR, going on from what it holds (default: a new temporary one)")
+      .Text("--record", "FILE", recordFile, "record the run as a replay (needs an empty data directory)")
+      .Text("--save-log", "FILE", saveLog, "write down every save (\"saving\", then its hash) in FILE")
+      .Text("--check-save", "FILE", checkSave, "only load the game and check it is the last save FILE names")
+      .Flag("--tour", tour, "do everything soon: for a short recording that shows it all")
+      .Flag("--quiet", quiet, "no log lines from the game");
+  std::string error;
+  if (!parser.Parse(std::vector<std::string>(argv + 1, argv + argc), help, error)) {
+    std::fprintf(stderr, "underdig_bot: %s\n%s", error.c_str(), parser.Usage().c_str());
+    return 2;
+  }
+  if (help) {
+    std::fputs(parser.Usage().c_str(), stdout);
+    return 0;
   }
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -112,22 +82,14 @@ int main(int argc, char** argv) {
     SaveTransaction::Recover(files, settings);
     Random random(seed);
     OfflineAds ads;
-    Services::files = &files;
-    Services::settings = &settings;
-    Services::random = &random;
-    Services::ads = &ads;
-    MineScene::options = {};
-    RegisterScenes();
+    ServicesScope services(files, settings, random, ads);
     {
       HeadlessHost host;
       std::unique_ptr<ReplayRecorder> recorder;
       if (!recordFile.empty()) {
-        recorder = std::make_unique<ReplayRecorder>(seed, FirstScene());
-        host.beforeStep = [&recorder](float seconds) {
-          if (recorder->Frames() > 0 && recorder->Frames() % kRecordHashEvery == 0)
-            recorder->AddHash(StateHash::Of().Whole());
-          recorder->EndFrame(seconds);
-        };
+        recorder =
+            std::make_unique<ReplayRecorder>(seed, FirstScene(), [] { return StateHash::Of().Whole(); });
+        host.beforeStep = [&recorder](float seconds) { recorder->EndFrame(seconds); };
       }
       engine::SceneManager::LoadScene(FirstScene());
       Bot bot(host, seed, tour);
@@ -177,11 +139,6 @@ int main(int argc, char** argv) {
       }
       settings.Commit();
     }
-    engine::SceneManager::Unload();
-    Services::files = nullptr;
-    Services::settings = nullptr;
-    Services::random = nullptr;
-    Services::ads = nullptr;
   }
   if (temporary) fs::remove_all(dataDir, ec);
   return status;

@@ -38,6 +38,7 @@
 #include "scenes/mine_scene.h"
 #include "scenes/offline_ads.h"
 #include "scenes/scenes.h"
+#include "scenes/services_scope.h"
 
 using namespace underdig;
 
@@ -50,23 +51,6 @@ std::string DefaultDataDir() {
   SDL_free(pref);
   return dir;
 }
-
-// Clears the services on every way out, so nothing outlives what it points to.
-struct ServicesScope {
-  ServicesScope(FileSystem& f, SettingsStore& s, Random& r, AdsService& a) {
-    Services::files = &f;
-    Services::settings = &s;
-    Services::random = &r;
-    Services::ads = &a;
-  }
-  ~ServicesScope() {
-    engine::SceneManager::Unload();
-    Services::files = nullptr;
-    Services::settings = nullptr;
-    Services::random = nullptr;
-    Services::ads = nullptr;
-  }
-};
 
 // A recorded run plays from an empty data directory, and so does its replay:
 // the one named, when it is empty or new, else a fresh temporary one that
@@ -105,54 +89,122 @@ std::string HashLine(std::int64_t frame, const StateHash& h) {
   return "frame " + std::to_string(frame) + " hash " + h.Text() + "\n";
 }
 
-// Records a hash into the run every this many frames, so a replay tells where it parted.
-constexpr std::int64_t kRecordHashEvery = 600;
+// --dump-art: every picture as PNG, then quit.
+int DumpArtMode(const sdl::LaunchOptions& options) {
+  const bool ok = DumpArt(options.dumpArtDir);
+  if (!ok)
+    std::fprintf(stderr, "underdig: could not write every picture into %s\n", options.dumpArtDir.c_str());
+  return ok ? 0 : 1;
+}
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// --replay FILE: the recording, or no value after saying why.
+std::optional<Replay> ReadReplay(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    std::fprintf(stderr, "underdig: cannot read %s\n", path.c_str());
+    return std::nullopt;
+  }
   std::string error;
-  auto options = sdl::LaunchOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
-  if (!options) {
-    std::fprintf(stderr, "underdig: %s\n%s", error.c_str(), sdl::LaunchOptions::Usage());
-    return 2;
-  }
-  if (options->help) {
-    std::fputs(sdl::LaunchOptions::Usage(), stdout);
-    return 0;
-  }
+  auto replay = Replay::Read(text.str(), error);
+  if (!replay) std::fprintf(stderr, "underdig: %s: %s\n", path.c_str(), error.c_str());
+  return replay;
+}
 
-  if (!options->dumpArtDir.empty()) {
-    const bool ok = DumpArt(options->dumpArtDir);
-    if (!ok)
-      std::fprintf(stderr, "underdig: could not write every picture into %s\n", options->dumpArtDir.c_str());
-    return ok ? 0 : 1;
+// --replay FILE --headless: plays the recording as fast as it goes and says
+// whether it met every hash it kept.
+int ReplayHeadless(const Replay& replay, const sdl::LaunchOptions& options, SettingsStore& settings) {
+  const auto outcome = ReplayPlayer::Play(
+      replay, options.hashEvery,
+      [](std::int64_t frame, const StateHash& h) { std::fputs(HashLine(frame, h).c_str(), stdout); });
+  settings.Commit();
+  if (!outcome.ok) {
+    std::fprintf(stderr, "underdig: the replay differs from its recording: %s\n", outcome.error.c_str());
+    return 1;
   }
+  std::printf("replay: %lld frames, %lld recorded hashes matched\n", static_cast<long long>(outcome.frames),
+              static_cast<long long>(outcome.checked));
+  return 0;
+}
 
-  std::optional<Replay> replay;
-  if (!options->replayFile.empty()) {
-    std::ifstream in(options->replayFile, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-      std::fprintf(stderr, "underdig: cannot read %s\n", options->replayFile.c_str());
-      return 2;
-    }
-    replay = Replay::Read(text.str(), error);
-    if (!replay) {
-      std::fprintf(stderr, "underdig: %s: %s\n", options->replayFile.c_str(), error.c_str());
-      return 2;
-    }
+// The game in a window: played, recorded (--record) or a recording shown
+// again (--replay), from the scene first.
+int PlayInWindow(const sdl::LaunchOptions& options, const Replay* replay, const std::string& first,
+                 const std::string& dataDir, std::uint64_t seed, SettingsStore& settings) {
+  sdl::SdlHost::Options hostOptions;
+  hostOptions.dataDir = dataDir;
+  hostOptions.width = replay ? replay->width : options.width;
+  hostOptions.height = replay ? replay->height : options.height;
+  hostOptions.fullscreen = options.fullscreen;
+  std::optional<ReplayFeed> feed;
+  std::unique_ptr<ReplayRecorder> recorder;
+  std::function<float(float)> beforeStep;
+  if (replay) {
+    feed.emplace(*replay);
+    beforeStep = [&feed, &options](float) {
+      const auto seconds = feed->Next();
+      if (seconds && Replay::HashDue(feed->Frames() - 1, options.hashEvery))
+        std::fputs(HashLine(feed->Frames() - 1, StateHash::Of()).c_str(), stdout);
+      return seconds ? *seconds : -1.0f;
+    };
+  } else if (!options.recordFile.empty()) {
+    beforeStep = [&recorder](float seconds) {
+      recorder->EndFrame(seconds);
+      return seconds;
+    };
   }
-  const bool recording = !options->recordFile.empty();
+  sdl::SdlHost host(hostOptions);
+  host.SetBeforeStep(beforeStep);
+  if (!host.Open()) return 1;
+  if (!host.UploadPages(Art::Shared().Pages()))
+    Log::Error("underdig: some atlas pages could not be uploaded");
+  if (replay) {
+    // The recording owns the input now; the window only shows the run.
+    Input::SetHostMuted(true);
+    Input::SetPlatform(replay->platform);
+    Input::Apply({InputEvent::Kind::ScreenSize, replay->width, replay->height});
+  } else if (!options.recordFile.empty()) {
+    recorder = std::make_unique<ReplayRecorder>(seed, first, [] { return StateHash::Of().Whole(); });
+  }
+  engine::SceneManager::LoadScene(first);
+  host.Run(options.frames);
+  settings.Commit();
+  int status = 0;
+  if (feed) {
+    Input::SetHostMuted(false);
+    if (!feed->Finish()) {
+      std::fprintf(stderr, "underdig: the replay differs from its recording: %s\n", feed->Error().c_str());
+      status = 1;
+    }
+    std::fputs(HashLine(feed->Frames(), StateHash::Of()).c_str(), stdout);
+  }
+  if (recorder) {
+    recorder->AddHash(StateHash::Of().Whole());
+    std::fputs(HashLine(recorder->Frames(), StateHash::Of()).c_str(), stdout);
+    if (!FileSystem::WriteReplacing(options.recordFile, recorder->Result().Write(),
+                                    FileSystem::Durability::kOnDisk)) {
+      std::fprintf(stderr, "underdig: cannot write the recording %s\n", options.recordFile.c_str());
+      status = 1;
+    }
+    recorder.reset();
+  }
+  return status;
+}
+
+// The data directory, the log, the settings and the services over them, then
+// the game headless or in a window.
+int RunGame(const sdl::LaunchOptions& options, const std::optional<Replay>& replay) {
+  std::string error;
+  const bool recording = !options.recordFile.empty();
   FreshDataDir fresh;
-  if ((recording || replay) && !fresh.Make(options->dataDir, error)) {
+  if ((recording || replay) && !fresh.Make(options.dataDir, error)) {
     std::fprintf(stderr, "underdig: %s\n", error.c_str());
     return 2;
   }
-  const std::string dataDir = !fresh.path.empty()        ? fresh.path
-                              : options->dataDir.empty() ? DefaultDataDir()
-                                                         : options->dataDir;
+  const std::string dataDir = !fresh.path.empty()       ? fresh.path
+                              : options.dataDir.empty() ? DefaultDataDir()
+                                                        : options.dataDir;
 #ifdef __EMSCRIPTEN__
   PageKillFiles files(dataDir);
 #else
@@ -203,99 +255,43 @@ int main(int argc, char** argv) {
   ServicesScope services(queuedFiles, settings, random, ads);
 #endif
 
-  MineScene::options.freeCamera = options->freeCamera;
-  MineScene::options.arrows = options->arrows;
+  MineScene::options.freeCamera = options.freeCamera;
+  MineScene::options.arrows = options.arrows;
 #ifdef __EMSCRIPTEN__
   // A phone's browser plays with the game's on-screen arrows and map gestures.
   if (EM_ASM_INT({ return navigator.maxTouchPoints > 0 || 'ontouchstart' in window ? 1 : 0; }))
     MineScene::options.arrows = true;
 #endif
-  RegisterScenes();
   const std::string first = replay && !replay->scene.empty() ? replay->scene
-                            : options->scene.empty()         ? FirstScene()
-                                                             : options->scene;
+                            : options.scene.empty()          ? FirstScene()
+                                                             : options.scene;
   if (!engine::SceneManager::HasScene(first)) {
     std::fprintf(stderr, "underdig: no scene named %s\n", first.c_str());
     return 2;
   }
-
-  if (replay && options->headless) {
-    const auto outcome = ReplayPlayer::Play(
-        *replay, options->hashEvery,
-        [](std::int64_t frame, const StateHash& h) { std::fputs(HashLine(frame, h).c_str(), stdout); });
-    settings.Commit();
-    if (!outcome.ok) {
-      std::fprintf(stderr, "underdig: the replay differs from its recording: %s\n", outcome.error.c_str());
-      return 1;
-    }
-    std::printf("replay: %lld frames, %lld recorded hashes matched\n", static_cast<long long>(outcome.frames),
-                static_cast<long long>(outcome.checked));
-    return 0;
-  }
-
-  sdl::SdlHost::Options hostOptions;
-  hostOptions.dataDir = files.DataDir();
-  hostOptions.width = options->width;
-  hostOptions.height = options->height;
-  hostOptions.fullscreen = options->fullscreen;
-  std::optional<ReplayFeed> feed;
-  std::unique_ptr<ReplayRecorder> recorder;
-  std::function<float(float)> beforeStep;
-  if (replay) {
-    hostOptions.width = replay->width;
-    hostOptions.height = replay->height;
-    feed.emplace(*replay);
-    beforeStep = [&feed, &options](float) {
-      const auto seconds = feed->Next();
-      if (seconds && options->hashEvery > 0 && feed->Frames() > 1 &&
-          (feed->Frames() - 1) % options->hashEvery == 0)
-        std::fputs(HashLine(feed->Frames() - 1, StateHash::Of()).c_str(), stdout);
-      return seconds ? *seconds : -1.0f;
-    };
-  } else if (recording) {
-    beforeStep = [&recorder](float seconds) {
-      if (recorder->Frames() > 0 && recorder->Frames() % kRecordHashEvery == 0)
-        recorder->AddHash(StateHash::Of().Whole());
-      recorder->EndFrame(seconds);
-      return seconds;
-    };
-  }
-  sdl::SdlHost host(hostOptions);
-  host.SetBeforeStep(beforeStep);
-  if (!host.Open()) return 1;
-  if (!host.UploadPages(Art::Shared().Pages()))
-    Log::Error("underdig: some atlas pages could not be uploaded");
-  if (replay) {
-    // The recording owns the input now; the window only shows the run.
-    Input::SetHostMuted(true);
-    Input::SetPlatform(replay->platform);
-    Input::Apply({InputEvent::Kind::ScreenSize, replay->width, replay->height});
-  } else if (recording) {
-    recorder = std::make_unique<ReplayRecorder>(seed, first);
-  }
-  engine::SceneManager::LoadScene(first);
-  host.Run(options->frames);
-  settings.Commit();
-  int status = 0;
-  if (feed) {
-    Input::SetHostMuted(false);
-    if (!feed->Finish()) {
-      std::fprintf(stderr, "underdig: the replay differs from its recording: %s\n", feed->Error().c_str());
-      status = 1;
-    }
-    std::fputs(HashLine(feed->Frames(), StateHash::Of()).c_str(), stdout);
-  }
-  if (recorder) {
-    recorder->AddHash(StateHash::Of().Whole());
-    std::fputs(HashLine(recorder->Frames(), StateHash::Of()).c_str(), stdout);
-    if (!FileSystem::WriteReplacing(options->recordFile, recorder->Result().Write(),
-                                    FileSystem::Durability::kOnDisk)) {
-      std::fprintf(stderr, "underdig: cannot write the recording %s\n", options->recordFile.c_str());
-      status = 1;
-    }
-    recorder.reset();
-  }
+  const int status = replay && options.headless ? ReplayHeadless(*replay, options, settings)
+                                                : PlayInWindow(options, replay ? &*replay : nullptr, first,
+                                                               files.DataDir(), seed, settings);
   Log::Info("underdig: bye");
   Log::SetFile({});
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = sdl::LaunchOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::fprintf(stderr, "underdig: %s\n%s", error.c_str(), sdl::LaunchOptions::Usage().c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(sdl::LaunchOptions::Usage().c_str(), stdout);
+    return 0;
+  }
+  if (!options->dumpArtDir.empty()) return DumpArtMode(*options);
+  std::optional<Replay> replay;
+  if (!options->replayFile.empty() && !(replay = ReadReplay(options->replayFile))) return 2;
+  return RunGame(*options, replay);
 }

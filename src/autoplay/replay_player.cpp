@@ -40,7 +40,7 @@ ReplayPlayer::Outcome ReplayPlayer::Play(const Replay& replay, std::int64_t hash
   ReplayFeed feed(replay);
   while (auto seconds = feed.Next()) {
     host.Step(*seconds);
-    if (hashEvery > 0 && feed.Frames() % hashEvery == 0 && onHash) onHash(feed.Frames(), StateHash::Of());
+    if (onHash && Replay::HashDue(feed.Frames(), hashEvery)) onHash(feed.Frames(), StateHash::Of());
   }
   const bool same = feed.Finish();
   out.frames = feed.Frames();

@@ -127,10 +127,7 @@ std::uint64_t FilesHash(bool gameFilesOnly) {
   Fnv64 h;
   if (!Services::files) return h.Value();
   const FileSystem& fs = *Services::files;
-  std::vector<std::string> names = fs.ListFileNames("parcel_", ParcelFileName::kFileSuffix);
-  for (std::string& n : fs.ListFileNames("Advancedparcel_", ParcelFileName::kFileSuffix)) names.push_back(n);
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
+  for (const std::string& name : ParcelFileName::ListIn(fs)) {
     if (gameFilesOnly && ParcelFileName::IsTemp(name)) continue;
     h.Text(name);
     const auto text = fs.ReadAllText(fs.PathOf(name));
@@ -169,11 +166,7 @@ std::vector<std::pair<std::string, std::uint64_t>> GameFiles() {
   std::vector<std::pair<std::string, std::uint64_t>> out;
   if (!Services::files) return out;
   const FileSystem& fs = *Services::files;
-  std::vector<std::string> names = fs.ListFileNames("parcel_game_", ParcelFileName::kFileSuffix);
-  for (std::string& n : fs.ListFileNames("Advancedparcel_game_", ParcelFileName::kFileSuffix))
-    names.push_back(n);
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
+  for (const std::string& name : ParcelFileName::ListIn(fs, ParcelFileName::Kind::Game)) {
     Fnv64 h;
     const auto text = fs.ReadAllText(fs.PathOf(name));
     h.Text(text ? *text : std::string_view("<unreadable>"));

@@ -53,6 +53,11 @@ class Replay {
   // The game's hash after the frames added so far; ends the current step.
   void AddHash(std::uint64_t hash);
   std::int64_t FrameCount() const;
+  // Whether a run that hashes the game every every frames (0: never) does so
+  // after frame, counted from 1.
+  static bool HashDue(std::int64_t frame, std::int64_t every) {
+    return every > 0 && frame > 0 && frame % every == 0;
+  }
 
   std::string Write() const;
   // The replay in text; no value, with error set to a line for the player,

@@ -4,7 +4,8 @@
 
 namespace underdig {
 
-ReplayRecorder::ReplayRecorder(std::uint64_t seed, std::string scene) {
+ReplayRecorder::ReplayRecorder(std::uint64_t seed, std::string scene, HashOfGame hash, std::int64_t hashEvery)
+    : hash_(std::move(hash)), hashEvery_(hashEvery) {
   replay_.seed = seed;
   replay_.scene = std::move(scene);
   replay_.platform = Input::platform();
@@ -16,6 +17,7 @@ ReplayRecorder::ReplayRecorder(std::uint64_t seed, std::string scene) {
 ReplayRecorder::~ReplayRecorder() { Input::SetTap(nullptr); }
 
 void ReplayRecorder::EndFrame(float seconds) {
+  if (hash_ && Replay::HashDue(frames_, hashEvery_)) AddHash(hash_());
   replay_.AddFrame(seconds, std::move(pending_));
   pending_.clear();
   ++frames_;

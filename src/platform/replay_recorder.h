@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,16 @@ namespace underdig {
 // records at a time; the tap goes with it.
 class ReplayRecorder {
  public:
-  // Starts from Input as it stands (machine, screen size); seed is the run's Random's.
-  ReplayRecorder(std::uint64_t seed, std::string scene);
+  // The game's state hash, which a replay checks it meets again.
+  using HashOfGame = std::function<std::uint64_t()>;
+  // A recording hashes the game every this many frames, so a replay tells where it parted.
+  static constexpr std::int64_t kHashEvery = 600;
+
+  // Starts from Input as it stands (machine, screen size); seed is the run's
+  // Random's. With hash, every hashEvery frames the game's hash goes in
+  // before the next frame.
+  ReplayRecorder(std::uint64_t seed, std::string scene, HashOfGame hash = {},
+                 std::int64_t hashEvery = kHashEvery);
   ~ReplayRecorder();
   ReplayRecorder(const ReplayRecorder&) = delete;
   ReplayRecorder& operator=(const ReplayRecorder&) = delete;
@@ -30,6 +39,8 @@ class ReplayRecorder {
  private:
   Replay replay_;
   std::vector<InputEvent> pending_;
+  HashOfGame hash_;
+  std::int64_t hashEvery_;
   std::int64_t frames_ = 0;
 };
 

@@ -111,13 +111,15 @@ void Art::Build() {
   Add("spriteSky", Sky(), 0.5f, 0.0f);
 
   const std::vector<std::string>& materials = CellMaterialNames();
-  Add(materials[0], Grass());
-  Add(materials[1], GrassTunnel(0));
-  Add(materials[2], Soil(0, 0));
-  for (int k = 0; k < kSoilDecors; ++k) Add(materials[3 + k], SoilDecor(0, k));
-  Add(materials[6], Tunnel(0, 0));
-  Add(materials[7], Stone(0, 0));
-  Add(materials[8], Stone(0, 1));
+  // Each picture is bound to its name, so a reordered list cannot swap them;
+  // the minerals follow the list, whose order is their cell type's.
+  Add("spriteGrass", Grass());
+  Add("spriteGrassBg", GrassTunnel(0));
+  Add("spriteDirt_0", Soil(0, 0));
+  for (int k = 0; k < kSoilDecors; ++k) Add("spriteDirt_" + std::to_string(1 + k), SoilDecor(0, k));
+  Add("spriteDirt_Bg", Tunnel(0, 0));
+  Add("spriteStone_0", Stone(0, 0));
+  Add("spriteStone_1", Stone(0, 1));
   for (int m = 0; m < 18; ++m) Add(materials[9 + m], Mineral(0, m));
   Add("spriteUnknown", Unknown(0, 0));
   cellMaterials_ = Collect(materials);
@@ -126,21 +128,20 @@ void Art::Build() {
 
   for (int s = 0; s < 4; ++s) cracks_.push_back(Add("spriteCrack_" + std::to_string(s), Crack(s)));
 
-  const std::vector<std::string>& items = SubItemNames();
-  Add(items[0], TeleportStone(false));
-  Add(items[1], TeleportStone(true));
-  Add(items[2], Chest(true));
-  Add(items[3], Chest(false));
-  Add(items[4], Key(kGoldMid, true));
-  Add(items[5], Key(kSilverMid, false));
-  Add(items[6], Tube(true, false, true, false));   // LR
-  Add(items[7], Tube(false, true, false, true));   // TB
-  Add(items[8], Tube(false, true, true, false));   // TR
-  Add(items[9], Tube(false, false, true, true));   // RB
-  Add(items[10], Tube(true, false, false, true));  // BL
-  Add(items[11], Tube(true, true, false, false));  // LT
-  Add(items[12], CoinBag());
-  subItems_ = Collect(items);
+  Add("spriteTeleportStone", TeleportStone(false));
+  Add("spriteTeleportStoneGold", TeleportStone(true));
+  Add("spriteGoldChest", Chest(true));
+  Add("spriteSilverChest", Chest(false));
+  Add("spriteGoldKey", Key(kGoldMid, true));
+  Add("spriteSilverKey", Key(kSilverMid, false));
+  Add("spriteTubeLR", Tube(true, false, true, false));
+  Add("spriteTubeTB", Tube(false, true, false, true));
+  Add("spriteTubeTR", Tube(false, true, true, false));
+  Add("spriteTubeRB", Tube(false, false, true, true));
+  Add("spriteTubeBL", Tube(true, false, false, true));
+  Add("spriteTubeLT", Tube(true, true, false, false));
+  Add("spriteCoinBag", CoinBag());
+  subItems_ = Collect(SubItemNames());
 
   // Sideways frames stand on their wheels: the pivot sits so that at the
   // robot's surface height the wheels touch the grass top.
@@ -169,25 +170,24 @@ void Art::Build() {
     dust_.push_back(Add("spriteDust_" + std::to_string(f), art::Dust(f), 0.5f, 1.0f));
   Add("spriteFlash", art::Flash());
 
-  const std::vector<std::string>& icons = IconNames();
-  Add(icons[0], IconCoin());
-  Add(icons[1], IconFuel());
-  Add(icons[2], IconCargo());
-  Add(icons[3], IconDrill(true));
-  Add(icons[4], IconDrill(false));
-  Add(icons[5], IconBomb());
-  Add(icons[6], IconTeleport());
-  Add(icons[7], IconMap());
-  Add(icons[8], IconPause());
-  Add(icons[9], IconCargoButton());
-  Add(icons[10], IconArrow(2));  // left
-  Add(icons[11], IconArrow(0));  // right
-  Add(icons[12], IconArrow(3));  // up
-  Add(icons[13], IconArrow(1));  // down
-  Add(icons[14], MineralUnknown());
-  Add(icons[15], UiButtonFace());
-  Add(icons[16], UiPanelFrame());
-  Add(icons[17], UiFocusFrame());
+  Add("spriteIconCoin", IconCoin());
+  Add("spriteIconFuel", IconFuel());
+  Add("spriteIconCargo", IconCargo());
+  Add("spriteDrillEneabled", IconDrill(true));
+  Add("spriteDrillDisabled", IconDrill(false));
+  Add("spriteIconBomb", IconBomb());
+  Add("spriteIconTeleport", IconTeleport());
+  Add("spriteIconMap", IconMap());
+  Add("spriteIconPause", IconPause());
+  Add("spriteIconCargoButton", IconCargoButton());
+  Add("spriteArrowLeft", IconArrow(2));
+  Add("spriteArrowRight", IconArrow(0));
+  Add("spriteArrowUp", IconArrow(3));
+  Add("spriteArrowDown", IconArrow(1));
+  Add("spriteMineralUnkown", MineralUnknown());
+  Add("spriteUiButton", UiButtonFace());
+  Add("spriteUiPanel", UiPanelFrame());
+  Add("spriteUiFocus", UiFocusFrame());
 }
 
 void Art::BuildLooks() {

@@ -1,12 +1,16 @@
 #include "world/parcel_file_name.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+
+#include "platform/file_system.h"
 
 namespace underdig {
 
 namespace {
 
+constexpr std::string_view kParcelTag = "parcel_";
 constexpr std::string_view kGameTag = "parcel_game_";
 constexpr std::string_view kTempTag = "parcel_temp_";
 constexpr std::string_view kEncipheredPrefix = "Advanced";
@@ -66,6 +70,15 @@ std::optional<int> ParcelFileName::GameIdOf(std::string_view fileName) {
     return id;
   }
   return std::nullopt;
+}
+
+std::vector<std::string> ParcelFileName::ListIn(const FileSystem& files, std::optional<Kind> kind) {
+  const std::string tag(!kind ? kParcelTag : *kind == Kind::Game ? kGameTag : kTempTag);
+  std::vector<std::string> names = files.ListFileNames(tag, kFileSuffix);
+  for (std::string& n : files.ListFileNames(std::string(kEncipheredPrefix) + tag, kFileSuffix))
+    names.push_back(std::move(n));
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace underdig

@@ -2,8 +2,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace underdig {
+
+class FileSystem;
 
 // The one place that knows how parcel files are named in the data directory.
 // The parcel of game <id> anchored at world cell (x, y) has a game file (what
@@ -36,6 +39,9 @@ class ParcelFileName {
   // The game id of any file named after a parcel of a game (game or
   // temporary, plain, enciphered, staged or set aside); none for others.
   static std::optional<int> GameIdOf(std::string_view fileName);
+  // The parcel files in files' directory, of every game, in both forms, of
+  // kind (both kinds without it), sorted by name.
+  static std::vector<std::string> ListIn(const FileSystem& files, std::optional<Kind> kind = {});
 };
 
 }  // namespace underdig

@@ -21,11 +21,9 @@ namespace {
 Replay RecordBot(std::uint64_t seed, double seconds, StateHash& end) {
   Sandbox box(seed);
   HeadlessHost host;
-  ReplayRecorder recorder(seed, FirstScene());
-  host.beforeStep = [&](float s) {
-    if (recorder.Frames() > 0 && recorder.Frames() % 300 == 0) recorder.AddHash(StateHash::Of().Whole());
-    recorder.EndFrame(s);
-  };
+  ReplayRecorder recorder(
+      seed, FirstScene(), [] { return StateHash::Of().Whole(); }, 300);
+  host.beforeStep = [&](float s) { recorder.EndFrame(s); };
   engine::SceneManager::LoadScene(FirstScene());
   Bot bot(host, seed);
   EXPECT_TRUE(bot.Play(seconds)) << bot.Problem();

@@ -3,14 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/scene_manager.h"
 #include "platform/file_system.h"
 #include "platform/random.h"
-#include "platform/services.h"
 #include "platform/settings_store.h"
-#include "scenes/mine_scene.h"
 #include "scenes/offline_ads.h"
-#include "scenes/scenes.h"
+#include "scenes/services_scope.h"
 #include "test_dir.h"
 
 namespace underdig {
@@ -22,21 +19,7 @@ struct Sandbox {
       : path(dirPath.empty() ? dir.path : dirPath),
         files(path),
         settings(files.PathOf("settings.sqlite3")),
-        random(seed) {
-    Services::files = &files;
-    Services::settings = &settings;
-    Services::random = &random;
-    Services::ads = &ads;
-    MineScene::options = {};
-    RegisterScenes();
-  }
-  ~Sandbox() {
-    engine::SceneManager::Unload();
-    Services::files = nullptr;
-    Services::settings = nullptr;
-    Services::random = nullptr;
-    Services::ads = nullptr;
-  }
+        random(seed) {}
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;
 
@@ -46,6 +29,7 @@ struct Sandbox {
   SettingsStore settings;
   Random random;
   OfflineAds ads;
+  ServicesScope services{files, settings, random, ads};
 };
 
 }  // namespace underdig

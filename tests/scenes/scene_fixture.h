@@ -9,6 +9,7 @@
 #include "scenes/mine_scene.h"
 #include "scenes/offline_ads.h"
 #include "scenes/scenes.h"
+#include "scenes/services_scope.h"
 #include "test_dir.h"
 
 namespace underdig {
@@ -16,14 +17,7 @@ namespace underdig {
 // A fresh data directory and settings store with the game's scenes registered.
 class SceneTest : public ::testing::Test {
  protected:
-  SceneTest() : files(dir.path), settings(dir.path + "/settings.sqlite3"), random(7) {
-    Services::files = &files;
-    Services::settings = &settings;
-    Services::random = &random;
-    Services::ads = &ads;
-    MineScene::options = {};
-    RegisterScenes();
-  }
+  SceneTest() : files(dir.path), settings(dir.path + "/settings.sqlite3"), random(7) {}
   // Slot 0 holds game 4, past the tutorial: a returning player.
   void ReturningPlayer() {
     settings.SetInt("listSlotGameIds_0", 4);
@@ -31,19 +25,12 @@ class SceneTest : public ::testing::Test {
     settings.SetInt("g_4_iTutorialNo", 4);
     settings.Commit();
   }
-  ~SceneTest() override {
-    engine::SceneManager::Unload();
-    MineScene::options = {};
-    Services::files = nullptr;
-    Services::settings = nullptr;
-    Services::random = nullptr;
-    Services::ads = nullptr;
-  }
   TestDir dir;
   FileSystem files;
   SettingsStore settings;
   Random random;
   OfflineAds ads;
+  ServicesScope services{files, settings, random, ads};
 };
 
 }  // namespace underdig

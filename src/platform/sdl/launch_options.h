@@ -25,7 +25,7 @@ struct LaunchOptions {
   // Parses args (without the program name). No value, with error set to a
   // line for the player, when an argument is unknown or malformed.
   static std::optional<LaunchOptions> Parse(const std::vector<std::string>& args, std::string& error);
-  static const char* Usage();
+  static std::string Usage();
 };
 
 }  // namespace underdig::sdl

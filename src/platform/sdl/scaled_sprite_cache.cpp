@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/sprite.h"
+#include "platform/sdl/cache_eviction.h"
 #include "platform/sdl/texture_set.h"
 
 namespace underdig::sdl {
@@ -144,40 +145,9 @@ SDL_Texture* ScaledSpriteCache::Scale(const engine::Sprite& s, int w, int h, boo
 }
 
 void ScaledSpriteCache::EndFrame() {
-  for (auto it = parts_.begin(); it != parts_.end();) {
-    if (frame_ - it->second.lastUsedFrame >= kIdleFrames) {
-      SDL_DestroyTexture(it->second.texture);
-      partBytes_ -= it->second.bytes;
-      it = parts_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (frame_ - it->second.lastUsedFrame >= kIdleFrames) {
-      SDL_DestroyTexture(it->second.texture);
-      bytes_ -= it->second.bytes;
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  if (entries_.size() > kMaxEntries || bytes_ > kMaxBytes) {
-    // More in use than the bounds: the least recently used go.
-    std::vector<std::pair<std::uint64_t, Key>> byAge;
-    byAge.reserve(entries_.size());
-    for (const auto& [key, e] : entries_) byAge.emplace_back(e.lastUsedFrame, key);
-    std::sort(byAge.begin(), byAge.end());
-    for (size_t i = 0; i < byAge.size() && (entries_.size() > kMaxEntries || bytes_ > kMaxBytes); ++i) {
-      // What this frame drew stays within the count: a screen that needs
-      // more pixels than the bound must not scale them all again each frame.
-      if (byAge[i].first == frame_ && entries_.size() <= kMaxEntries) break;
-      auto it = entries_.find(byAge[i].second);
-      SDL_DestroyTexture(it->second.texture);
-      bytes_ -= it->second.bytes;
-      entries_.erase(it);
-    }
-  }
+  cache_eviction::DropIdle(parts_, partBytes_, frame_, kIdleFrames);
+  cache_eviction::DropIdle(entries_, bytes_, frame_, kIdleFrames);
+  cache_eviction::DropToBounds(entries_, bytes_, frame_, kMaxEntries, kMaxBytes);
   ++frame_;
 }
 

@@ -9,6 +9,7 @@
 
 #include "config.h"
 #include "platform/log.h"
+#include "platform/sdl/cache_eviction.h"
 
 namespace underdig::sdl {
 
@@ -283,36 +284,19 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, std
   e.lastUsedFrame = frame_;
   e.bytes = static_cast<std::size_t>(e.width) * e.height * 4;
   ++renders_;
-  while (!entries_.empty() && entries_.size() >= kMaxEntries) EvictOldest(false);
+  while (!entries_.empty() && entries_.size() >= kMaxEntries)
+    cache_eviction::DropOldest(entries_, bytes_, frame_, false);
   // Over the pixel bound, texts this frame drew stay: they would only be made again.
-  while (!entries_.empty() && bytes_ + e.bytes > kMaxBytes && EvictOldest(true)) {
+  while (!entries_.empty() && bytes_ + e.bytes > kMaxBytes &&
+         cache_eviction::DropOldest(entries_, bytes_, frame_, true)) {
   }
   auto [pos, inserted] = entries_.emplace(Key{str, pixelSize, rgba, align, wrapWidth}, e);
   bytes_ += e.bytes;
   return &pos->second;
 }
 
-bool TextCache::EvictOldest(bool sparingThisFrame) {
-  auto oldest = std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
-    return a.second.lastUsedFrame < b.second.lastUsedFrame;
-  });
-  if (oldest == entries_.end() || (sparingThisFrame && oldest->second.lastUsedFrame == frame_)) return false;
-  SDL_DestroyTexture(oldest->second.texture);
-  bytes_ -= oldest->second.bytes;
-  entries_.erase(oldest);
-  return true;
-}
-
 void TextCache::EndFrame() {
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (frame_ - it->second.lastUsedFrame >= kIdleFrames) {
-      SDL_DestroyTexture(it->second.texture);
-      bytes_ -= it->second.bytes;
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  cache_eviction::DropIdle(entries_, bytes_, frame_, kIdleFrames);
   ++frame_;
 }
 

@@ -102,9 +102,6 @@ class TextCache {
   SDL_Surface* Rasterise(const std::string& text, int drawnSize, std::uint32_t rgba, int align);
   // A pixel font's text, every dot scale x scale pixels of 0xRRGGBBAA.
   SDL_Surface* PixelText(const std::string& text, int scale, std::uint32_t rgba, int align);
-  // Drops the least recently used entry; with sparingThisFrame not one this
-  // frame used. False when nothing was dropped.
-  bool EvictOldest(bool sparingThisFrame);
 
   SDL_Renderer* renderer_;
   std::vector<Font> choices_;
