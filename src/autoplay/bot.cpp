@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <queue>
+#include <type_traits>
 #include <utility>
 
 #include "autoplay/state_hash.h"
@@ -169,12 +170,14 @@ void Bot::AfterFrame() {
   if (!wasInMine_) {
     ++counts_.games;
     mineFrames_ = 0;
+    lastRecords_.clear();
   }
   wasInMine_ = true;
   // The scene's first frame runs the start order; its end state is the first to hold.
   if (++mineFrames_ < 2) return;
   const US& us = *US::ins;
   const Roby& roby = *Roby::ins;
+  CheckRecords(us, roby);
   Check(us.iCoinCount >= 0, "coins below 0: " + std::to_string(us.iCoinCount));
   if (roby.cargo) {
     const int cap = roby.cargo->GetContentCapacity();
@@ -235,6 +238,37 @@ void Bot::AfterFrame() {
     lastY_ = roby.iCurY;
     sameCellSince_ = time_;
   }
+}
+
+void Bot::CheckRecords(const US& us, const Roby& roby) {
+  // Each record with the part of a unit kept beside it, as one figure.
+  std::vector<std::pair<std::string, double>> now;
+  Records::ForEach(us.records, [&now](const std::string& name, const auto& v) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>) {
+      if (!now.empty()) now.back().second += static_cast<double>(v);
+    } else {
+      now.emplace_back(name, static_cast<double>(v));
+    }
+  });
+  if (lastRecords_.empty()) {
+    // As the game was loaded: what was saved is where this game's records stand.
+    deepestSeen_ = us.records.iDeepestRow;
+    lastAchievements_ = us.records.iAchievements;
+  }
+  for (size_t i = 0; i < lastRecords_.size() && i < now.size(); ++i) {
+    // The time since the last rescue starts again at a rescue; it is no record.
+    if (now[i].first == "iSecondsSinceRescue") continue;
+    Check(now[i].second >= lastRecords_[i].second, "the record " + now[i].first + " went down from " +
+                                                       std::to_string(lastRecords_[i].second) + " to " +
+                                                       std::to_string(now[i].second));
+  }
+  Check((lastAchievements_ & ~us.records.iAchievements) == 0, "an achievement was taken back");
+  lastRecords_ = std::move(now);
+  lastAchievements_ = us.records.iAchievements;
+  deepestSeen_ = std::max(deepestSeen_, -roby.iCurY);
+  Check(us.records.iDeepestRow == deepestSeen_,
+        "the deepest row record " + std::to_string(us.records.iDeepestRow) +
+            " is not the deepest row reached, " + std::to_string(deepestSeen_));
 }
 
 bool Bot::Tracing() const {
@@ -324,6 +358,10 @@ void Bot::InMine() {
     } else {
       Check(StateHash::OfSave() == *savedHash_,
             "the game read back is not the game saved: " + StateHash::SaveParts());
+      const double played = StateHash::PlayedSeconds();
+      Check(played >= savedPlayed_ - 0.01 && played <= savedPlayed_ + StateHash::kPlayedSlack,
+            "the time played read back is " + std::to_string(played) + ", saved " +
+                std::to_string(savedPlayed_));
     }
     ++counts_.savesChecked;
     checkSaveOnLoad_ = false;
@@ -500,6 +538,7 @@ void Bot::InMenu() {
     if (Press(save ? "btnMenuSaveOk" : "btnMenuSaveCancel") && save) {
       // The save is made within the click.
       savedHash_ = lastSave_ = StateHash::OfSave();
+      savedPlayed_ = StateHash::PlayedSeconds();
       if (!saveLog_.empty()) LogSave(StateHash::SaveRecord());
       ++counts_.saves;
       Wait(30);

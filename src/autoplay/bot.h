@@ -9,6 +9,8 @@
 namespace underdig {
 
 class HeadlessHost;
+class Roby;
+class US;
 
 // A player without hands: it reads the game through what the screen shows
 // (the managers the heads-up display reads) and presses the buttons, keys
@@ -66,6 +68,8 @@ class Bot {
   void InMap();
   void InMenu();
   void AfterFrame();
+  // No record goes down; the deepest row is the deepest the robot has been.
+  void CheckRecords(const US& us, const Roby& roby);
   void Check(bool ok, const std::string& what);
   void DriveTo(float x);
   bool Usable(const std::string& name) const;
@@ -107,6 +111,7 @@ class Bot {
   std::optional<std::uint64_t> savedHash_;  ///< the save to find again after the reload
   bool checkSaveOnLoad_ = false;
   std::uint64_t lastSave_ = 0;
+  double savedPlayed_ = 0;  ///< the time played the save kept
   bool wasInMine_ = false;
   int mineFrames_ = 0;  ///< frames since the game scene was entered
   int slot_ = 0;
@@ -114,6 +119,9 @@ class Bot {
   int mapSteps_ = 0;
   int lastDug_ = 0;
   bool lastRescue_ = false;
+  std::vector<std::pair<std::string, double>> lastRecords_;  ///< the records after the last frame
+  std::int32_t lastAchievements_ = 0;
+  int deepestSeen_ = 0;  ///< rows below the surface the robot's cell has reached this game
 };
 
 }  // namespace underdig

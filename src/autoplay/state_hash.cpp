@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -47,7 +49,11 @@ void Fnv64::Float(float v) {
 
 namespace {
 
-std::uint64_t ProfileHash() {
+bool IsPlayTime(const std::string& name) {
+  return name == "iSecondsPlayed" || name == "fSecondsPlayedPart" || name == "iSecondsSinceRescue";
+}
+
+std::uint64_t ProfileHash(bool withPlayTime = true) {
   Fnv64 h;
   const US* us = US::ins;
   if (!us) return h.Value();
@@ -68,6 +74,14 @@ std::uint64_t ProfileHash() {
     h.Int(us->listMapFavX[i]);
     h.Int(us->listMapFavY[i]);
   }
+  // The records are saved with the profile, so they hash with it.
+  Records::ForEach(us->records, [&h, withPlayTime](const std::string& name, const auto& v) {
+    if (!withPlayTime && IsPlayTime(name)) return;
+    if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>)
+      h.Float(v);
+    else
+      h.Int(v);
+  });
   return h.Value();
 }
 
@@ -156,7 +170,8 @@ StateHash StateHash::Of() {
 
 std::uint64_t StateHash::OfSave() {
   Fnv64 h;
-  for (std::uint64_t v : {ProfileHash(), CargoHash(), FilesHash(true)}) h.Int(static_cast<std::int64_t>(v));
+  for (std::uint64_t v : {ProfileHash(false), CargoHash(), FilesHash(true)})
+    h.Int(static_cast<std::int64_t>(v));
   return h.Value();
 }
 
@@ -177,14 +192,16 @@ std::vector<std::pair<std::string, std::uint64_t>> GameFiles() {
 
 std::uint64_t ProfileAndCargo() {
   Fnv64 h;
-  h.Int(static_cast<std::int64_t>(ProfileHash()));
+  h.Int(static_cast<std::int64_t>(ProfileHash(false)));
   h.Int(static_cast<std::int64_t>(CargoHash()));
   return h.Value();
 }
 }  // namespace
 
 std::string StateHash::SaveRecord() {
-  std::string out = "profile+hold " + Hex(ProfileAndCargo());
+  char played[48];
+  std::snprintf(played, sizeof played, " played=%.3f", StateHash::PlayedSeconds());
+  std::string out = "profile+hold " + Hex(ProfileAndCargo()) + played;
   for (const auto& [name, hash] : GameFiles()) out += " " + name + "=" + Hex(hash);
   return out;
 }
@@ -198,6 +215,12 @@ std::string StateHash::DiffersFrom(const std::string& record) {
   std::map<std::string, std::uint64_t> now;
   for (const auto& [name, hash] : GameFiles()) now[name] = hash;
   while (in >> word) {
+    if (word.rfind("played=", 0) == 0) {
+      const double saved = std::atof(word.c_str() + 7);
+      const double now = PlayedSeconds();
+      if (now < saved - 0.01 || now > saved + kPlayedSlack) return "the time played";
+      continue;
+    }
     const auto eq = word.find('=');
     if (eq == std::string::npos) return "a damaged record";
     const auto it = now.find(word.substr(0, eq));
@@ -207,8 +230,14 @@ std::string StateHash::DiffersFrom(const std::string& record) {
   return {};
 }
 
+double StateHash::PlayedSeconds() {
+  if (!US::ins) return 0;
+  return static_cast<double>(US::ins->records.iSecondsPlayed) +
+         static_cast<double>(US::ins->records.fSecondsPlayedPart);
+}
+
 std::string StateHash::SaveParts() {
-  return "profile=" + Hex(ProfileHash()) + " cargo=" + Hex(CargoHash()) +
+  return "profile=" + Hex(ProfileHash(false)) + " cargo=" + Hex(CargoHash()) +
          " game files=" + Hex(FilesHash(true));
 }
 

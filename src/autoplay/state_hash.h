@@ -18,9 +18,10 @@ struct StateHash {
   std::uint64_t files = 0;    ///< name and content of every stored parcel file
 
   static StateHash Of();
-  // What a save keeps and a reload reads back: the profile, the hold and
-  // the game files of the parcels (temporary files and the live window
-  // depend on where the robot stands).
+  // What a save keeps and a reload reads back: the profile with its
+  // records (the time played aside), the hold and the game files of the
+  // parcels (temporary files and the live window depend on where the robot
+  // stands).
   static std::uint64_t OfSave();
   // Its three parts, for a report of which one differs.
   static std::string SaveParts();
@@ -31,6 +32,12 @@ struct StateHash {
   static std::string SaveRecord();
   // Empty when the game now holds the save of record; else what differs.
   static std::string DiffersFrom(const std::string& record);
+  // Seconds the loaded game has been played. A save keeps them, but the
+  // frames that pass before a reload can be looked at add to them, so a
+  // save and its reload compare them apart from the rest (OfSave leaves
+  // them out) and allow for that.
+  static double PlayedSeconds();
+  static constexpr double kPlayedSlack = 2.0;  ///< seconds a reload may have played past its save
   // The profile, hold, robot and live cells without the files: cheap enough
   // to take every second.
   static std::uint64_t OfPlay();

@@ -203,6 +203,7 @@ void US::LoadGame() {
     }
   };
   ForEachGameKey(Reader{store, prefix});
+  records = Records::Load(store, GetGameId());
 }
 
 bool US::SaveGame() {
@@ -225,6 +226,7 @@ bool US::SaveGame() {
   SaveSlotInfo();
   SaveSettings();
   ForEachGameKey(Writer{store, prefix});
+  records.Save(store, GetGameId());
   if (store.Commit()) return true;
   const SaveProblem problem =
       store.LastProblem() == SaveProblem::kNone ? SaveProblem::kFailed : store.LastProblem();
@@ -254,7 +256,19 @@ bool US::SaveGame(SaveTransaction& save) {
   if (iSlotNo >= 0) ok = save.StageSetting("iSlotNo", ClampSlot(iSlotNo)) && ok;
   ok = save.StageSetting("iLastGameId", iLastGameId) && ok;
   ForEachGameKey(Stager{save, prefix, ok});
-  return ok;
+  return records.Stage(save, GetGameId()) && ok;
+}
+
+void US::EarnCoins(int n) {
+  if (n <= 0) return;
+  iCoinCount = SaturatingAdd(iCoinCount, n);
+  records.Add(records.iCoinsEarned, n);
+}
+
+void US::SpendCoins(int n) {
+  if (n <= 0) return;
+  iCoinCount = Saturate(std::int64_t{iCoinCount} - n);
+  records.Add(records.iCoinsSpent, n);
 }
 
 void US::SaveInt(const std::string& key, int value) { WriteInt(key, value); }

@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "game/records.h"
 #include "platform/engine/component.h"
 #include "world/cell_info.h"
 
@@ -62,6 +63,7 @@ class US : public engine::Component {
   std::array<bool, iMapFavCount> listIsMapFav{};   ///< favourite slot in use
   std::array<int, iMapFavCount> listMapFavX{};     ///< favourite cell x
   std::array<int, iMapFavCount> listMapFavY{};     ///< favourite cell y
+  Records records;                                 ///< what this game has done; saved with it
 
   // Makes a slot (clamped to 0..2) current and stores the choice; an empty
   // slot gets a new game id, stored with the game's first values.
@@ -80,6 +82,11 @@ class US : public engine::Component {
   // The same keys, the slot table with them, staged in an all-or-nothing save, for a save that must land
   // together with files; false when a key was refused.
   bool SaveGame(SaveTransaction& save);
+  // Coins earned (a sale, a find, a video): added to the count, saturating,
+  // and to the records.
+  void EarnCoins(int n);
+  // Coins paid for something the caller has checked they reach.
+  void SpendCoins(int n);
   void SaveInt(const std::string& key, int value);
   // Values beyond a billion either way read as that bound, as LoadGame reads the profile.
   int GetInt(const std::string& key, int defaultValue);

@@ -136,6 +136,8 @@ void Roby::ChangeRobyState(RobyStates robyStateNew) {
 
 void Roby::Update() {
   const bool paused = Paused();
+  // Time in the mine counts as played, all but the pause menu's.
+  if (US::ins && robyState != States::MenuPause) US::ins->records.AddSeconds(engine::Time::deltaTime);
   if (btnMap)
     btnMap->interactable =
         robyState == States::Map || (!paused && (robyState == States::Ground || robyState == States::Ready));
@@ -231,8 +233,11 @@ int Roby::CellRowOf(float y) const { return y > fGroundY / 2 ? 1 : RoundToCell(y
 void Roby::UpdateCurPos(float x, float y) {
   iCurX = RoundToCell(x);
   iCurY = CellRowOf(y);
-  // Rows below the surface; the depth of row INT_MIN is one past int.
-  if (US::ins) US::ins->iMaxDeep = std::max(US::ins->iMaxDeep, Saturate(std::abs(std::int64_t{iCurY})));
+  if (US::ins) {
+    // Rows below the surface; the depth of row INT_MIN is one past int.
+    US::ins->iMaxDeep = std::max(US::ins->iMaxDeep, Saturate(std::abs(std::int64_t{iCurY})));
+    US::ins->records.SetDeepest(Saturate(-std::int64_t{iCurY}));
+  }
   SetText(txCurPos, std::to_string(iCurX) + "," + std::to_string(iCurY));
 }
 
@@ -411,6 +416,7 @@ std::string Roby::AfterDig(Cell* c, bool bBomb, bool bCheckCellForFalling) {
   US& us = *US::ins;
   CellInfo& ci = *c->cellInfo;
   auto append = [&text](const std::string& part) { text = text.empty() ? part : text + "," + part; };
+  if (ci.IsMineral()) us.records.AddMineral(ci.GetCellType());
   if (ci.IsMineral() && cargo) {
     // Warns while the last free slot fills, and when the mineral is lost.
     text = cargo->GetContentCapacity() - cargo->iContentCount < 2 ? kCargoFull
@@ -443,7 +449,7 @@ std::string Roby::AfterDig(Cell* c, bool bBomb, bool bCheckCellForFalling) {
       break;
     case CellInfo::CellSubTypes::CoinBag: {
       const int n = std::max(10, Services::Draws().Range(us.iBestSale / 10, us.iBestSale / 5));
-      us.iCoinCount = SaturatingAdd(us.iCoinCount, n);
+      us.EarnCoins(n);
       UpdateUiCoinCount();
       c->ClearSubItem();
       // After another find the message goes on ",<n>coins", without a blank: the game's text.
@@ -469,6 +475,7 @@ void Roby::ConsumeFuel(float fConsume) {
 void Roby::CheckFuelRem() {
   if (!US::ins || US::ins->fFuelRem >= 0.001f) return;
   US::ins->fFuelRem = 0;
+  if (!bRescueAfterUpdate) US::ins->records.Rescued(false);
   SetRescueFlag();
   ShowInformation(kOutOfFuel, false);
 }
@@ -587,6 +594,8 @@ void Roby::UpdateMineDrive() {
     UpdateSprite();
   }
   gameObject->localPosition = {nx, ny, p.z};
+  if (US::ins)
+    US::ins->records.AddDistance(std::fabs(nx - p.x) + std::fabs(ny - p.y), moveTypeTube != Move::None);
 }
 
 bool Roby::StartTubeDrive(InputMngr::MoveTypes moveTypeNew) {
@@ -669,7 +678,8 @@ std::string Roby::CheckCellForTreasure(Cell* c, bool bCheckCellForFalling) {
   const int a = std::max(100, us.iBestSale);
   const int n = silver ? r.Range(a / 4, a / 2) : r.Range(a / 2, a);
   std::string text = std::to_string(n) + " coins";
-  us.iCoinCount = SaturatingAdd(us.iCoinCount, n);
+  us.EarnCoins(n);
+  us.records.Add(us.records.iChestsOpened, 1);
   keys -= 1;
   c->ClearSubItem();
   if (r.Range(0, 100) < (silver ? 50 : 75)) {
@@ -732,8 +742,10 @@ void Roby::UpdateOnGround() {
   if (move == Move::Left || move == Move::Right) {
     const float dir = move == Move::Right ? 1.0f : -1.0f;
     engine::Vec3 p = gameObject->localPosition;
-    p.x += dir * fGroundMoveSpeed * engine::Time::deltaTime;
+    const float dx = dir * fGroundMoveSpeed * engine::Time::deltaTime;
+    p.x += dx;
     gameObject->localPosition = p;
+    if (US::ins) US::ins->records.AddDistance(dx, false);
     UpdateSprite();
     PlayEngineSound(fSndEnginePitchDrive, fSndEngineVolumeDrive);
   } else {
@@ -1028,7 +1040,7 @@ void Roby::VideoFinished() {
         "Cargo sold and earned " + std::to_string(n) + " x 2 = " + std::to_string(doubled) + " coins", false);
   }
   if (robyState == States::MenuBank && US::ins) {
-    US::ins->iCoinCount = SaturatingAdd(US::ins->iCoinCount, US::ins->iBankVideoReward);
+    US::ins->EarnCoins(US::ins->iBankVideoReward);
     CloseBankMenu();
     ShowInformation("You earned " + std::to_string(US::ins->iBankVideoReward) + " coins", false);
   }
@@ -1080,6 +1092,8 @@ void Roby::BombExplode() {
     }
   }
   std::string text;
+  Records& records = US::ins->records;
+  const int chestsBefore = records.iChestsOpened;
   for (Cell* c : opened) {
     ParcelMngr::ins->RemoveCellFromFalling(c);
     const std::string found = AfterDig(c, true, false);
@@ -1088,6 +1102,8 @@ void Roby::BombExplode() {
   // Stones above the blast start to fall once every cell is open.
   for (Cell* c : opened) ParcelMngr::ins->CheckCellForFalling(c, true);
   if (!text.empty() && MenuMngr::ins) MenuMngr::ins->ShowShortInformation(text, 2);
+  records.Add(records.iChestsByBomb, std::int64_t{records.iChestsOpened} - chestsBefore);
+  records.Add(records.iBombsSet, 1);
   US::ins->AddBomb(-1);
   if (goBombExplode) goBombExplode->SetActive(false);
 }
@@ -1098,7 +1114,7 @@ void Roby::BombBuyClick() {
   const int price = us.GetBombBuyPrice();
   // A bomb beyond the capacity would be paid for and lost.
   if (us.iCoinCount < price || us.GetBombCount() >= us.GetBombCapacity()) return;
-  us.iCoinCount -= price;
+  us.SpendCoins(price);
   us.AddBomb(1);
   UpdateUiBomb();
   UpdateUiCoinCount();
@@ -1156,6 +1172,7 @@ void Roby::Teleport(float fTelX, float fTelY, bool bFree) {
   const bool base = MenuMngr::ins && MenuMngr::ins->bTeleportBase;
   const int price = GetTeleportReq(iCurX, iCurY, tx, ty, base);
   if (!bFree && us.iTeleportStoneCount < price) return;
+  us.records.Add(us.records.iTeleports, 1);
   const engine::Vec3 from = gameObject->WorldPosition();
   if (!base) {
     us.fTeleportLastX = from.x;

@@ -1,7 +1,10 @@
 #include "ui/map_mngr.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/us.h"
 #include "platform/engine/scene_object.h"
@@ -135,6 +138,37 @@ CellInfo::CellSubTypes MapMngr::GetCellTubeType(const Cell* c) {
   return c->cellInfo->GetCellSubType();
 }
 
+int MapMngr::TubeLineLength(const Cell* c) {
+  if (GetCellTubeType(c) == T::None || !ParcelMngr::ins) return 0;
+  struct Side {
+    int dx, dy;
+    bool (*out)(T);
+    bool (*in)(T);
+  };
+  static constexpr Side kSides[] = {{-1, 0, &CellInfo::IsLeftExists, &CellInfo::IsRightExists},
+                                    {1, 0, &CellInfo::IsRightExists, &CellInfo::IsLeftExists},
+                                    {0, 1, &CellInfo::IsTopExists, &CellInfo::IsBottomExists},
+                                    {0, -1, &CellInfo::IsBottomExists, &CellInfo::IsTopExists}};
+  std::vector<std::pair<int, int>> seen{{c->iCellX, c->iCellY}};
+  std::vector<std::pair<int, int>> todo = seen;
+  // A line longer than the live window goes on beyond it; what is live is counted.
+  while (!todo.empty()) {
+    const auto [x, y] = todo.back();
+    todo.pop_back();
+    const T t = GetCellTubeType(ParcelMngr::ins->GetCell(x, y));
+    for (const Side& s : kSides) {
+      if (!s.out(t)) continue;
+      const std::pair<int, int> next{x + s.dx, y + s.dy};
+      if (std::find(seen.begin(), seen.end(), next) != seen.end()) continue;
+      const T n = GetCellTubeType(ParcelMngr::ins->GetCell(next.first, next.second));
+      if (n == T::None || !s.in(n)) continue;
+      seen.push_back(next);
+      todo.push_back(next);
+    }
+  }
+  return static_cast<int>(seen.size());
+}
+
 bool MapMngr::TubeFits(CellInfo::CellSubTypes t, bool above, bool below, bool left, bool right) {
   // Every neighbour that opens towards the cell must meet an opening of the new tube.
   return (!above || CellInfo::IsTopExists(t)) && (!below || CellInfo::IsBottomExists(t)) &&
@@ -206,10 +240,11 @@ void MapMngr::BtnSubTypeClick() {
   }
   // Only what the button offers: a fitting tube the player can pay for.
   if (!btnSubType || !btnSubType->interactable || !ci.IsEmpty()) return;
-  US::ins->iCoinCount -= US::GetSubTypePrice(s->iCellY);
+  US::ins->SpendCoins(US::GetSubTypePrice(s->iCellY));
   if (Roby::ins) Roby::ins->UpdateUiCoinCount();
   ci.SetCellSubType(cellSubTypeCurrent, true);
   s->UpdateCellSprites();
+  US::ins->records.SetLongestTubeLine(TubeLineLength(s));
   UpdateSelectedUI();
   SelectNewCellAfterTubeAdd();
 }

@@ -64,6 +64,9 @@ class MapMngr : public engine::Behaviour {
   // Whether a new tube of kind t fits a passage whose neighbours open towards
   // it as given, and how many do (at most two may).
   static bool TubeFits(CellInfo::CellSubTypes t, bool above, bool below, bool left, bool right);
+  // Pieces in the line of tubes through c: every live piece reached from it
+  // through openings that meet, c included; 0 when c holds no tube.
+  static int TubeLineLength(const Cell* c);
 
  private:
   void SelectNewCellAfterTubeAdd();

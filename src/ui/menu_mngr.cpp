@@ -143,7 +143,8 @@ void MenuMngr::BuyGas(int iLt, int iPrice) {
   if (!US::ins || US::ins->iCoinCount < iPrice) return;
   US& us = *US::ins;
   us.fFuelRem = std::min(us.fFuelRem + static_cast<float>(iLt), us.GetFuelCapacity());
-  us.iCoinCount -= iPrice;
+  us.SpendCoins(iPrice);
+  us.records.Add(us.records.iFuelBought, iLt);
   if (Roby::ins) {
     Roby::ins->UpdateUiFuelRem();
     Roby::ins->UpdateUiCoinCount();
@@ -202,7 +203,10 @@ void MenuMngr::BtnCargoSellClick() { SellCargo(iCargoSellCoinTotal); }
 void MenuMngr::SellCargo(int iCoin) {
   if (!US::ins) return;
   US& us = *US::ins;
-  us.iCoinCount = SaturatingAdd(us.iCoinCount, iCoin);
+  us.EarnCoins(iCoin);
+  Cargo* hold = Roby::ins ? Roby::ins->cargo.get() : nullptr;
+  if (hold && iCoin > 0 && hold->iContentCount >= hold->GetContentCapacity())
+    us.records.Add(us.records.iFullHoldSales, 1);
   if (Roby::ins) {
     Roby::ins->UpdateUiCoinCount();
     if (Roby::ins->cargo) Roby::ins->cargo->ClearCargo();
@@ -248,7 +252,7 @@ void MenuMngr::UpdateStore_1Menu() {
 
 bool MenuMngr::Pay(int iPrice) {
   if (!US::ins || US::ins->iCoinCount < iPrice) return false;
-  US::ins->iCoinCount -= iPrice;
+  US::ins->SpendCoins(iPrice);
   if (Roby::ins) Roby::ins->UpdateUiCoinCount();
   return true;
 }

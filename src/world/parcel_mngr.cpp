@@ -453,6 +453,8 @@ void ParcelMngr::FallStone(Cell* s) {
                         std::fabs(r.x - static_cast<float>(d->iCellX)) < 1.0f &&
                         std::fabs(r.y - static_cast<float>(d->iCellY)) < 1.0f;
   if (entering || IsInCell(d->iCellX, d->iCellY, r.x, r.y)) {
+    // One rescue, however many stones land before it.
+    if (US::ins && !Roby::ins->bRescueAfterUpdate) US::ins->records.Rescued(true);
     Roby::ins->SetRescueFlag();
     Roby::ins->ShowInformation(kCrushedInformation, false);
   }

@@ -274,14 +274,24 @@ class FailingFiles : public FileSystem {
 struct Outcome {
   bool aDug, bDug;
   int coins;
-  bool IsOld() const { return !aDug && !bDug && coins == 100; }
-  bool IsNew() const { return aDug && bDug && coins == 777; }
+  int earned, deepest;  ///< two of the records, saved with the rest
+  bool IsOld() const { return !aDug && !bDug && coins == 100 && earned == 0 && deepest == 0; }
+  bool IsNew() const { return aDug && bDug && coins == 777 && earned == 4242 && deepest == 77; }
 };
+
+// The profile and records of the new save: 777 coins, and records that
+// must land (or not) with them.
+void SetNewValues(US& us) {
+  us.iCoinCount = 777;
+  us.records.iCoinsEarned = 4242;
+  us.records.iDeepestRow = 77;
+}
 
 Outcome Restart(const std::string& dir) {
   World w(dir);
   w.Start();  // recovers first
-  Outcome o{IsDug(w, kAx, kAy), IsDug(w, kBx, kBy), w.us->iCoinCount};
+  Outcome o{IsDug(w, kAx, kAy), IsDug(w, kBx, kBy), w.us->iCoinCount, w.us->records.iCoinsEarned,
+            w.us->records.iDeepestRow};
   EXPECT_TRUE(w.files->ListFileNames("", ".staged").empty());
   return o;
 }
@@ -324,7 +334,7 @@ TEST(SavingTest, AFailedSaveReportsFailureAndLosesNothing) {
         World w(dir.path, 1, 9, std::move(owned));
         w.Start();
         DigBothAndReturn(w);
-        w.us->iCoinCount = 777;
+        SetNewValues(*w.us);
         const auto beforeSave = Snapshot(dir.path);  // old save + A's temporary file
         files.armed = true;
         files.failAfter = failAfter;
@@ -392,7 +402,7 @@ void SaveInChild(const std::string& dir, int killAt) {
       World w(dir, 1, 9, std::move(owned));
       w.Start();
       DigBothAndReturn(w);
-      w.us->iCoinCount = 777;
+      SetNewValues(*w.us);
       files.killAt = killAt;
       const bool ok = w.mngr->SaveGame().Ok();
       ::_exit(ok ? 0 : 3);
@@ -486,7 +496,7 @@ TEST(SavingTest, AnUnfinishedSaveThatAStartCannotFinishStaysWholeForALaterStart)
     World w(dir.path);
     w.Start();
     DigBothAndReturn(w);
-    w.us->iCoinCount = 777;
+    SetNewValues(*w.us);
     sqlite3* locker = nullptr;
     ASSERT_EQ(sqlite3_open((dir.path + "/settings.sqlite3").c_str(), &locker), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -525,7 +535,7 @@ TEST(SavingTest, ReadOnlyDataDirectoryPlaysTheSavedGameAndWritesNothing) {
     World w(dir.path);
     w.Start();
     DigBothAndReturn(w);
-    w.us->iCoinCount = 777;
+    SetNewValues(*w.us);
     ASSERT_TRUE(w.mngr->SaveGame());
   }
   auto before = Snapshot(dir.path);
