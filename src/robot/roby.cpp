@@ -24,6 +24,7 @@
 #include "platform/save_status.h"
 #include "platform/services.h"
 #include "ui/menu_mngr.h"
+#include "ui/options_mngr.h"
 #include "view/cam.h"
 #include "view/sound_mngr.h"
 #include "world/cell.h"
@@ -1104,6 +1105,7 @@ void Roby::BombExplode() {
   if (!text.empty() && MenuMngr::ins) MenuMngr::ins->ShowShortInformation(text, 2);
   records.Add(records.iChestsByBomb, std::int64_t{records.iChestsOpened} - chestsBefore);
   records.Add(records.iBombsSet, 1);
+  OptionsMngr::Rumble(1.0f, 0.3f);
   US::ins->AddBomb(-1);
   if (goBombExplode) goBombExplode->SetActive(false);
 }

@@ -187,4 +187,10 @@ float OptionsMngr::UiScaleFactor() {
   return ins && ins->iUiScale > 0 ? static_cast<float>(ins->iUiScale) / 100.0f : 1.0f;
 }
 
+void OptionsMngr::Rumble(float strength, float seconds) {
+  if (!ins || ins->bRumble) Input::RequestRumble(strength, seconds);
+}
+
+bool OptionsMngr::ScreenShake() { return !ins || ins->bScreenShake; }
+
 }  // namespace underdig

@@ -57,6 +57,9 @@ class OptionsMngr : public engine::Behaviour {
   static PadButton PadOf(Actions a);
   // The scale the layout is multiplied by: 1 for the fit.
   static float UiScaleFactor();
+  // Asks the host for a rumble (strength 0..1), unless the player turned it off.
+  static void Rumble(float strength, float seconds);
+  static bool ScreenShake();
 
  private:
   void Defaults();

@@ -10,6 +10,7 @@
 #include "platform/services.h"
 #include "robot/roby.h"
 #include "ui/input_mngr.h"
+#include "ui/options_mngr.h"
 #include "world/parcel_mngr.h"
 
 namespace underdig {
@@ -59,8 +60,11 @@ engine::Vec3 Cam::GetTargetPos() {
       const float my = r.Range(0.05f, 0.2f);
       vShakeDelta = {sx * mx, sy * my, vShakeDelta.z};
     }
-    target.x += vShakeDelta.x;
-    target.y += vShakeDelta.y;
+    // Drawn either way, so a run plays the same with the shake turned off.
+    if (OptionsMngr::ScreenShake()) {
+      target.x += vShakeDelta.x;
+      target.y += vShakeDelta.y;
+    }
   }
   return target;
 }

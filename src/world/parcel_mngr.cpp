@@ -17,6 +17,7 @@
 #include "platform/settings_store.h"
 #include "robot/roby.h"
 #include "ui/menu_mngr.h"
+#include "ui/options_mngr.h"
 #include "world/cell.h"
 #include "world/cell_info.h"
 #include "world/parcel.h"
@@ -457,6 +458,7 @@ void ParcelMngr::FallStone(Cell* s) {
     if (US::ins && !Roby::ins->bRescueAfterUpdate) US::ins->records.Rescued(true);
     Roby::ins->SetRescueFlag();
     Roby::ins->ShowInformation(kCrushedInformation, false);
+    OptionsMngr::Rumble(0.9f, 0.4f);
   }
 }
 

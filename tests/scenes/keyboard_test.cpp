@@ -284,5 +284,43 @@ TEST_F(OptionsTest, RebindRefuseStoreAndReset) {
   EXPECT_EQ(o.listKey[static_cast<size_t>(A::Bomb)], Key::B);
 }
 
+// The same by a controller: A, Start, B, Y and the shoulders; a bomb
+// rumbles unless the player turned it off.
+TEST_F(KeyboardPlayTest, ActionsOfPlayByController) {
+  roby().gameObject->localPosition.x = -9;
+  host.StepFrames(2);
+  host.TapPad(PadButton::A);
+  EXPECT_EQ(roby().robyState, States::MenuGas);
+  host.StepSeconds(0.5f);
+  host.TapPad(PadButton::B);
+  host.StepSeconds(0.5f);
+  EXPECT_EQ(roby().robyState, States::Ground);
+  host.TapPad(PadButton::Start);
+  host.StepSeconds(0.5f);
+  EXPECT_EQ(ScopeName(), "maPause");
+  host.TapPad(PadButton::B);
+  host.StepSeconds(0.5f);
+  host.TapPad(PadButton::LeftShoulder);
+  EXPECT_FALSE(roby().bDrillEnabled);
+  host.TapPad(PadButton::LeftShoulder);
+
+  float strength = 0, seconds = 0;
+  for (bool rumble : {true, false}) {
+    OptionsMngr::ins->bRumble = rumble;
+    us().AddBomb(1);
+    RestAt(0, -6);
+    host.Step();
+    Input::TakeRumble(strength, seconds);  // nothing left over
+    host.TapPad(PadButton::X);
+    bool rumbled = false;
+    for (int i = 0; i < 30; ++i) {
+      host.Step();
+      rumbled = Input::TakeRumble(strength, seconds) || rumbled;
+    }
+    EXPECT_EQ(us().GetBombCount(), 0);
+    EXPECT_EQ(rumbled, rumble);
+  }
+}
+
 }  // namespace
 }  // namespace underdig

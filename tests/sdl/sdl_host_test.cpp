@@ -13,6 +13,8 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
+#include "platform/engine/ui.h"
+#include "platform/engine/ui_focus.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/storage_sync.h"
@@ -230,6 +232,97 @@ TEST_F(SdlHostTest, ControllerPluggedInDuringPlayDrivesTheAxesUntilUnplugged) {
   ASSERT_TRUE(host.Frame(1 / 60.0f));
   ASSERT_TRUE(host.Frame(1 / 60.0f));
   EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0);
+}
+
+namespace {
+struct PadLog {
+  int rumbles = 0;
+  Uint16 low = 0, high = 0;
+};
+int SDLCALL LogRumble(void* userdata, Uint16 low, Uint16 high) {
+  auto* log = static_cast<PadLog*>(userdata);
+  ++log->rumbles;
+  log->low = low;
+  log->high = high;
+  return 0;
+}
+}  // namespace
+
+// A controller's buttons and triggers reach the game through the real host:
+// A presses the focused button of a panel, B its back button; a rumble the
+// game asks for plays on it; unplugged, nothing it held stays down.
+TEST_F(SdlHostTest, ControllerButtonsTriggersAndRumbleGoThroughTheHost) {
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  int clicks = 0, backs = 0;
+  SceneManager::RegisterScene("PadTest", [&](engine::Scene& scene) {
+    engine::SceneObject* panel = scene.CreateObject("panel");
+    panel->AddComponent<engine::UiRect>()->size = {400, 300};
+    panel->GetComponent<engine::UiRect>()->center = {640, 360};
+    engine::SceneObject* ok = scene.CreateObject("ok", panel);
+    ok->AddComponent<engine::UiRect>()->size = {100, 50};
+    ok->AddComponent<engine::UiButton>()->onClick = [&] { ++clicks; };
+    auto* scope = panel->AddComponent<engine::UiFocusScope>();
+    scope->onBack = [&] { ++backs; };
+  });
+  SdlHost host(SdlHost::Options{dir.path, "", 1280, 720});
+  ASSERT_TRUE(host.Open());
+  SceneManager::LoadScene("PadTest");
+  ASSERT_TRUE(host.Frame(1 / 60.0f));
+
+  PadLog log;
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "Test pad";
+  desc.userdata = &log;
+  desc.Rumble = &LogRumble;
+  const int device = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  ASSERT_TRUE(host.Frame(1 / 60.0f));
+  SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+  ASSERT_NE(stick, nullptr);
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(host.Frame(1 / 60.0f));
+  };
+
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+  frames(2);
+  EXPECT_TRUE(Input::GetPadButton(PadButton::A));
+  EXPECT_EQ(Input::lastDevice(), InputDevice::Controller);
+  EXPECT_EQ(clicks, 1);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, 1);
+  frames(2);
+  EXPECT_FALSE(Input::GetPadButton(PadButton::A));
+  EXPECT_EQ(backs, 1);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, 0);
+
+  // A trigger counts once pulled past half and until let well back. (A
+  // virtual axis spans the whole range; SDL halves it for a trigger.)
+  struct Pull {
+    int value;
+    bool held;
+  } pulls[] = {{12000, false}, {20000, true}, {12000, true}, {4000, false}};
+  for (const Pull& p : pulls) {
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
+                               static_cast<Sint16>(2 * p.value - 32768));
+    frames(2);
+    EXPECT_EQ(Input::GetPadButton(PadButton::RightTrigger), p.held) << p.value;
+  }
+
+  Input::RequestRumble(0.5f, 0.2f);
+  frames(1);
+  EXPECT_EQ(log.rumbles, 1);
+  EXPECT_NEAR(log.low, 0x7fff, 2);
+
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1);
+  frames(2);
+  EXPECT_TRUE(Input::GetPadButton(PadButton::LeftShoulder));
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+  frames(2);
+  EXPECT_FALSE(Input::GetPadButton(PadButton::LeftShoulder));
 }
 
 }  // namespace underdig::sdl

@@ -281,6 +281,8 @@ bool SdlHost::Frame(float frameSeconds) {
   }
 
   engine_.Step(frameSeconds);
+  float strength = 0, seconds = 0;
+  if (Input::TakeRumble(strength, seconds) && pads_) pads_->Rumble(strength, seconds);
   // What this frame committed or saved goes to the browser's storage now,
   // at a frame's end, where the data directory is whole.
   StorageSync::FlushRequested();
