@@ -154,10 +154,12 @@ TEST_F(EconomyTest, SavingSaysWhetherItWorkedAndOffersRatingDeepDown) {
 
 // A disk that fills up during the save: the player hears why, and the last save stands.
 TEST_F(EconomyTest, AFailedSaveSaysSoAndKeepsTheLastSave) {
+  // Fails the write as the file system does: it records why, and the save
+  // reads the reason from there, not from errno.
   struct FullDisk : FileSystem {
     using FileSystem::FileSystem;
     bool WriteAllText(const std::string&, std::string_view, Durability) override {
-      errno = ENOSPC;
+      SetLastError(ENOSPC);
       return false;
     }
   } full(dir.path);
@@ -166,9 +168,8 @@ TEST_F(EconomyTest, AFailedSaveSaysSoAndKeepsTheLastSave) {
   Services::files = &full;
   Click("btnMenuSaveOk");
   Services::files = &files;
-  const std::string text = host.Text("txMenuInfText");
-  EXPECT_EQ(text.rfind("The game could not be saved", 0), 0u) << text;
-  EXPECT_NE(text.find(Roby::kSaveKept), std::string::npos) << text;
+  EXPECT_EQ(host.Text("txMenuInfText"),
+            "The game could not be saved: the disk is full. Your last save is kept.");
   EXPECT_FALSE(host.IsShown("btnRate"));
   settings.Commit();
   EXPECT_EQ(settings.GetInt("g_4_iCoinCount", -1), 100);  // as the first start saved it
