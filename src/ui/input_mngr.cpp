@@ -44,15 +44,44 @@ bool InputMngr::IsPointerOverControl(bool touchScreen) {
   return engine::IsPointerOverUi(Input::mousePosition());
 }
 
+bool InputMngr::IsPressHeldOnControl() {
+  if (bTouchScreen) return IsPointerOverControl(true);
+  const bool over = IsPointerOverControl(false);
+  if (Input::GetMouseButtonDown(0)) pressOnControl_ = over;
+  const bool pressed = Input::GetMouseButton(0) || Input::GetMouseButtonUp(0);
+  const bool held = pressed && (over || pressOnControl_);
+  if (!pressed) pressOnControl_ = false;
+  return held;
+}
+
+InputMngr::MoveTypes InputMngr::KeyboardMove() {
+  const float h = Input::GetAxisRaw("Horizontal");
+  if (std::fabs(h) >= 0.01f) return h > 0 ? MoveTypes::Right : MoveTypes::Left;
+  const float v = Input::GetAxisRaw("Vertical");
+  if (std::fabs(v) < 0.01f) return MoveTypes::None;
+  return v > 0 ? MoveTypes::Up : MoveTypes::Bottom;
+}
+
 void InputMngr::Update() {
-  // A direction set by an arrow button under the pointer must not be
-  // overwritten by the keyboard while the button is held.
   const bool inMap = Roby::ins && Roby::ins->robyState == Roby::RobyStates::Map;
   UpdateActions(inMap);
   // Keys pan the map wherever the mouse rests, on the map button too; not
   // while they move about the map menu.
   if (inMap && !bTouchScreen && !engine::UiFocus::Scope()) UpdateMapKeys();
-  if (IsPointerOverControl(bTouchScreen)) return;
+  const MoveTypes keys = bTouchScreen ? MoveTypes::None : KeyboardMove();
+  const MoveTypes keysBefore = lastKeys_;
+  lastKeys_ = keys;
+  // A direction set by an arrow button held under the pointer must not be
+  // overwritten by the keyboard while the button is held. A mouse only
+  // resting on a control holds nothing: after a click on a button the keys
+  // drive at once.
+  if (IsPressHeldOnControl()) {
+    // A key let go is let go all the same: the robot must not drive on
+    // because the mouse was on a button as the key came up.
+    if (!inMap && keysBefore != MoveTypes::None && keys != keysBefore && moveType == keysBefore)
+      moveType = MoveTypes::None;
+    return;
+  }
   if (inMap) {
     if (bTouchScreen)
       UpdateMapTouchScreen();
@@ -66,18 +95,7 @@ void InputMngr::Update() {
   if (!bTouchScreen) UpdateKeyboard();
 }
 
-void InputMngr::UpdateKeyboard() {
-  const float h = Input::GetAxisRaw("Horizontal");
-  if (std::fabs(h) >= 0.01f) {
-    moveType = h > 0 ? MoveTypes::Right : MoveTypes::Left;
-    return;
-  }
-  const float v = Input::GetAxisRaw("Vertical");
-  if (std::fabs(v) < 0.01f)
-    moveType = MoveTypes::None;
-  else
-    moveType = v > 0 ? MoveTypes::Up : MoveTypes::Bottom;
-}
+void InputMngr::UpdateKeyboard() { moveType = KeyboardMove(); }
 
 void InputMngr::MapSetSelectedCell(Cell* cell, int x, int y) {
   iMapSelectedX = x;

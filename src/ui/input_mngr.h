@@ -66,10 +66,17 @@ class InputMngr : public engine::Behaviour {
   void MapTouchMove(float fX, float fY);
   void MapTouchEnd(float fX, float fY);
 
-  // The same question the frame update asks first, for the host kind given.
+  // Whether the pointer (a touch host's first finger, else the mouse) is over a control.
   static bool IsPointerOverControl(bool touchScreen);
 
  private:
+  // The question the frame update asks first: does a press on a control hold
+  // the input? On a touch host, a finger on a control; elsewhere the mouse
+  // button held on a control, or pressed on one until its release, while a
+  // mouse merely resting on a control holds nothing.
+  bool IsPressHeldOnControl();
+  // The direction the keys and the controller give now.
+  static MoveTypes KeyboardMove();
   void UpdateKeyboard();
   void UpdateMapTouchScreen();
   void UpdateMapMouse();
@@ -77,6 +84,9 @@ class InputMngr : public engine::Behaviour {
   void UpdateActions(bool inMap);
   // The cell under a screen point; false without a camera.
   static bool ScreenToCell(float sx, float sy, int& x, int& y);
+
+  bool pressOnControl_ = false;           // the mouse button went down over a control
+  MoveTypes lastKeys_ = MoveTypes::None;  // what the keys gave last frame
 };
 
 }  // namespace underdig

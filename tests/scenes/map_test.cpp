@@ -54,6 +54,44 @@ TEST_F(MapTest, KeysGiveOneDirectionAndHorizontalWins) {
   }
 }
 
+// A mouse that only rests on a control holds nothing: keys drive and let go
+// wherever it is. Only a press held on a control holds the keys, and a key
+// let go then is let go all the same.
+TEST_F(MapTest, OnlyAPressHeldOnAControlHoldsTheKeys) {
+  host.SetAxes(1, 0);
+  host.Step();
+  ASSERT_EQ(input().moveType, Move::Right);
+  host.PointerMove(host.CenterOf("btnMap"));
+  host.Step();
+  host.SetAxes(0, 0);
+  host.Step();
+  EXPECT_EQ(input().moveType, Move::None);
+  const float x = Pos().x;
+  host.StepSeconds(1);
+  EXPECT_EQ(Pos().x, x);
+  // After a click the pointer rests on the button, and the keys still drive.
+  ASSERT_TRUE(host.ClickButton("btnDrill"));
+  host.Step();
+  host.SetAxes(-1, 0);
+  host.Step();
+  EXPECT_EQ(input().moveType, Move::Left);
+  // Held down on the button, the press keeps the keys out but lets a key go.
+  host.PointerDown(host.CenterOf("btnDrill"));
+  host.Step();
+  EXPECT_EQ(input().moveType, Move::Left);
+  host.SetAxes(0, 0);
+  host.Step();
+  EXPECT_EQ(input().moveType, Move::None);
+  host.SetAxes(0, -1);
+  host.Step();
+  EXPECT_EQ(input().moveType, Move::None);
+  host.PointerUp(host.CenterOf("btnDrill"));
+  host.Step();
+  host.Step();
+  EXPECT_EQ(input().moveType, Move::Bottom);
+  host.SetAxes(0, 0);
+}
+
 TEST_F(MapTest, TheMapButtonOpensAndClosesTheMapView) {
   OpenMapAt(5, -12);
   EXPECT_TRUE(Paused());
