@@ -42,12 +42,15 @@ fi
 # The built libraries are kept outside the checkout, under a key of the source
 # packages' versions, the compiler's version and this script, so a new clone
 # on the same machine reuses them. UNDERDIG_WEB_CACHE moves that folder.
-# (asked in an empty folder: where the files are already, apt prints other lines)
-empty=$(mktemp -d)
-key=$( { (cd "$empty" && apt-get "${apt_opts[@]}" source -q --print-uris "${libs[@]}") | grep -o "[^ ']*\.dsc'" | sort
-         emcc --version | head -n1
-         cat "$root/scripts/build-web.sh"; } | sha256sum | cut -c1-16)
-rmdir "$empty"
+# The source packages the libraries are built from, as "name version" lines.
+# (Asked in an empty folder: apt lists no file that is already there.)
+listing=$(mktemp -d)
+versions=$( (cd "$listing" && apt-get "${apt_opts[@]}" source -q --print-uris "${libs[@]}") |
+            awk '$2 ~ /\.dsc$/ { sub(/\.dsc$/, "", $2); sub(/_/, " ", $2); print $2 }' | sort)
+rmdir "$listing"
+[ -n "$versions" ] || { echo "build-web: apt names no source packages for ${libs[*]}" >&2; exit 1; }
+compiler=$(emcc --version | head -n1)
+key=$( { echo "$versions"; echo "$compiler"; cat "$root/scripts/build-web.sh"; } | sha256sum | cut -c1-16)
 marks="${UNDERDIG_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/underdig/web-deps}/$key"
 prefix="$marks/prefix"
 mkdir -p "$prefix"
@@ -140,4 +143,10 @@ if [ "${1:-}" = "--deps-only" ]; then exit 0; fi
 emcmake cmake -S "$root" -B "$root/build/web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DUNDERDIG_TESTS=OFF -DUNDERDIG_BENCH=OFF -DUNDERDIG_WEB_PREFIX="$prefix" >/dev/null
 cmake --build "$root/build/web"
-echo "build-web: built $root/build/web/underdig.html"
+# What the libraries in this build came from, kept beside it and in the log.
+{ echo "# Source packages of the libraries in this build (Debian), and the compiler"
+  echo "$versions"
+  echo "emcc $compiler"; } >"$root/build/web/source-versions.txt"
+echo "build-web: built $root/build/web/underdig.html; libraries from:"
+sed -n '2,$p' "$root/build/web/source-versions.txt" | sed 's/^/build-web:   /'
+

@@ -26,6 +26,7 @@ if [ "${1:-}" = "web" ]; then
     build-essential tcl  # native helpers: nettle's table generator, sqlite's amalgamation
     cmake ninja-build python3  # python3 also serves the pages
     fonts-dejavu-core fonts-dotgothic16
+    fonttools brotli  # the pixel font cut to the game's characters; the served files precompressed
   )
   # A node from elsewhere brings its own npm; Debian's node needs the npm package.
   command -v npm >/dev/null 2>&1 || packages+=(npm)

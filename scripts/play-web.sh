@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Builds the browser version when missing (scripts/build-web.sh) and serves
-# it on 127.0.0.1; prints the address to open. PORT picks the port (8080).
+# Builds the browser version when it is missing or older than any of its
+# sources (scripts/build-web.sh) and serves it on 127.0.0.1 with its
+# precompressed files (scripts/serve-web.py); prints the address to open.
+# PORT picks the port (8080).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ -f build/web/underdig.html ] || scripts/build-web.sh
+page=build/web/underdig.html
+if [ ! -f "$page" ] || [ ! -f build/web/service-worker.js ] ||
+   [ -n "$(find src web cmake CMakeLists.txt scripts/build-web.sh -newer build/web/service-worker.js -print -quit)" ]; then
+  scripts/build-web.sh
+fi
 port="${PORT:-8080}"
 echo "Underdig in the browser: http://127.0.0.1:$port/underdig.html  (Ctrl+C stops)"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
+exec python3 scripts/serve-web.py build/web "$port"

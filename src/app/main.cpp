@@ -42,6 +42,27 @@
 
 using namespace underdig;
 
+#ifdef __EMSCRIPTEN__
+// The browser test's look at the game: what a save keeps (profile, hold and
+// every game file) as a hash, by parts and file by file, in Module.underdigSave.
+extern "C" EMSCRIPTEN_KEEPALIVE void underdig_publish_save_hash() {
+  const std::string hash = StateHash::Of().Text();
+  char save[17];
+  std::snprintf(save, sizeof save, "%016llx", static_cast<unsigned long long>(StateHash::OfSave()));
+  const std::string parts = StateHash::SaveParts();
+  const std::string record = StateHash::SaveRecord();
+  // clang-format off
+  EM_ASM({
+    Module.underdigSave = {};
+    Module.underdigSave.save = UTF8ToString($0);
+    Module.underdigSave.parts = UTF8ToString($1);
+    Module.underdigSave.whole = UTF8ToString($2);
+    Module.underdigSave.record = UTF8ToString($3);
+  }, save, parts.c_str(), hash.c_str(), record.c_str());
+  // clang-format on
+}
+#endif
+
 namespace {
 
 std::string DefaultDataDir() {

@@ -50,6 +50,10 @@ std::string_view ReasonText(SaveProblem problem) {
       return "something was in the way of a save file";
     case SaveProblem::kDamaged:
       return "its files were damaged";
+    case SaveProblem::kBrowserStorage:
+      return "the browser's storage did not keep it";
+    case SaveProblem::kOpenElsewhere:
+      return "the game is open in another tab";
     case SaveProblem::kFailed:
       break;
   }

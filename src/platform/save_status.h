@@ -7,11 +7,13 @@ namespace underdig {
 // Why a save did not land, in the terms the player can act on.
 enum class SaveProblem {
   kNone,
-  kDiskFull,  ///< no space left on the disk of the data folder
-  kReadOnly,  ///< the data folder or the settings file may not be written
-  kObstacle,  ///< something else sat at a save file's name (moved aside)
-  kDamaged,   ///< an unfinished save's own files were damaged or missing
-  kFailed,    ///< any other error of the system
+  kDiskFull,        ///< no space left on the disk of the data folder
+  kReadOnly,        ///< the data folder or the settings file may not be written
+  kObstacle,        ///< something else sat at a save file's name (moved aside)
+  kDamaged,         ///< an unfinished save's own files were damaged or missing
+  kFailed,          ///< any other error of the system
+  kBrowserStorage,  ///< the browser did not keep the copy of the data folder
+  kOpenElsewhere,   ///< another tab of the browser plays from the same storage
 };
 
 // The outcome of a save, or of finishing an interrupted one at start.

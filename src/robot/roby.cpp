@@ -11,6 +11,7 @@
 #include "ads/reelo_ads_mngr.h"
 #include "game/game_mngr.h"
 #include "game/us.h"
+#include "platform/app_visibility.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/sprite_renderer.h"
@@ -23,6 +24,7 @@
 #include "platform/saturating.h"
 #include "platform/save_status.h"
 #include "platform/services.h"
+#include "platform/storage_sync.h"
 #include "ui/menu_mngr.h"
 #include "ui/options_mngr.h"
 #include "view/cam.h"
@@ -136,6 +138,8 @@ void Roby::ChangeRobyState(RobyStates robyStateNew) {
 }
 
 void Roby::Update() {
+  ShowSaveOutcome();
+  if (AppVisibility::HiddenThisFrame()) BtnPauseClick();  // does nothing unless play runs
   const bool paused = Paused();
   // Time in the mine counts as played, all but the pause menu's.
   if (US::ins && robyState != States::MenuPause) US::ins->records.AddSeconds(engine::Time::deltaTime);
@@ -933,10 +937,30 @@ void Roby::BtnMenuSaveOk() {
   SetPaused(false);
   ChangeRobyState(States::Ground);
   // A failed save keeps the last one whole; saying "Game Saved" then would be a lie.
-  if (saved)
-    ShowInformation(kGameSaved, US::ins && US::ins->iMaxDeep > 120);
-  else
+  if (!saved) {
     ShowInformation(saved.PlayerText() + " " + kSaveKept, false);
+    return;
+  }
+  saveRate_ = US::ins && US::ins->iMaxDeep > 120;
+  saveCopyTicket_ = StorageSync::Ticket();
+  saveCopyPending_ = true;
+  SetPaused(true);  // held until the browser's copy is in, a frame or a few
+  ShowSaveOutcome();
+}
+
+void Roby::ShowSaveOutcome() {
+  if (!saveCopyPending_) return;
+  SaveResult why;
+  const StorageSync::Copy copy = StorageSync::Outcome(saveCopyTicket_, &why);
+  if (copy == StorageSync::Copy::kPending) return;
+  saveCopyPending_ = false;
+  if (copy == StorageSync::Copy::kStored) {
+    ShowInformation(kGameSaved, saveRate_);
+    return;
+  }
+  Log::Error("Roby:ShowSaveOutcome : " + why.detail + " : " + std::string(ReasonText(why.problem)));
+  SaveStatus::SetLast(why);
+  ShowInformation(why.PlayerText() + " " + kSaveKept, false);
 }
 
 void Roby::BtnMenuSaveCancel() {

@@ -249,6 +249,12 @@ class Roby : public engine::Behaviour {
   void CloseCargoMenu();
   void CloseBankMenu();
   void CloseTeleportBaseMenu();
+  // A save that landed in the data folder is told once its copy has reached
+  // the browser's storage (at once on the desktop).
+  void ShowSaveOutcome();
+  int saveCopyTicket_ = 0;
+  bool saveCopyPending_ = false;
+  bool saveRate_ = false;
   // Play runs: no dialog holds it and no rescue is on its way.
   bool AtRest() const;
   void PlayEngineSound(float fPitch, float fVolume);

@@ -8,6 +8,7 @@
 #include "ads/reelo_ads_mngr.h"
 #include "game/game_mngr.h"
 #include "game/us.h"
+#include "platform/app_visibility.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/ui_button.h"
@@ -196,6 +197,40 @@ TEST_F(EconomyTest, PausingWhileDrillingResumesTheDrill) {
   EXPECT_EQ(roby().robyState, States::DigRight);
   host.Step();
   EXPECT_LT(CellAt(4, -5)->cellInfo->GetHealth(), health);
+}
+
+// A browser tab hidden mid-play: the pause menu is up when the player comes
+// back, as after the pause button; a menu already open stays as it is.
+TEST_F(EconomyTest, AHiddenWindowPausesTheGameAsThePauseButtonWould) {
+  Put(3, -5, Types::Dirt_Bg);
+  Put(4, -5, Types::Dirt_0);
+  CellAt(4, -5)->cellInfo->SetHealth(1000, true);
+  roby().gameObject->localPosition = {3, -5, 0};
+  roby().ChangeRobyState(States::Ready);
+  host.PointerMove({640, 400});
+  host.SetAxes(1, 0);
+  host.StepFrames(3);
+  host.SetAxes(0, 0);
+  ASSERT_EQ(roby().robyState, States::DigRight);
+  AppVisibility::SetHidden();
+  host.Step();
+  AppVisibility::BeginFrame();
+  EXPECT_EQ(roby().robyState, States::MenuPause);
+  const float health = CellAt(4, -5)->cellInfo->GetHealth();
+  host.StepSeconds(1);
+  EXPECT_EQ(CellAt(4, -5)->cellInfo->GetHealth(), health);
+  Click("btnPauseMenuResume");
+  EXPECT_EQ(roby().robyState, States::DigRight);
+
+  roby().gameObject->localPosition = {0, 0, 0};
+  roby().ChangeRobyState(States::Ground);
+  Open(-9);
+  ASSERT_EQ(roby().robyState, States::MenuGas);
+  AppVisibility::SetHidden();
+  host.Step();
+  AppVisibility::BeginFrame();
+  EXPECT_EQ(roby().robyState, States::MenuGas);
+  EXPECT_FALSE(host.IsShown("btnPauseMenuResume"));
 }
 
 TEST_F(EconomyTest, ThePauseMenuSwitchesMusicAndSoundAndStoresThem) {

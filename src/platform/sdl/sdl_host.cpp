@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/app_visibility.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/input.h"
@@ -229,6 +230,14 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
+#ifdef __EMSCRIPTEN__
+      // A hidden tab gets no frames: the game would stand frozen mid-play.
+      // (The desktop keeps running when minimised, as recordings expect.)
+      if (e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+        ReleaseEverything();
+        AppVisibility::SetHidden();
+      }
+#endif
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
       break;
     case SDL_KEYDOWN:
@@ -269,6 +278,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
 bool SdlHost::Frame(float frameSeconds) {
   if (!renderer_) return false;
   Input::BeginFrame();
+  AppVisibility::BeginFrame();
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
   if (quit_) return false;
