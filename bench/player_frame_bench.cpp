@@ -136,6 +136,7 @@ class Window {
   bool Ok() const { return renderer_ != nullptr; }
   SDL_Renderer* Renderer() const { return renderer_; }
   sdl::FramePainter& Painter() { return *painter_; }
+  const sdl::TextCache& Texts() const { return *texts_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
 
@@ -326,6 +327,9 @@ void BM_PlayerFrame(benchmark::State& state) {
       ++frames;
     }
     state.counters["commands"] = static_cast<double>(game.host().Frame().commands.size());
+    // What the caches hold for this scene, MB.
+    state.counters["scaledMB"] = static_cast<double>(win.Painter().ScaledBytes()) / (1 << 20);
+    state.counters["textMB"] = static_cast<double>(win.Texts().Bytes()) / (1 << 20);
   }
   const double n = static_cast<double>(std::max<long>(frames, 1));
   state.counters["ofFrame"] = wholeMs / n / kFrameMs;

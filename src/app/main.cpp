@@ -180,6 +180,7 @@ int PlayInWindow(const sdl::LaunchOptions& options, const Replay* replay, const 
   if (!host.Open()) return 1;
   if (!host.UploadPages(Art::Shared().Pages()))
     Log::Error("underdig: some atlas pages could not be uploaded");
+  Art::DropSharedPixels();  // the window holds its own copy (4 MB)
   if (replay) {
     // The recording owns the input now; the window only shows the run.
     Input::SetHostMuted(true);

@@ -58,9 +58,21 @@ const std::vector<std::string>& Art::IconNames() {
 
 Art::Art() { Build(); }
 
-const Art& Art::Shared() {
-  static const Art art;
+namespace {
+Art& SharedArt() {
+  static Art art;
   return art;
+}
+}  // namespace
+
+const Art& Art::Shared() { return SharedArt(); }
+
+void Art::DropSharedPixels() {
+  // The pages keep their size, so a sprite's rectangle still reads right.
+  for (engine::Image& page : SharedArt().pages_) {
+    page.pixels.clear();
+    page.pixels.shrink_to_fit();
+  }
 }
 
 const engine::Sprite* Art::Add(const std::string& name, const Image& img, float pivotX, float pivotY) {
@@ -246,6 +258,7 @@ engine::Image Art::Cut(const engine::Sprite& sprite) const {
   Image out(sprite.w, sprite.h);
   if (sprite.texture < 0 || sprite.texture >= static_cast<int>(pages_.size())) return out;
   const Image& page = pages_[sprite.texture];
+  if (page.pixels.empty()) return out;  // dropped after the upload
   for (int y = 0; y < sprite.h; ++y)
     for (int x = 0; x < sprite.w; ++x) out.At(x, y) = page.At(sprite.x + x, sprite.y + y);
   return out;

@@ -68,6 +68,10 @@ class Art {
 
   // One shared atlas for the whole run, built on first use.
   static const Art& Shared();
+  // Once a window holds the pages (it keeps what it needs to draw), the
+  // shared atlas's own pixels go: Pages() keeps the sizes with no pixels,
+  // and Cut gives empty pictures. The sprites stay as they are.
+  static void DropSharedPixels();
 
   // The picture of that name; nullptr and a warning when there is none.
   const engine::Sprite* Get(std::string_view name) const;

@@ -138,9 +138,25 @@ struct TrackStyle {
 constexpr std::array<int, 7> kMajor{0, 2, 4, 5, 7, 9, 11};
 constexpr std::array<int, 7> kMinor{0, 2, 3, 5, 7, 8, 10};
 
+// The samples of a track being composed, held a few seconds at a time: a
+// bar writes only from its own start on, so what lies before the bar being
+// composed is done and leaves the window.
+struct Window {
+  std::vector<float> data;
+  int base = 0;   ///< track sample held in data[0]
+  int total = 0;  ///< the track's length in samples
+
+  int size() const { return total; }
+  float& operator[](int i) {
+    const size_t k = static_cast<size_t>(i - base);
+    if (k >= data.size()) data.resize(k + 1, 0.0f);
+    return data[k];
+  }
+};
+
 struct Composer {
   const TrackStyle& st;
-  std::vector<float>& out;
+  Window& out;
   float beat;  // seconds per beat
 
   int Degree(int d) const {
@@ -308,56 +324,92 @@ struct Composer {
   }
 };
 
-// Fade over the last two bars and a moment of silence, so the next track
-// starts clean; then into the clip.
-void FinishTrack(float beat, std::vector<float>& samples, engine::AudioClip& clip) {
-  const size_t n = samples.size();
-  const size_t fade = static_cast<size_t>(8 * beat * kRate);
-  const size_t tail = static_cast<size_t>(0.3f * kRate);
-  for (size_t i = 0; i < n; ++i) {
-    const size_t fromEnd = n - i;
-    if (fromEnd <= tail) {
-      samples[i] = 0;
-    } else if (fromEnd < fade + tail) {
-      const float t = static_cast<float>(fromEnd - tail) / fade;
-      samples[i] *= t * t;
-    }
-  }
-  // Fade in over a few milliseconds against a click on the first note.
-  for (size_t i = 0; i < 200 && i < n; ++i) samples[i] *= static_cast<float>(i) / 200;
-  Normalise(samples, 0.85f);
-  clip.SetSamples(samples);
-}
-
 const std::array<TrackStyle, 3> kTracks{{
     {"musicTrack_0", 60, false, 124.0f, {0, 4, 5, 3}, 0.25f, 17, 24},   // C major, bright
     {"musicTrack_1", 57, true, 104.0f, {0, 5, 2, 6}, 0.5f, 29, 18},     // A minor, steady
     {"musicTrack_2", 53, false, 142.0f, {0, 3, 4, 0}, 0.125f, 43, 28},  // F major, fast
 }};
 
-// A track being composed, a few bars at a time. Composed as floats, kept as
-// 16-bit samples: the float buffer goes when the track is finished.
+// A track being composed, a bar at a time, twice: the first pass finds the
+// loudest sample, the second stores each sample at the gain that makes that
+// one 0.85 as it leaves the window. So the whole track is never held as
+// floats (8.6 MB), only its 16-bit samples; they are the same as composing
+// it whole and normalising after.
 struct TrackJob {
   const TrackStyle& st;
   float beat;
-  std::vector<float> samples;
+  Window window;
   Composer composer;
+  size_t fade, tail;  ///< samples of the closing fade and of the silence after it
+  int pass = 0;       ///< 0 finds the peak, 1 stores the samples
   int bar = 0;
+  float peak = 0;
+  float gain = 1;
+  std::vector<std::int16_t> pcm;
 
   explicit TrackJob(const TrackStyle& style)
       : st(style),
         beat(60.0f / style.bpm),
-        samples(static_cast<size_t>(((style.bars + 1) * 4 * beat + 0.6f) * kRate), 0.0f),
-        composer{style, samples, beat, {}, {}, Lcg{0}} {
+        window{{}, 0, static_cast<int>(((style.bars + 1) * 4 * beat + 0.6f) * kRate)},
+        composer{style, window, beat, {}, {}, Lcg{0}},
+        fade(static_cast<size_t>(8 * beat * kRate)),
+        tail(static_cast<size_t>(0.3f * kRate)) {
     composer.Begin();
   }
+
+  // Where bar b's first note can start, as the composer reckons it.
+  int BarStart(int b) const { return static_cast<int>(b * 4.0f * beat * kRate); }
+
+  // The samples before `upTo` are done: faded over the last two bars and a
+  // moment of silence (so the next track starts clean), faded in over a few
+  // milliseconds (against a click on the first note), then measured or stored.
+  void Retire(int upTo) {
+    const size_t n = static_cast<size_t>(window.total);
+    const int count = std::min(upTo, window.total) - window.base;
+    for (int k = 0; k < count; ++k) {
+      const size_t i = static_cast<size_t>(window.base + k);
+      float v = static_cast<size_t>(k) < window.data.size() ? window.data[static_cast<size_t>(k)] : 0.0f;
+      const size_t fromEnd = n - i;
+      if (fromEnd <= tail) {
+        v = 0;
+      } else if (fromEnd < fade + tail) {
+        const float t = static_cast<float>(fromEnd - tail) / fade;
+        v *= t * t;
+      }
+      if (i < 200) v *= static_cast<float>(i) / 200;
+      if (pass == 0)
+        peak = std::max(peak, std::abs(v));
+      else
+        pcm[i] = engine::AudioClip::ToPcm(v * gain);
+    }
+    if (count <= 0) return;
+    const size_t gone = std::min(window.data.size(), static_cast<size_t>(count));
+    window.data.erase(window.data.begin(), window.data.begin() + static_cast<std::ptrdiff_t>(gone));
+    window.base += count;
+  }
+
   // Composes up to `bars` bars; true once the clip is finished.
   bool Step(int bars, engine::AudioClip& clip) {
-    for (int i = 0; i < bars && bar < st.bars; ++i) composer.Bar(bar++);
+    for (int i = 0; i < bars && bar < st.bars; ++i) {
+      Retire(BarStart(bar));
+      composer.Bar(bar++);
+    }
     if (bar < st.bars) return false;
+    Retire(BarStart(st.bars));
     composer.Close();
-    FinishTrack(beat, samples, clip);
-    return true;
+    Retire(window.total);
+    if (pass == 1) {
+      clip.SetPcm(std::move(pcm));
+      return true;
+    }
+    if (peak > 0) gain = 0.85f / peak;
+    pass = 1;
+    bar = 0;
+    window.data.clear();
+    window.base = 0;
+    composer.Begin();
+    pcm.assign(static_cast<size_t>(window.total), 0);
+    return false;
   }
 };
 

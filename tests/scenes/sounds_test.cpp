@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace underdig {
 namespace {
@@ -86,6 +87,34 @@ TEST(Sounds, SynthesisIsRepeatable) {
   const auto ca = a.All(), cb = b.All();
   ASSERT_EQ(ca.size(), cb.size());
   for (size_t i = 0; i < ca.size(); ++i) EXPECT_EQ(ca[i]->pcm, cb[i]->pcm) << ca[i]->name;
+}
+
+// The samples as the game has always made them: how they are made (a piece
+// at a time, a track composed twice through a window of a few seconds so it
+// is never held whole as floats) must not change a single one.
+TEST(Sounds, SamplesAreTheGamesOwn) {
+  struct Want {
+    const char* name;
+    size_t samples;
+    std::uint64_t fnv;
+  };
+  const Want want[] = {{"sndEngine", 44100, 0xc6aefbaeee0973afull},
+                       {"sndFuelWarning", 22050, 0x609a42facde0a627ull},
+                       {"musicTrack_0", 2160331, 0x852c49fab30942d7ull},
+                       {"musicTrack_1", 1960075, 0xcccb3cd6d02ec33aull},
+                       {"musicTrack_2", 2187981, 0xe2b6646b0337cc97ull}};
+  const Sounds& snd = Made();
+  for (const Want& w : want) {
+    const engine::AudioClip* c = snd.Get(w.name);
+    ASSERT_NE(c, nullptr) << w.name;
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the 16-bit samples
+    for (std::int16_t v : c->pcm) {
+      h ^= static_cast<std::uint16_t>(v);
+      h *= 1099511628211ull;
+    }
+    EXPECT_EQ(c->pcm.size(), w.samples) << w.name;
+    EXPECT_EQ(h, w.fnv) << w.name;
+  }
 }
 
 // Made a piece at a time (as behind the game), every clip comes out as made

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace underdig::engine {
@@ -40,11 +41,18 @@ struct AudioClip {
   // Stores samples in -1..1 (beyond is clipped); the clip counts as made after.
   void SetSamples(const std::vector<float>& samples) {
     pcm.resize(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      const float v = samples[i] < -1.0f ? -1.0f : samples[i] > 1.0f ? 1.0f : samples[i];
-      pcm[i] = static_cast<std::int16_t>(v * kFullScale + (v < 0 ? -0.5f : 0.5f));
-    }
+    for (std::size_t i = 0; i < samples.size(); ++i) pcm[i] = ToPcm(samples[i]);
     made.value.store(true, std::memory_order_release);
+  }
+  // Stores samples already made with ToPcm; the clip counts as made after.
+  void SetPcm(std::vector<std::int16_t> samples) {
+    pcm = std::move(samples);
+    made.value.store(true, std::memory_order_release);
+  }
+  // The stored value of a sample in -1..1 (beyond is clipped).
+  static std::int16_t ToPcm(float sample) {
+    const float v = sample < -1.0f ? -1.0f : sample > 1.0f ? 1.0f : sample;
+    return static_cast<std::int16_t>(v * kFullScale + (v < 0 ? -0.5f : 0.5f));
   }
   std::size_t Size() const { return pcm.size(); }
   // Sample i in -1..1.

@@ -37,6 +37,8 @@ FramePainter::FramePainter(SDL_Renderer* renderer, const TextureSet& textures, T
 
 FramePainter::~FramePainter() = default;
 
+std::size_t FramePainter::ScaledBytes() const { return scaled_ ? scaled_->Bytes() : 0; }
+
 void FramePainter::DrawSprite(const engine::Sprite& sprite, const SDL_Rect& dst,
                               const engine::DrawCommand& cmd) {
   SDL_Texture* tex = textures_.Get(sprite.texture);

@@ -44,6 +44,8 @@ class FramePainter {
   void SetOptions(const Options& options) { options_ = options; }
   // World pictures the last Paint left out as hidden.
   std::size_t LastHidden() const { return lastHidden_; }
+  // Pixels the software path holds scaled ahead (0 on other renderers).
+  std::size_t ScaledBytes() const;
 
  private:
   // One picture (or a piece of one) over dst, with the command's tint and flips.
