@@ -13,17 +13,19 @@
 // time, which other work on a shared machine does not inflate, and
 // `cpuBeforePresentOfFrame` the game and the drawing together.
 //
-// BM_StartUp times the game's start to its first presented frame (the game
-// run with --frames 1, so its exit is counted too) beside SDL_Init, a window
-// and one present alone, both as new processes.
+// BM_StartUp times the game's start to its first presented frame (the line
+// the host logs then) beside SDL_Init, a window and one present alone, both
+// from starting a new process.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -87,6 +89,8 @@ const bool kIsWindowPeer = [] {
   if (!r) std::_Exit(3);
   SDL_RenderClear(r);
   SDL_RenderPresent(r);
+  std::fputs("peer presented\n", stderr);
+  std::fflush(stderr);
   SDL_DestroyRenderer(r);
   SDL_DestroyWindow(w);
   SDL_Quit();
@@ -347,8 +351,11 @@ BENCHMARK(BM_PlayerFrame)
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
 
-// Wall time of a new process, started with extra environment, to its exit.
-double RunMs(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+// Wall time from starting a new process (with extra environment) until it
+// writes a line holding `mark` on standard error; -1 when it never does.
+// The process then runs to its end.
+double MsUntilLine(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                   const std::string& mark) {
   std::vector<std::string> envText(extraEnv);
   for (char** e = environ; *e; ++e) envText.emplace_back(*e);
   std::vector<char*> env, argv;
@@ -357,13 +364,29 @@ double RunMs(const std::vector<std::string>& args, const std::vector<std::string
   std::vector<std::string> a(args);
   for (std::string& s : a) argv.push_back(s.data());
   argv.push_back(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   const auto t0 = Clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), env.data()) != 0) return -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  double ms = -1;
+  std::string seen;
+  char buf[4096];
+  for (ssize_t n; spawned == 0 && (n = read(fds[0], buf, sizeof buf)) > 0;) {
+    seen.append(buf, static_cast<size_t>(n));
+    if (ms < 0 && seen.find(mark) != std::string::npos) ms = MsSince(t0);
+  }
+  close(fds[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
-  const double ms = MsSince(t0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+  if (spawned == 0) waitpid(pid, &status, 0);
+  return spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
 // range(0): 0 the game, 1 the peer (SDL_Init, a window, one present).
@@ -373,8 +396,9 @@ void BM_StartUp(benchmark::State& state) {
   const std::string dir = MakeDir();
   double total = 0;
   for (auto _ : state) {
-    const double ms = state.range(0) == 0 ? RunMs({game, "--data", dir, "--frames", "1"}, {})
-                                          : RunMs({self}, {"UNDERDIG_BENCH_WINDOW_PEER=1"});
+    const double ms = state.range(0) == 0
+                          ? MsUntilLine({game, "--data", dir, "--frames", "1"}, {}, "first frame presented")
+                          : MsUntilLine({self}, {"UNDERDIG_BENCH_WINDOW_PEER=1"}, "peer presented");
     if (ms < 0) {
       state.SkipWithError("the process failed");
       break;

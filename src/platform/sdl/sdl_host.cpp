@@ -303,6 +303,11 @@ bool SdlHost::Frame(float frameSeconds) {
     SaveScreenshot();
   }
   SDL_RenderPresent(renderer_);
+  if (!presented_) {
+    presented_ = true;
+    // Start-up is timed to this line (player_frame_bench).
+    Log::Info("SdlHost:Frame : first frame presented");
+  }
 #ifdef __EMSCRIPTEN__
   PublishToPage();
 #endif

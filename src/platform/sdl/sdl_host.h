@@ -89,6 +89,7 @@ class SdlHost {
   bool quit_ = false;
   int maxFrames_ = -1;
   int framesRun_ = 0;
+  bool presented_ = false;      ///< a frame has been shown
   std::uint64_t lastStep_ = 0;  ///< performance counter at the previous Step, 0 before the first
   bool screenshotWanted_ = false;
   int drawWidth_ = 0;  ///< renderer output, pixels
