@@ -11,7 +11,6 @@
 #include <string>
 
 #include "game/game_mngr.h"
-#include "game/us.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
@@ -28,6 +27,7 @@
 #include "world/parcel_mngr.h"
 #include "world/parcel_prefab.h"
 #include "world/pooler.h"
+#include "world/us.h"
 
 namespace underdig {
 namespace {

@@ -32,7 +32,6 @@
 #include <string>
 #include <vector>
 
-#include "game/us.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/scene_object.h"
 #include "platform/file_system.h"
@@ -53,6 +52,7 @@
 #include "world/cell.h"
 #include "world/cell_info.h"
 #include "world/parcel_mngr.h"
+#include "world/us.h"
 
 extern char** environ;
 

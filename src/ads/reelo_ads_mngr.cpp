@@ -8,7 +8,7 @@
 #include "platform/engine/time.h"
 #include "platform/input.h"
 #include "platform/services.h"
-#include "robot/roby.h"
+#include "world/robot_link.h"
 
 namespace underdig {
 
@@ -60,11 +60,11 @@ void ReeloAdsMngr::ShowAds() {
 }
 
 void ReeloAdsMngr::VideoFailed() {
-  if (Roby::ins) Roby::ins->VideoFailed();
+  if (RobotLink::ins) RobotLink::ins->VideoFailed();
 }
 
 void ReeloAdsMngr::VideoFinished() {
-  if (Roby::ins) Roby::ins->VideoFinished();
+  if (RobotLink::ins) RobotLink::ins->VideoFinished();
   fTimeToNextAds = kWaitAfterVideo;
 }
 

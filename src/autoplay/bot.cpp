@@ -12,7 +12,6 @@
 
 #include "autoplay/state_hash.h"
 #include "game/game_mngr.h"
-#include "game/us.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_manager.h"
@@ -20,15 +19,16 @@
 #include "platform/engine/ui.h"
 #include "platform/headless/headless_host.h"
 #include "platform/input.h"
-#include "robot/cargo.h"
 #include "robot/roby.h"
 #include "ui/map_mngr.h"
 #include "ui/menu_anim.h"
 #include "ui/menu_mngr.h"
+#include "world/cargo.h"
 #include "world/cell.h"
 #include "world/cell_info.h"
 #include "world/parcel.h"
 #include "world/parcel_mngr.h"
+#include "world/us.h"
 
 namespace underdig {
 

@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "game/us.h"
 #include "platform/engine/scene_object.h"
 #include "platform/file_system.h"
 #include "platform/services.h"
-#include "robot/cargo.h"
 #include "robot/roby.h"
+#include "world/cargo.h"
 #include "world/parcel.h"
 #include "world/parcel_file_name.h"
 #include "world/parcel_mngr.h"
+#include "world/us.h"
 
 namespace underdig {
 

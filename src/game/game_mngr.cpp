@@ -2,7 +2,6 @@
 
 #include <cassert>
 
-#include "game/us.h"
 #include "platform/log.h"
 #include "platform/save_transaction.h"
 #include "platform/services.h"
@@ -11,6 +10,7 @@
 #include "view/cam.h"
 #include "view/sky_mngr.h"
 #include "world/parcel_mngr.h"
+#include "world/us.h"
 
 namespace underdig {
 
@@ -19,10 +19,12 @@ GameMngr* GameMngr::ins = nullptr;
 GameMngr::GameMngr() {
   assert(!ins);
   ins = this;
+  PauseLink::ins = this;
 }
 
 GameMngr::~GameMngr() {
   if (ins == this) ins = nullptr;
+  if (PauseLink::ins == this) PauseLink::ins = nullptr;
 }
 
 void GameMngr::Start() {

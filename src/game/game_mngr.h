@@ -2,11 +2,12 @@
 #include <cstdint>
 
 #include "platform/engine/behaviour.h"
+#include "world/pause_link.h"
 
 namespace underdig {
 
 // Runs the start order of the game scene once and holds the game-wide pause flag.
-class GameMngr : public engine::Behaviour {
+class GameMngr : public engine::Behaviour, public PauseLink {
  public:
   enum class GameStates : std::int32_t { None = 0, Game = 1 };
 
@@ -19,6 +20,9 @@ class GameMngr : public engine::Behaviour {
   bool bPaused = false;                     ///< a dialog, menu or animation holds play
 
   void Start() override;
+
+  bool IsPaused() const override { return bPaused; }
+  void SetPaused(bool paused) override { bPaused = paused; }
 
  private:
   void RunStartOrder();

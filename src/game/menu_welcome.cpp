@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "game/us.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/ui_text.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
+#include "world/us.h"
 
 namespace underdig {
 

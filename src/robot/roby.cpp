@@ -9,8 +9,6 @@
 
 #include "ads/flagly_mngr.h"
 #include "ads/reelo_ads_mngr.h"
-#include "game/game_mngr.h"
-#include "game/us.h"
 #include "platform/app_visibility.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/scene_object.h"
@@ -26,12 +24,14 @@
 #include "platform/services.h"
 #include "platform/storage_sync.h"
 #include "ui/menu_mngr.h"
-#include "ui/options_mngr.h"
+#include "world/options_mngr.h"
 #include "view/cam.h"
 #include "view/sound_mngr.h"
 #include "world/cell.h"
 #include "world/cell_info.h"
 #include "world/parcel_mngr.h"
+#include "world/pause_link.h"
+#include "world/us.h"
 
 namespace underdig {
 
@@ -41,9 +41,9 @@ namespace {
 using States = Roby::RobyStates;
 using Move = InputMngr::MoveTypes;
 
-bool Paused() { return GameMngr::ins && GameMngr::ins->bPaused; }
+bool Paused() { return PauseLink::Paused(); }
 void SetPaused(bool paused) {
-  if (GameMngr::ins) GameMngr::ins->bPaused = paused;
+  if (PauseLink::ins) PauseLink::ins->SetPaused(paused);
 }
 Move MoveType() { return InputMngr::ins ? InputMngr::ins->moveType : Move::None; }
 bool Between(States s, States lo, States hi) { return s >= lo && s <= hi; }
@@ -68,12 +68,48 @@ void Show(engine::UiButton* b, bool shown) {
 Roby::Roby() {
   assert(!ins);
   ins = this;
+  RobotLink::ins = this;
+  US::hud = this;
 }
 
 Roby::~Roby() {
   // The hum belongs to the robot; the sound manager outlives the scene.
   if (ins == this) SoundMngr::PauseEngineSound();
   if (ins == this) ins = nullptr;
+  if (RobotLink::ins == this) RobotLink::ins = nullptr;
+  if (US::hud == this) US::hud = nullptr;
+}
+
+void Roby::CounterChanged(US::Counter counter) {
+  switch (counter) {
+    case US::Counter::Coins:
+      UpdateUiCoinCount();
+      break;
+    case US::Counter::Fuel:
+      UpdateUiFuelRem();
+      break;
+    case US::Counter::Hold:
+      UpdateUiCargoRemCount();
+      break;
+  }
+}
+
+void Roby::StoneLanded(const Cell& cell) {
+  const Cell* d = &cell;
+  const engine::Vec3 r = gameObject->WorldPosition();
+  // A robot on its way into the landing cell is under the stone as well:
+  // tested by its centre alone it would drive on into the rock.
+  const bool entering = cellTarget == d && robyState >= RobyStates::MineDriveLeft &&
+                        robyState <= RobyStates::MineDriveTop &&
+                        std::fabs(r.x - static_cast<float>(d->iCellX)) < 1.0f &&
+                        std::fabs(r.y - static_cast<float>(d->iCellY)) < 1.0f;
+  if (entering || ParcelMngr::IsInCell(d->iCellX, d->iCellY, r.x, r.y)) {
+    // One rescue, however many stones land before it.
+    if (US::ins && !bRescueAfterUpdate) US::ins->records.Rescued(true);
+    SetRescueFlag();
+    ShowInformation(ParcelMngr::kCrushedInformation, false);
+    OptionsMngr::Rumble(0.9f, 0.4f);
+  }
 }
 
 void Roby::Awake() {
@@ -427,7 +463,6 @@ std::string Roby::AfterDig(Cell* c, bool bBomb, bool bCheckCellForFalling) {
     text = cargo->GetContentCapacity() - cargo->iContentCount < 2 ? kCargoFull
                                                                   : CellInfo::ToString(ci.GetCellType());
     cargo->AddMineral(ci.GetCellType());
-    UpdateUiCargoRemCount();
   }
   ci.AfterDig();
   c->SetCellInfo(c->cellInfo, c->iCellX, c->iCellY);
@@ -455,7 +490,6 @@ std::string Roby::AfterDig(Cell* c, bool bBomb, bool bCheckCellForFalling) {
     case CellInfo::CellSubTypes::CoinBag: {
       const int n = std::max(10, Services::Draws().Range(us.iBestSale / 10, us.iBestSale / 5));
       us.EarnCoins(n);
-      UpdateUiCoinCount();
       c->ClearSubItem();
       // After another find the message goes on ",<n>coins", without a blank: the game's text.
       text = text.empty() ? std::to_string(n) + " coins" : text + "," + std::to_string(n) + "coins";
@@ -473,13 +507,12 @@ std::string Roby::AfterDig(Cell* c, bool bBomb, bool bCheckCellForFalling) {
 
 void Roby::ConsumeFuel(float fConsume) {
   if (!US::ins) return;
-  US::ins->fFuelRem = std::max(0.0f, US::ins->fFuelRem - fConsume);
-  UpdateUiFuelRem();
+  US::ins->SetFuelRem(std::max(0.0f, US::ins->fFuelRem - fConsume));
 }
 
 void Roby::CheckFuelRem() {
   if (!US::ins || US::ins->fFuelRem >= 0.001f) return;
-  US::ins->fFuelRem = 0;
+  US::ins->SetFuelRem(0);
   if (!bRescueAfterUpdate) US::ins->records.Rescued(false);
   SetRescueFlag();
   ShowInformation(kOutOfFuel, false);
@@ -502,7 +535,6 @@ void Roby::RescueRoby() {
   // Temporary files stay: the world remains as dug.
   if (ParcelMngr::ins) ParcelMngr::ins->StartGame(false);
   if (cargo) cargo->ClearCargo();
-  UpdateUiCargoRemCount();
   if (Cam::ins) Cam::ins->SetStartPos(true);
   UpdateCurPos(fStartX, fGroundY);
   UpdateSprite();
@@ -698,7 +730,6 @@ std::string Roby::CheckCellForTreasure(Cell* c, bool bCheckCellForFalling) {
     us.AddBomb(m);
     UpdateUiBomb();
   }
-  UpdateUiCoinCount();
   if (bCheckCellForFalling && ParcelMngr::ins) ParcelMngr::ins->CheckCellForFalling(c, false);
   return text;
 }
@@ -1069,7 +1100,6 @@ void Roby::VideoFinished() {
     CloseBankMenu();
     ShowInformation("You earned " + std::to_string(US::ins->iBankVideoReward) + " coins", false);
   }
-  UpdateUiCoinCount();
 }
 
 void Roby::VideoFailed() {
@@ -1143,7 +1173,6 @@ void Roby::BombBuyClick() {
   us.SpendCoins(price);
   us.AddBomb(1);
   UpdateUiBomb();
-  UpdateUiCoinCount();
   if (MenuMngr::ins) MenuMngr::ins->UpdateStore_1Menu();
 }
 
@@ -1182,21 +1211,13 @@ void Roby::BtnMapClick() {
 
 // ---------------------------------------------------------------- teleport
 
-int Roby::GetTeleportReq(int fromX, int fromY, int toX, int toY, bool bBase) {
-  if (fromY >= 0 && bBase) return 0;
-  const int dx = std::abs(fromX - toX);
-  const int dy = std::abs(fromY - toY);
-  if (dx + dy == 0) return 0;
-  return dx / US::iTeleportStoneReqPerMeter + dy / US::iTeleportStoneReqPerMeter + 1;
-}
-
 void Roby::Teleport(float fTelX, float fTelY, bool bFree) {
   if (!US::ins) return;
   US& us = *US::ins;
   const int tx = RoundToCell(fTelX);
   const int ty = CellRowOf(fTelY);
   const bool base = MenuMngr::ins && MenuMngr::ins->bTeleportBase;
-  const int price = GetTeleportReq(iCurX, iCurY, tx, ty, base);
+  const int price = US::GetTeleportReq(iCurX, iCurY, tx, ty, base);
   if (!bFree && us.iTeleportStoneCount < price) return;
   us.records.Add(us.records.iTeleports, 1);
   const engine::Vec3 from = gameObject->WorldPosition();

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "platform/engine/behaviour.h"
-#include "robot/cargo.h"
 #include "ui/input_mngr.h"
+#include "world/cargo.h"
 #include "world/cell_info.h"
+#include "world/robot_link.h"
+#include "world/us.h"
 
 namespace underdig {
 
@@ -26,7 +28,7 @@ class Cell;
 // animation and the game screen's robot controls. Every frame it runs the
 // tutorial, a pending rescue, the fuel light and the button refreshes, then
 // the work of its state.
-class Roby : public engine::Behaviour {
+class Roby : public engine::Behaviour, public RobotLink, public US::HudLink {
  public:
   enum class RobyStates : std::int32_t {
     Ground = 0,
@@ -210,8 +212,19 @@ class Roby : public engine::Behaviour {
   void BtnPauseMenuQuitClick();
   void BtnQuitConfirmOkClick();
   void BtnQuitConfirmCancelClick();
-  void VideoFinished();
-  void VideoFailed();
+  void VideoFinished() override;
+  void VideoFailed() override;
+
+  // ---- as the folders below see the robot
+  const engine::SceneObject* Body() const override { return gameObject; }
+  bool InMap() const override { return robyState == RobyStates::Map; }
+  bool InTutorial() const override { return robyState == RobyStates::Tutorial; }
+  int CellX() const override { return iCurX; }
+  int CellY() const override { return iCurY; }
+  Cargo* Hold() override { return cargo.get(); }
+  void StoneLanded(const Cell& cell) override;
+  // The HUD's refreshers, told by US and the hold after each change.
+  void CounterChanged(US::Counter counter) override;
 
   void BtnBombClick();
   void UpdateBombExplodeAnim();
@@ -222,9 +235,6 @@ class Roby : public engine::Behaviour {
   void BtnMapClick();
 
   // ---- teleport
-  // Stones for a jump between two cells: free from the surface base, else
-  // one per 25 cells along each axis and one more.
-  static int GetTeleportReq(int fromX, int fromY, int toX, int toY, bool bBase);
   void Teleport(float fTelX, float fTelY, bool bFree);
   void BtnTeleportToHomeClick();
   void BtnTeleportBaseTeleportClick(int iBtn);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "game/us.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/ui.h"
@@ -11,6 +10,7 @@
 #include "scenes/ui_kit.h"
 #include "ui/menu_anim.h"
 #include "ui/menu_mngr.h"
+#include "world/us.h"
 
 namespace underdig {
 

@@ -5,7 +5,6 @@
 #include "ads/flagly_mngr.h"
 #include "ads/reelo_ads_mngr.h"
 #include "game/game_mngr.h"
-#include "game/us.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
@@ -27,7 +26,7 @@
 #include "ui/map_mngr.h"
 #include "ui/menu_anim.h"
 #include "ui/menu_mngr.h"
-#include "ui/options_mngr.h"
+#include "world/options_mngr.h"
 #include "view/cam.h"
 #include "view/sky_mngr.h"
 #include "world/cell_look.h"
@@ -35,6 +34,7 @@
 #include "world/parcel_mngr.h"
 #include "world/parcel_prefab.h"
 #include "world/pooler.h"
+#include "world/us.h"
 
 namespace underdig {
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "game/menu_welcome.h"
-#include "game/us.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
@@ -14,7 +13,8 @@
 #include "scenes/sound_setup.h"
 #include "scenes/ui_kit.h"
 #include "scenes/underground_backdrop.h"
-#include "ui/options_mngr.h"
+#include "world/options_mngr.h"
+#include "world/us.h"
 
 namespace underdig {
 

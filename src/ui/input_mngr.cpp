@@ -11,11 +11,11 @@
 #include "platform/engine/ui_button.h"
 #include "platform/engine/ui_focus.h"
 #include "platform/input.h"
-#include "robot/roby.h"
 #include "ui/map_mngr.h"
 #include "view/cam.h"
 #include "world/cell.h"
 #include "world/parcel_mngr.h"
+#include "world/robot_link.h"
 
 namespace underdig {
 
@@ -24,10 +24,12 @@ InputMngr* InputMngr::ins = nullptr;
 InputMngr::InputMngr() {
   assert(!ins);
   ins = this;
+  MapTarget::ins = this;
 }
 
 InputMngr::~InputMngr() {
   if (ins == this) ins = nullptr;
+  if (MapTarget::ins == this) MapTarget::ins = nullptr;
 }
 
 void InputMngr::Start() {
@@ -63,7 +65,7 @@ InputMngr::MoveTypes InputMngr::KeyboardMove() {
 }
 
 void InputMngr::Update() {
-  const bool inMap = Roby::ins && Roby::ins->robyState == Roby::RobyStates::Map;
+  const bool inMap = RobotLink::ins && RobotLink::ins->InMap();
   UpdateActions(inMap);
   // Keys pan the map wherever the mouse rests, on the map button too; not
   // while they move about the map menu.

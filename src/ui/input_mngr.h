@@ -4,7 +4,8 @@
 
 #include "platform/engine/behaviour.h"
 #include "platform/engine/vec3.h"
-#include "ui/options_mngr.h"
+#include "world/options_mngr.h"
+#include "view/map_target.h"
 
 namespace underdig {
 
@@ -21,7 +22,7 @@ class Cell;
 // actions (OptionsMngr) press the game screen's own buttons, so they do
 // exactly what a click would; in the map view a key selects the cell in the
 // middle and another hands the keys to the map menu.
-class InputMngr : public engine::Behaviour {
+class InputMngr : public engine::Behaviour, public MapTarget {
  public:
   enum class MoveTypes : std::int32_t { None = 0, Left = 1, Right = 2, Up = 3, Bottom = 4 };
 
@@ -41,8 +42,6 @@ class InputMngr : public engine::Behaviour {
   int iMapTouchX = 10, iMapTouchY = 10;           ///< cell under the gesture's start
   int iMapSelectedX = 0, iMapSelectedY = 0;       ///< last selected cell
   bool bMapMoved = false;                         ///< the gesture passed the drag threshold: a pan
-  bool bCamUseMapTarget = false;                  ///< the camera glides to vMapTarget
-  engine::Vec3 vMapTarget;                        ///< selected cell x, y and the camera's depth
   engine::SceneObject* srCellSelected = nullptr;  ///< the selection marker
   // The button each action presses (none for the map menu's key).
   std::array<engine::UiButton*, OptionsMngr::kActionCount> listBtnAction{};

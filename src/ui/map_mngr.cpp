@@ -6,15 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "game/us.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/ui_button.h"
 #include "platform/engine/ui_image.h"
 #include "platform/engine/ui_text.h"
-#include "robot/roby.h"
 #include "ui/input_mngr.h"
 #include "world/cell.h"
 #include "world/parcel_mngr.h"
+#include "world/us.h"
 
 namespace underdig {
 
@@ -241,7 +240,6 @@ void MapMngr::BtnSubTypeClick() {
   // Only what the button offers: a fitting tube the player can pay for.
   if (!btnSubType || !btnSubType->interactable || !ci.IsEmpty()) return;
   US::ins->SpendCoins(US::GetSubTypePrice(s->iCellY));
-  if (Roby::ins) Roby::ins->UpdateUiCoinCount();
   ci.SetCellSubType(cellSubTypeCurrent, true);
   s->UpdateCellSprites();
   US::ins->records.SetLongestTubeLine(TubeLineLength(s));

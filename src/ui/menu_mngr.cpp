@@ -6,16 +6,17 @@
 #include <string>
 
 #include "ads/reelo_ads_mngr.h"
-#include "game/us.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/ui_button.h"
 #include "platform/engine/ui_image.h"
 #include "platform/engine/ui_text.h"
 #include "platform/saturating.h"
-#include "robot/roby.h"
 #include "ui/menu_anim.h"
 #include "view/sound_mngr.h"
+#include "world/cargo.h"
+#include "world/robot_link.h"
+#include "world/us.h"
 
 namespace underdig {
 
@@ -31,17 +32,19 @@ void Slide(MenuAnim* ma, Anim type) {
 MenuMngr::MenuMngr() {
   assert(!ins);
   ins = this;
+  MessageLink::ins = this;
 }
 
 MenuMngr::~MenuMngr() {
   if (ins == this) ins = nullptr;
+  if (MessageLink::ins == this) MessageLink::ins = nullptr;
 }
 
 void MenuMngr::Hide(MenuAnim* ma) {
   if (ma) ma->gameObject->SetActive(false);
 }
 
-bool MenuMngr::InTutorial() const { return Roby::ins && Roby::ins->robyState == Roby::RobyStates::Tutorial; }
+bool MenuMngr::InTutorial() const { return RobotLink::ins && RobotLink::ins->InTutorial(); }
 
 void MenuMngr::StartGame() {
   Hide(maSaveGame);
@@ -142,13 +145,9 @@ void MenuMngr::UpdateGasMenu() {
 void MenuMngr::BuyGas(int iLt, int iPrice) {
   if (!US::ins || US::ins->iCoinCount < iPrice) return;
   US& us = *US::ins;
-  us.fFuelRem = std::min(us.fFuelRem + static_cast<float>(iLt), us.GetFuelCapacity());
+  us.SetFuelRem(std::min(us.fFuelRem + static_cast<float>(iLt), us.GetFuelCapacity()));
   us.SpendCoins(iPrice);
   us.records.Add(us.records.iFuelBought, iLt);
-  if (Roby::ins) {
-    Roby::ins->UpdateUiFuelRem();
-    Roby::ins->UpdateUiCoinCount();
-  }
   UpdateGasMenu();
 }
 
@@ -168,7 +167,7 @@ void MenuMngr::HideCargoMenu() { SwapOut(maCargo); }
 
 void MenuMngr::UpdateCargoMenu(bool bSellEnabled) {
   iCargoSellCoinTotal = 0;
-  const Cargo* cargo = Roby::ins ? Roby::ins->cargo.get() : nullptr;
+  const Cargo* cargo = RobotLink::ins ? RobotLink::ins->Hold() : nullptr;
   for (int i = 0; i < CellInfo::MineralCount; ++i) {
     const auto k = static_cast<size_t>(i);
     const bool locked = !US::ins || US::ins->listMineralLock[k];
@@ -204,14 +203,10 @@ void MenuMngr::SellCargo(int iCoin) {
   if (!US::ins) return;
   US& us = *US::ins;
   us.EarnCoins(iCoin);
-  Cargo* hold = Roby::ins ? Roby::ins->cargo.get() : nullptr;
+  Cargo* hold = RobotLink::ins ? RobotLink::ins->Hold() : nullptr;
   if (hold && iCoin > 0 && hold->iContentCount >= hold->GetContentCapacity())
     us.records.Add(us.records.iFullHoldSales, 1);
-  if (Roby::ins) {
-    Roby::ins->UpdateUiCoinCount();
-    if (Roby::ins->cargo) Roby::ins->cargo->ClearCargo();
-    Roby::ins->UpdateUiCargoRemCount();
-  }
+  if (hold) hold->ClearCargo();
   UpdateCargoMenu(true);
   us.iBankVideoReward = std::max(US::iBankVideoRewardMin, iCoin / 2);
   us.iBestSale = std::max(us.iBestSale, iCoin);
@@ -253,14 +248,12 @@ void MenuMngr::UpdateStore_1Menu() {
 bool MenuMngr::Pay(int iPrice) {
   if (!US::ins || US::ins->iCoinCount < iPrice) return false;
   US::ins->SpendCoins(iPrice);
-  if (Roby::ins) Roby::ins->UpdateUiCoinCount();
   return true;
 }
 
 void MenuMngr::BtnCargoUpgradeClick() {
   if (!US::ins || !Pay(US::ins->GetCargoUpgradePrice())) return;
-  US::ins->iCargoLevel = SaturatingAdd(US::ins->iCargoLevel, 1);
-  if (Roby::ins) Roby::ins->UpdateUiCargoRemCount();
+  US::ins->UpgradeCargo();
   UpdateStore_1Menu();
 }
 
@@ -272,8 +265,7 @@ void MenuMngr::BtnDrillUpgradeClick() {
 
 void MenuMngr::BtnFuelUpgradeClick() {
   if (!US::ins || !Pay(US::ins->GetFuelUpgradePrice())) return;
-  US::ins->iFuelLevel = SaturatingAdd(US::ins->iFuelLevel, 1);
-  if (Roby::ins) Roby::ins->UpdateUiFuelRem();
+  US::ins->UpgradeFuel();
   UpdateStore_1Menu();
 }
 
@@ -369,8 +361,8 @@ void MenuMngr::UpdateTeleportBaseMenu(bool bBase) {
   bTeleportBase = bBase;
   if (!US::ins) return;
   const US& us = *US::ins;
-  const int fromX = Roby::ins ? Roby::ins->iCurX : 0;
-  const int fromY = Roby::ins ? Roby::ins->iCurY : 1;
+  const int fromX = RobotLink::ins ? RobotLink::ins->CellX() : 0;
+  const int fromY = RobotLink::ins ? RobotLink::ins->CellY() : 1;
   auto fill = [this](size_t row, bool pressable, const std::string& label, const std::string& price) {
     if (listBtnTeleportBasePoint[row]) listBtnTeleportBasePoint[row]->interactable = pressable;
     if (listTxTeleportBasePoint[row]) listTxTeleportBasePoint[row]->text = label;
@@ -384,7 +376,7 @@ void MenuMngr::UpdateTeleportBaseMenu(bool bBase) {
       fill(0, true, "LAST", "0");
   } else {
     // Priced to the cell the jump home lands in: column 0 on the surface.
-    const int price = Roby::GetTeleportReq(fromX, fromY, 0, 1, false);
+    const int price = US::GetTeleportReq(fromX, fromY, 0, 1, false);
     fill(0, us.iTeleportStoneCount >= price, "BASE", std::to_string(price));
   }
   for (size_t i = 0; i < static_cast<size_t>(US::iMapFavCount) && i + 1 < kTeleportRows; ++i) {
@@ -393,7 +385,7 @@ void MenuMngr::UpdateTeleportBaseMenu(bool bBase) {
       continue;
     }
     const int x = us.listMapFavX[i], y = us.listMapFavY[i];
-    const int price = Roby::GetTeleportReq(fromX, fromY, x, y, bBase);
+    const int price = US::GetTeleportReq(fromX, fromY, x, y, bBase);
     fill(i + 1, us.iTeleportStoneCount >= price, std::to_string(x) + "," + std::to_string(y),
          std::to_string(price));
   }

@@ -4,6 +4,7 @@
 
 #include "platform/engine/behaviour.h"
 #include "world/cell_info.h"
+#include "world/message_link.h"
 
 namespace underdig {
 
@@ -19,7 +20,7 @@ class MenuAnim;
 
 // Shows, hides and fills every panel of the game screen. The buttons that
 // decide (save, quit, close) belong to the robot, which also pauses play.
-class MenuMngr : public engine::Behaviour {
+class MenuMngr : public engine::Behaviour, public MessageLink {
  public:
   static MenuMngr* ins;
 
@@ -84,7 +85,7 @@ class MenuMngr : public engine::Behaviour {
 
   void ShowInformation(const std::string& sInf, bool bRate);
   void HideInformation();
-  void ShowShortInformation(const std::string& sInf, float fTime);
+  void ShowShortInformation(const std::string& sInf, float fTime) override;
   void ShowMenuGame();
   void HideMenuGame();
 

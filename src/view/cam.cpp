@@ -8,10 +8,10 @@
 #include "platform/engine/time.h"
 #include "platform/random.h"
 #include "platform/services.h"
-#include "robot/roby.h"
-#include "ui/input_mngr.h"
-#include "ui/options_mngr.h"
+#include "view/map_target.h"
+#include "world/options_mngr.h"
 #include "world/parcel_mngr.h"
+#include "world/robot_link.h"
 
 namespace underdig {
 
@@ -22,7 +22,7 @@ float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f,
 engine::Vec3 Lerp(engine::Vec3 a, engine::Vec3 b, float t) {
   return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.z, b.z, t)};
 }
-bool InMap() { return Roby::ins && Roby::ins->robyState == Roby::RobyStates::Map; }
+bool InMap() { return RobotLink::ins && RobotLink::ins->InMap(); }
 }  // namespace
 
 Cam::Cam() {
@@ -45,8 +45,8 @@ engine::Vec3 Cam::GetTargetPos() {
     return own;
   }
   engine::Vec3 target = own;
-  if (Roby::ins) {
-    const engine::Vec3 robot = Roby::ins->gameObject->WorldPosition();
+  if (RobotLink::ins) {
+    const engine::Vec3 robot = RobotLink::ins->Body()->WorldPosition();
     target = {robot.x + 1.0f, robot.y, own.z};
   }
   if (ParcelMngr::ins && ParcelMngr::ins->bStoneFalling) {
@@ -73,8 +73,8 @@ void Cam::Update() {
   const float dt = engine::Time::deltaTime;
   if (camera_) camera_->orthographicSize = Lerp(camera_->orthographicSize, ZoomTarget(), 5 * dt);
   if (InMap()) {
-    if (!InputMngr::ins || !InputMngr::ins->bCamUseMapTarget) return;
-    gameObject->localPosition = Lerp(gameObject->localPosition, InputMngr::ins->vMapTarget, 10 * dt);
+    if (!MapTarget::ins || !MapTarget::ins->bCamUseMapTarget) return;
+    gameObject->localPosition = Lerp(gameObject->localPosition, MapTarget::ins->vMapTarget, 10 * dt);
     return;
   }
   gameObject->localPosition = Lerp(gameObject->localPosition, GetTargetPos(), 4 * dt);

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "platform/engine/scene_object.h"
-#include "robot/roby.h"
+#include "world/robot_link.h"
 
 namespace underdig {
 
 SkyMngr* SkyMngr::ins = nullptr;
 
 namespace {
-float RobotX() { return Roby::ins ? Roby::ins->gameObject->WorldPosition().x : 0.0f; }
+float RobotX() { return RobotLink::ins ? RobotLink::ins->Body()->WorldPosition().x : 0.0f; }
 }  // namespace
 
 SkyMngr::SkyMngr() {

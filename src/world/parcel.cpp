@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/us.h"
 #include "platform/engine/scene_object.h"
 #include "platform/file_system.h"
 #include "platform/log.h"
@@ -14,6 +13,7 @@
 #include "world/parcel_file_name.h"
 #include "world/parcel_file_type_mismatch.h"
 #include "world/parcel_mngr.h"
+#include "world/us.h"
 
 namespace underdig {
 

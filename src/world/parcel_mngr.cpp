@@ -4,8 +4,6 @@
 #include <cassert>
 #include <cmath>
 
-#include "game/game_mngr.h"
-#include "game/us.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
@@ -15,14 +13,16 @@
 #include "platform/save_transaction.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
-#include "robot/roby.h"
-#include "ui/menu_mngr.h"
-#include "ui/options_mngr.h"
+#include "world/cargo.h"
 #include "world/cell.h"
 #include "world/cell_info.h"
+#include "world/message_link.h"
 #include "world/parcel.h"
 #include "world/parcel_file_name.h"
+#include "world/pause_link.h"
 #include "world/pooler.h"
+#include "world/robot_link.h"
+#include "world/us.h"
 
 namespace underdig {
 
@@ -66,8 +66,8 @@ void ParcelMngr::Update() {
   CheckStoneFalling();
   if (!parcelC) return;
   // The robot, or the camera while the map view is open (and when there is no robot).
-  const engine::SceneObject* follow = Roby::ins ? Roby::ins->gameObject : nullptr;
-  if (!follow || Roby::ins->robyState == Roby::RobyStates::Map) {
+  const engine::SceneObject* follow = RobotLink::ins ? RobotLink::ins->Body() : nullptr;
+  if (!follow || RobotLink::ins->InMap()) {
     const engine::Camera* cam = engine::Camera::main;
     follow = cam ? cam->gameObject : nullptr;
   }
@@ -261,7 +261,7 @@ SaveResult ParcelMngr::SaveGame() {
   if (SaveResult ready = SaveTransaction::PrepareSave(files, settings); !ready) return failed(ready);
   SaveTransaction tx(files, settings);
   // A refused key fails the commit below.
-  if (Roby::ins && Roby::ins->cargo) Roby::ins->cargo->SaveCargo(tx);
+  if (Cargo* hold = RobotLink::ins ? RobotLink::ins->Hold() : nullptr) hold->SaveCargo(tx);
   const std::vector<Parcel*> live = LiveParcels();
   std::vector<std::string> liveTemp;
   for (Parcel* p : live) {
@@ -347,8 +347,8 @@ bool ParcelMngr::IsStillListedLive(size_t index) const {
 }
 
 void ParcelMngr::ShowShortInformation(const std::string& text, float seconds) {
-  if (MenuMngr::ins)
-    MenuMngr::ins->ShowShortInformation(text, seconds);
+  if (MessageLink::ins)
+    MessageLink::ins->ShowShortInformation(text, seconds);
   else
     Log::Info("ParcelMngr:ShortInformation : " + text);
 }
@@ -387,7 +387,7 @@ void ParcelMngr::RemoveCellFromFalling(Cell* c) {
 }
 
 void ParcelMngr::CheckStoneFalling() {
-  if (GameMngr::ins && GameMngr::ins->bPaused) return;
+  if (PauseLink::Paused()) return;
   bStoneFalling = false;
   if (listCellFalling.empty()) return;
   bStoneFalling = true;
@@ -444,22 +444,7 @@ void ParcelMngr::FallStone(Cell* s) {
   s->SetCellInfo(s->cellInfo, s->iCellX, s->iCellY);
   CheckCellForFalling(s, false);
   CheckCellForFalling(d, false);
-  if (!Roby::ins) return;
-  const engine::Vec3 r = Roby::ins->gameObject->WorldPosition();
-  // A robot on its way into the landing cell is under the stone as well:
-  // tested by its centre alone it would drive on into the rock.
-  const Roby& roby = *Roby::ins;
-  const bool entering = roby.cellTarget == d && roby.robyState >= Roby::RobyStates::MineDriveLeft &&
-                        roby.robyState <= Roby::RobyStates::MineDriveTop &&
-                        std::fabs(r.x - static_cast<float>(d->iCellX)) < 1.0f &&
-                        std::fabs(r.y - static_cast<float>(d->iCellY)) < 1.0f;
-  if (entering || IsInCell(d->iCellX, d->iCellY, r.x, r.y)) {
-    // One rescue, however many stones land before it.
-    if (US::ins && !Roby::ins->bRescueAfterUpdate) US::ins->records.Rescued(true);
-    Roby::ins->SetRescueFlag();
-    Roby::ins->ShowInformation(kCrushedInformation, false);
-    OptionsMngr::Rumble(0.9f, 0.4f);
-  }
+  if (RobotLink::ins) RobotLink::ins->StoneLanded(*d);
 }
 
 void ParcelMngr::CheckCellAfterReveal(Cell* cell) {

@@ -1,4 +1,4 @@
-#include "game/records.h"
+#include "world/records.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include <set>
 #include <string>
 
-#include "game/us.h"
 #include "platform/file_system.h"
 #include "platform/save_transaction.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
-#include "robot/cargo.h"
 #include "test_dir.h"
+#include "world/cargo.h"
+#include "world/us.h"
 
 namespace underdig {
 namespace {

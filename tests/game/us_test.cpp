@@ -1,4 +1,4 @@
-#include "game/us.h"
+#include "world/us.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -14,8 +14,8 @@
 #include "platform/save_transaction.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
-#include "robot/cargo.h"
 #include "test_dir.h"
+#include "world/cargo.h"
 
 namespace underdig {
 namespace {
@@ -600,6 +600,39 @@ TEST(USPriceTest, PlacingPriceRisesOneCoinEveryFortyRows) {
   } cases[] = {{0, 3},   {-1, 3},   {-39, 3},  {-40, 4},   {-79, 4},
                {-80, 5}, {-119, 5}, {-120, 6}, {-400, 13}, {1, 3}};
   for (const auto& c : cases) EXPECT_EQ(US::GetSubTypePrice(c.row), c.price) << c.row;
+}
+
+}  // namespace
+}  // namespace underdig
+
+namespace underdig {
+namespace {
+
+// The HUD hears of every change of a counter it shows from the one place
+// that makes it, and of nothing that changed nothing.
+TEST_F(USTest, TheHudIsToldOfEveryCounterChange) {
+  struct Hud : US::HudLink {
+    std::vector<US::Counter> told;
+    void CounterChanged(US::Counter c) override { told.push_back(c); }
+  } hud;
+  US::hud = &hud;
+  US us;
+  Cargo cargo;
+  hud.told.clear();  // a new hold starts empty and says so
+  using C = US::Counter;
+  us.EarnCoins(std::numeric_limits<int>::max());
+  EXPECT_EQ(us.iCoinCount, std::numeric_limits<int>::max());  // saturated
+  us.EarnCoins(0);
+  us.SpendCoins(7);
+  us.SetFuelRem(3.5f);
+  us.UpgradeFuel();
+  us.UpgradeCargo();
+  EXPECT_TRUE(cargo.AddMineral(static_cast<CellInfo::CellTypes>(0)));
+  cargo.ClearCargo();
+  EXPECT_EQ(hud.told, (std::vector<C>{C::Coins, C::Coins, C::Fuel, C::Fuel, C::Hold, C::Hold, C::Hold}));
+  EXPECT_EQ(us.iCoinCount, std::numeric_limits<int>::max() - 7);
+  EXPECT_EQ(us.fFuelRem, 3.5f);
+  US::hud = nullptr;
 }
 
 }  // namespace

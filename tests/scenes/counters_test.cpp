@@ -5,11 +5,11 @@
 #include <limits>
 #include <string>
 
-#include "game/us.h"
 #include "platform/random.h"
 #include "play_fixture.h"
 #include "robot/roby.h"
 #include "ui/menu_mngr.h"
+#include "world/us.h"
 
 namespace underdig {
 namespace {

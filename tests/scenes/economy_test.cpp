@@ -7,7 +7,6 @@
 #include "ads/flagly_mngr.h"
 #include "ads/reelo_ads_mngr.h"
 #include "game/game_mngr.h"
-#include "game/us.h"
 #include "platform/app_visibility.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
@@ -20,6 +19,7 @@
 #include "world/cell.h"
 #include "world/cell_info.h"
 #include "world/parcel_mngr.h"
+#include "world/us.h"
 
 namespace underdig {
 namespace {

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "game/game_mngr.h"
-#include "game/us.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/sprite_renderer.h"
@@ -23,6 +22,7 @@
 #include "world/cell_look.h"
 #include "world/parcel.h"
 #include "world/parcel_mngr.h"
+#include "world/us.h"
 
 namespace underdig {
 namespace {

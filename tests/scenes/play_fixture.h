@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "game/game_mngr.h"
-#include "game/us.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/headless_host.h"
@@ -11,6 +10,7 @@
 #include "world/cell.h"
 #include "world/cell_info.h"
 #include "world/parcel_mngr.h"
+#include "world/us.h"
 
 namespace underdig {
 

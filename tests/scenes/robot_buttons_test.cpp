@@ -6,13 +6,13 @@
 
 #include "ads/reelo_ads_mngr.h"
 #include "game/game_mngr.h"
-#include "game/us.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/scene_object.h"
 #include "play_fixture.h"
 #include "robot/roby.h"
 #include "scenes/mine_scene.h"
 #include "ui/menu_mngr.h"
+#include "world/us.h"
 
 namespace underdig {
 namespace {

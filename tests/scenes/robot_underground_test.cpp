@@ -4,7 +4,6 @@
 #include <string>
 
 #include "game/game_mngr.h"
-#include "game/us.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/headless_host.h"
 #include "play_fixture.h"
@@ -13,6 +12,7 @@
 #include "world/cell.h"
 #include "world/cell_info.h"
 #include "world/parcel_mngr.h"
+#include "world/us.h"
 
 namespace underdig {
 namespace {

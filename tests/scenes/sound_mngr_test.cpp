@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "game/us.h"
 #include "platform/engine/audio_clip.h"
 #include "platform/engine/audio_source.h"
 #include "platform/engine/scene.h"
@@ -20,6 +19,7 @@
 #include "robot/roby.h"
 #include "scene_fixture.h"
 #include "scenes/sounds.h"
+#include "world/us.h"
 
 namespace underdig {
 namespace {

@@ -44,7 +44,7 @@ TEST_F(TeleportTest, StonesArePricedPerTwentyFiveCellsAlongEachAxis) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.fromX) + "," + std::to_string(c.fromY));
-    EXPECT_EQ(Roby::GetTeleportReq(c.fromX, c.fromY, c.toX, c.toY, c.base), c.stones);
+    EXPECT_EQ(US::GetTeleportReq(c.fromX, c.fromY, c.toX, c.toY, c.base), c.stones);
   }
 }
 

@@ -7,11 +7,11 @@
 
 #include "game/game_mngr.h"
 #include "game/menu_welcome.h"
-#include "game/us.h"
 #include "platform/engine/scene.h"
 #include "platform/headless/headless_host.h"
 #include "robot/roby.h"
 #include "scene_fixture.h"
+#include "world/us.h"
 
 namespace underdig {
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fuzz_setup.h"
-#include "game/us.h"
 #include "platform/settings_store.h"
-#include "robot/cargo.h"
+#include "world/cargo.h"
+#include "world/us.h"
 
 using namespace underdig;
 

@@ -1,4 +1,4 @@
-#include "game/records.h"
+#include "world/records.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 #include <array>
 #include <string>
 
-#include "game/records.h"
 #include "platform/engine/component.h"
 #include "world/cell_info.h"
+#include "world/records.h"
 
 namespace underdig {
 
@@ -18,6 +18,21 @@ class SaveTransaction;
 class US : public engine::Component {
  public:
   static US* ins;  ///< the live profile, set at creation, cleared at destruction
+
+  // The counters the HUD shows. The game changes them only through US (and
+  // the hold through Cargo), which tell the HUD; no caller refreshes it.
+  enum class Counter { Coins, Fuel, Hold };
+  class HudLink {
+   public:
+    virtual void CounterChanged(Counter counter) = 0;
+
+   protected:
+    ~HudLink() = default;
+  };
+  static inline HudLink* hud = nullptr;  ///< the HUD, while there is one
+  static void TellHud(Counter counter) {
+    if (hud) hud->CounterChanged(counter);
+  }
 
   static constexpr int iCargoCapacityPerLevel = 1;        ///< hold units per cargo level
   static constexpr float fDrillCapacityPerLevel = 25.0f;  ///< drill force per drill level
@@ -87,6 +102,14 @@ class US : public engine::Component {
   void EarnCoins(int n);
   // Coins paid for something the caller has checked they reach.
   void SpendCoins(int n);
+  // Stones for a jump between two cells: free from the surface base, else
+  // one per 25 cells along each axis and one more.
+  static int GetTeleportReq(int fromX, int fromY, int toX, int toY, bool bBase);
+  // Fuel left set to litres (burnt, bought, run dry).
+  void SetFuelRem(float litres);
+  // One more level of the hold or of the tank: the HUD shows their capacity.
+  void UpgradeCargo();
+  void UpgradeFuel();
   void SaveInt(const std::string& key, int value);
   // Values beyond a billion either way read as that bound, as LoadGame reads the profile.
   int GetInt(const std::string& key, int defaultValue);

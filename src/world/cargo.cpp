@@ -1,4 +1,4 @@
-#include "robot/cargo.h"
+#include "world/cargo.h"
 
 #include <algorithm>
 
@@ -31,6 +31,7 @@ bool Cargo::SaveCargo(SaveTransaction& save) {
 void Cargo::ClearCargo() {
   listMinerals = {};
   iContentCount = 0;
+  US::TellHud(US::Counter::Hold);
 }
 
 bool Cargo::AddMineral(CellInfo::CellTypes mineralType) {
@@ -41,6 +42,7 @@ bool Cargo::AddMineral(CellInfo::CellTypes mineralType) {
   count = SaturatingAdd(count, 1);
   ++iContentCount;  // below the capacity, an int
   if (US::ins) US::ins->listMineralLock[static_cast<size_t>(i)] = false;
+  US::TellHud(US::Counter::Hold);
   return true;
 }
 

@@ -1,10 +1,11 @@
-#include "game/us.h"
+#include "world/us.h"
 
 #include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -263,12 +264,37 @@ void US::EarnCoins(int n) {
   if (n <= 0) return;
   iCoinCount = SaturatingAdd(iCoinCount, n);
   records.Add(records.iCoinsEarned, n);
+  TellHud(Counter::Coins);
 }
 
 void US::SpendCoins(int n) {
   if (n <= 0) return;
   iCoinCount = Saturate(std::int64_t{iCoinCount} - n);
   records.Add(records.iCoinsSpent, n);
+  TellHud(Counter::Coins);
+}
+
+int US::GetTeleportReq(int fromX, int fromY, int toX, int toY, bool bBase) {
+  if (fromY >= 0 && bBase) return 0;
+  const int dx = std::abs(fromX - toX);
+  const int dy = std::abs(fromY - toY);
+  if (dx + dy == 0) return 0;
+  return dx / iTeleportStoneReqPerMeter + dy / iTeleportStoneReqPerMeter + 1;
+}
+
+void US::SetFuelRem(float litres) {
+  fFuelRem = litres;
+  TellHud(Counter::Fuel);
+}
+
+void US::UpgradeCargo() {
+  iCargoLevel = SaturatingAdd(iCargoLevel, 1);
+  TellHud(Counter::Hold);
+}
+
+void US::UpgradeFuel() {
+  iFuelLevel = SaturatingAdd(iFuelLevel, 1);
+  TellHud(Counter::Fuel);
 }
 
 void US::SaveInt(const std::string& key, int value) { WriteInt(key, value); }

@@ -2,8 +2,8 @@
 #include <array>
 #include <string>
 
-#include "game/us.h"
 #include "world/cell_info.h"
+#include "world/us.h"
 
 namespace underdig {
 

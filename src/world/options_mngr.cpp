@@ -1,4 +1,4 @@
-#include "ui/options_mngr.h"
+#include "world/options_mngr.h"
 
 #include <algorithm>
 #include <cassert>
