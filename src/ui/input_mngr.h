@@ -4,8 +4,8 @@
 
 #include "platform/engine/behaviour.h"
 #include "platform/engine/vec3.h"
-#include "world/options_mngr.h"
 #include "view/map_target.h"
+#include "world/options_mngr.h"
 
 namespace underdig {
 
