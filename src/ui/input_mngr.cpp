@@ -228,9 +228,10 @@ void InputMngr::MapTouchBegin(float fX, float fY) {
 void InputMngr::MapTouchMove(float fX, float fY) {
   const engine::Camera* cam = engine::Camera::main;
   if (!cam) return;
-  // Pixels per world unit as the map is drawn (the camera keeps whole
-  // pixels per picture pixel), so the map follows the finger one to one.
-  const float p = cam->PixelsPerUnit(static_cast<float>(Input::screenHeight()));
+  // Pixels per world unit by the zoom asked for, not as drawn: the whole-
+  // pixel scale and the view's bound differ from one window to the next,
+  // and a drag and its threshold must not.
+  const float p = static_cast<float>(Input::screenHeight()) / (2 * cam->orthographicSize);
   // A minimised window has no height: no step rather than a camera at NaN.
   if (!(p > 0) || !std::isfinite(p)) return;
   fDeltaX = (fX - fStartX) / p;

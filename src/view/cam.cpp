@@ -69,7 +69,13 @@ engine::Vec3 Cam::GetTargetPos() {
   return target;
 }
 
+void Cam::KeepViewInReach() {
+  // Beyond the live parcels there is nothing to draw but unknown ground.
+  if (camera_ && ParcelMngr::ins) camera_->maxHalfExtent = ParcelMngr::ins->GetViewReach();
+}
+
 void Cam::Update() {
+  KeepViewInReach();
   const float dt = engine::Time::deltaTime;
   if (camera_) camera_->orthographicSize = Lerp(camera_->orthographicSize, ZoomTarget(), 5 * dt);
   if (InMap()) {
@@ -81,6 +87,7 @@ void Cam::Update() {
 }
 
 void Cam::SetStartPos(bool bSetOrthographicSize) {
+  KeepViewInReach();
   if (bSetOrthographicSize && camera_) camera_->orthographicSize = ZoomTarget();
   gameObject->localPosition = GetTargetPos();
 }

@@ -29,6 +29,7 @@ class Cam : public engine::Behaviour {
 
  private:
   float ZoomTarget() const;
+  void KeepViewInReach();
   engine::Vec3 GetTargetPos();
 
   engine::Camera* camera_ = nullptr;

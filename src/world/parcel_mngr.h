@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -89,6 +90,12 @@ class ParcelMngr : public engine::Behaviour {
   void StartGame(bool bRemoveTempFiles);
   void MoveTo(float fTx, float fTy);
   Cell* GetCell(int iCellWorldX, int iCellWorldY) const;
+  // World units from the window's target (the robot, or the camera in the map
+  // view) that the live cells always cover, up to their outer edges: the
+  // window reaches 1.5 parcels past the centre parcel's middle, half a cell
+  // less on the side where its cells end, and the target strays 0.65 of a
+  // parcel from that middle before the window shifts.
+  float GetViewReach() const { return std::min(fParcelWidth, fParcelHeight) * (1.5f - 0.65f) - 0.5f; }
 
   // All or nothing: on failure nothing that was saved before is lost, and
   // the result says why (also kept in SaveStatus for the player).

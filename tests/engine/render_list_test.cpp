@@ -166,6 +166,32 @@ TEST_F(RenderListTest, ANarrowWindowWidensTheViewToTheLeastAspect) {
   EXPECT_FLOAT_EQ(cam->PixelsPerUnit(720, 1280), 320);
 }
 
+// A view bounded to eight units from its centre is drawn at the next
+// whole-pixel scale that keeps within it, and only when it would show more.
+TEST_F(RenderListTest, ABoundedViewTakesTheNextScaleThatKeepsWithinIt) {
+  cam->artPixelsPerUnit = 16;
+  cam->minAspect = 16.0f / 9.0f;
+  cam->maxHalfExtent = 8;
+  struct Case {
+    float w, h, ortho, pixelsPerUnit;
+  } cases[] = {
+      {1280, 720, 5, 80},    // 64 would show 10 units to each side
+      {720, 1280, 5, 80},    // 48 would show 13.3 up and down
+      {1920, 1080, 5, 128},  // 112 would show 8.6; 120 is no whole-pixel scale
+      {800, 600, 5, 64},     // 48 would show 8.3
+      {1280, 720, 2, 176},   // well within: as asked
+  };
+  for (const Case& c : cases) {
+    cam->orthographicSize = c.ortho;
+    EXPECT_FLOAT_EQ(cam->PixelsPerUnit(c.w, c.h), c.pixelsPerUnit) << c.w << "x" << c.h;
+  }
+  cam->artPixelsPerUnit = 0;
+  cam->orthographicSize = 5;
+  EXPECT_FLOAT_EQ(cam->PixelsPerUnit(1280, 720), 80);  // unsnapped: exactly the bound
+  cam->maxHalfExtent = 0;
+  cam->minAspect = 0;
+}
+
 TEST_F(RenderListTest, PixelExactCameraPutsEveryEdgeOnThePixelGrid) {
   // An odd screen and a camera between pixels: still every edge whole.
   cam->artPixelsPerUnit = 16;

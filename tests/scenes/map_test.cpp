@@ -467,5 +467,59 @@ TEST_F(MapTest, RemovingATubeIsFreeAndLetsTheStoneAboveFall) {
   EXPECT_TRUE(Pressable("btnFav0"));  // an empty passage again
 }
 
+// The map view on windows of every shape: wherever the camera is, every cell
+// the view draws is a live one, never unknown ground beyond the parcels.
+class MapViewTest : public MapTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  MapViewTest() : MapTest(GetParam().first, GetParam().second) {}
+};
+
+TEST_P(MapViewTest, EveryCellTheMapDrawsIsLive) {
+  OpenMapAt(0, -30);
+  host.StepSeconds(1);  // zoomed out
+  const float w = static_cast<float>(Input::screenWidth()), h = static_cast<float>(Input::screenHeight());
+  const engine::Camera& cam = *engine::Camera::main;
+  for (float cy = -45; cy <= -20; cy += 1.7f) {
+    for (float cx = -14; cx <= 14; cx += 1.7f) {
+      cam.gameObject->localPosition = {cx, cy, cam.gameObject->localPosition.z};
+      host.StepFrames(3);
+      const float k = cam.PixelsPerUnit(w, h);
+      const float hw = w / (2 * k), hh = h / (2 * k);
+      int missing = 0;
+      for (int x = static_cast<int>(std::floor(cx - hw)); x <= static_cast<int>(std::ceil(cx + hw)); ++x)
+        for (int y = static_cast<int>(std::floor(cy - hh));
+             y <= std::min(0, static_cast<int>(std::ceil(cy + hh))); ++y)
+          if (x + 0.5f > cx - hw && x - 0.5f < cx + hw && y + 0.5f > cy - hh && y - 0.5f < cy + hh &&
+              !CellAt(x, y))
+            ++missing;
+      ASSERT_EQ(missing, 0) << "camera at " << cx << "," << cy << ", view " << 2 * hw << " x " << 2 * hh;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MapViewTest,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{720, 1280}, std::pair{1920, 1080},
+                                           std::pair{800, 600}, std::pair{3840, 2160}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+// A drag is measured by the zoom asked for, half the window's height over
+// five units, whatever whole-pixel scale the map is drawn at.
+TEST_F(MapTest, ADragIsMeasuredByTheZoomAskedFor) {
+  OpenMapAt(0, -20);
+  host.StepSeconds(1);
+  ASSERT_NEAR(engine::Camera::main->orthographicSize, Cam::kZoomMap, 1e-4f);
+  engine::Camera::main->orthographicSize = Cam::kZoomMap;
+  const engine::Vec3 start = CamPos();
+  input().MapTouchBegin(640, 360);
+  input().MapTouchMove(643.5f, 360);  // 3.5 of the 3.6 pixels that make 0.05 units
+  EXPECT_FALSE(input().bMapMoved);
+  input().MapTouchMove(643.7f, 360);
+  EXPECT_TRUE(input().bMapMoved);
+  input().MapTouchMove(940, 360);
+  EXPECT_NEAR(CamPos().x, start.x - 300.0f / 72.0f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace underdig

@@ -33,10 +33,14 @@ float Camera::PixelsPerUnit(float screenWidth, float screenHeight) const {
   const float widen =
       minAspect > 0 && screenWidth > 0 ? std::max(1.0f, minAspect * screenHeight / screenWidth) : 1.0f;
   const float asked = screenHeight / (2 * orthographicSize * widen);
-  if (!(artPixelsPerUnit > 0)) return asked;
+  // The fewest pixels per unit that keep the view within its bound.
+  const float least =
+      maxHalfExtent > 0 ? std::max(std::max(screenWidth, 0.0f), screenHeight) / (2 * maxHalfExtent) : 0.0f;
+  if (!(artPixelsPerUnit > 0)) return std::max(asked, least);
   // Never below one screen pixel per picture pixel: a map zoomed out past
   // that would lose whole picture rows.
-  const float perArtPixel = std::max(1.0f, std::ceil(asked / artPixelsPerUnit - 0.5f));
+  float perArtPixel = std::max(1.0f, std::ceil(asked / artPixelsPerUnit - 0.5f));
+  perArtPixel = std::max(perArtPixel, std::ceil(least / artPixelsPerUnit));
   return perArtPixel * artPixelsPerUnit;
 }
 

@@ -27,6 +27,10 @@ class Camera : public Component {
   // (portrait, 4:3) shows more height instead of less width, so the view is
   // always at least 2 * orthographicSize * minAspect wide. 0: height only.
   float minAspect = 0;
+  // World units the view may show from its centre along either axis: a
+  // window wide or tall enough to show more is drawn at a larger scale (the
+  // next whole-pixel one when snapping) instead. 0: no bound.
+  float maxHalfExtent = 0;
 
   Vec2 ScreenToWorld(Vec2 screenPixels) const;
   Vec2 WorldToScreen(Vec2 world) const;
