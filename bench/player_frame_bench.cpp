@@ -13,6 +13,9 @@
 // time, which other work on a shared machine does not inflate, and
 // `cpuBeforePresentOfFrame` the game and the drawing together.
 //
+// BM_StallFrames: the worst frame of a save among 10,000 stored files, of
+// entering a game and of a new game's first start, beside ordinary frames.
+//
 // BM_StartUp times the game's start to its first presented frame (the line
 // the host logs then) beside SDL_Init, a window and one present alone, both
 // from starting a new process.
@@ -37,6 +40,7 @@
 #include "platform/file_system.h"
 #include "platform/headless/headless_host.h"
 #include "platform/log.h"
+#include "platform/queued_file_system.h"
 #include "platform/random.h"
 #include "platform/sdl/frame_painter.h"
 #include "platform/sdl/text_cache.h"
@@ -48,9 +52,12 @@
 #include "scenes/mine_scene.h"
 #include "scenes/offline_ads.h"
 #include "scenes/scenes.h"
+#include "scenes/sounds.h"
+#include "scenes/welcome_scene.h"
 #include "ui/menu_mngr.h"
 #include "world/cell.h"
 #include "world/cell_info.h"
+#include "world/parcel_file_name.h"
 #include "world/parcel_mngr.h"
 #include "world/us.h"
 
@@ -349,6 +356,131 @@ BENCHMARK(BM_PlayerFrame)
         {{1920}, {1080}, {kSoftware, kOpenGl}, {kFloor, kSurface, kMineDigging, kMapView, kStoreMenu}})
     ->ArgsProduct({{3840}, {2160}, {kSoftware}, {kFloor, kSurface, kMineDigging, kMapView, kStoreMenu}})
     ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+
+// ---- frames that do more than a frame's work ------------------------------
+
+enum Stall { kSaveAmongStored = 0, kEnterGame = 1, kFirstStart = 2 };
+
+// The game as it runs on the desktop: the writer-thread file system over a
+// fresh data directory on the real disk, the scene given, a returning
+// player (game 4) or an empty slot.
+class StallSession {
+ public:
+  StallSession(bool returning, int storedFiles, const char* scene)
+      : dir_(MakeDir()), disk_(dir_), queued_(disk_), settings_(dir_ + "/settings.sqlite3"), random_(5) {
+    Log::SetSink([](Log::Level, std::string_view) {});
+    Services::files = &queued_;
+    Services::settings = &settings_;
+    Services::random = &random_;
+    Services::ads = &ads_;
+    MineScene::options = {};
+    RegisterScenes();
+    if (returning) {
+      settings_.SetInt("listSlotGameIds_0", 4);
+      settings_.SetInt("iSlotNo", 0);
+      settings_.SetInt("g_4_iTutorialNo", 4);
+      settings_.Commit();
+    }
+    // Parcel files of the game from far away, as a long game leaves them.
+    for (int k = 0; k < storedFiles; ++k) {
+      const std::string name = ParcelFileName::Plain(
+          ParcelFileName::For(ParcelFileName::Kind::Game, 4, 10000 + 10 * (k % 100), -1000 - 10 * (k / 100)));
+      disk_.WriteAllText(disk_.PathOf(name), "IsExists : True : System.Boolean",
+                         FileSystem::Durability::kCached);
+    }
+    // The music is made behind the first second of a run; these frames come later.
+    Sounds::Shared().WaitUntilMade();
+    host_ = std::make_unique<HeadlessHost>(1280, 720);
+    host_->LoadScene(scene);
+    host_->PointerMove({640, 400});
+    host_->StepSeconds(1.0f);
+  }
+  ~StallSession() {
+    host_.reset();
+    engine::SceneManager::Unload();
+    queued_.Drain();
+    Services::files = nullptr;
+    Services::settings = nullptr;
+    Services::random = nullptr;
+    Services::ads = nullptr;
+    Log::SetSink({});
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  HeadlessHost& host() { return *host_; }
+  SettingsStore& Settings() { return settings_; }
+  // One frame, its wall time in ms.
+  double TimedStep() {
+    const auto t0 = Clock::now();
+    host_->Step();
+    return MsSince(t0);
+  }
+  // A press of the named button through the pointer, each frame timed, then
+  // `after` more frames; the worst of them.
+  double PressTimed(const std::string& name, int after) {
+    const engine::Vec2 at = host_->CenterOf(name);
+    host_->PointerDown(at);
+    double worst = TimedStep();
+    host_->PointerUp(at);
+    for (int f = 0; f <= after; ++f) worst = std::max(worst, TimedStep());
+    host_->PointerMove({640, 400});
+    return worst;
+  }
+
+ private:
+  std::string dir_;
+  FileSystem disk_;
+  QueuedFileSystem queued_;
+  SettingsStore settings_;
+  Random random_;
+  OfflineAds ads_;
+  std::unique_ptr<HeadlessHost> host_;
+};
+
+// The worst frame of a save among 10,000 stored files, of entering a
+// returning player's game from the slot menu, and of a new game's first
+// start (its 72 parcels prepared and saved), each beside the median of 120
+// ordinary frames of the same session. Wall time of the game's step (the
+// drawing is the same as in any frame), on the real file system.
+void BM_StallFrames(benchmark::State& state) {
+  const auto stall = static_cast<Stall>(state.range(0));
+  std::vector<double> worst, ordinary;
+  for (auto _ : state) {
+    StallSession s(stall != kFirstStart, stall == kSaveAmongStored ? 10000 : 0,
+                   stall == kSaveAmongStored ? MineScene::kName : WelcomeScene::kName);
+    for (int f = 0; f < 120; ++f) ordinary.push_back(s.TimedStep());
+    if (stall == kSaveAmongStored) {
+      for (int k = 0; k < 5; ++k) {
+        // At the home building, its button opens the save dialog.
+        Roby::ins->gameObject->localPosition.x = 8;
+        s.host().Step();
+        if (!s.host().ClickButton("btnAction")) state.SkipWithError("no home building button");
+        s.host().StepSeconds(1.0f);
+        US::ins->iCoinCount = 1000 + k;  // told apart in the store once saved
+        worst.push_back(s.PressTimed("btnMenuSaveOk", 30));
+        s.host().StepSeconds(1.0f);
+        s.host().ClickButton("btnShowInfOk");  // "Game Saved" read
+        s.host().StepSeconds(1.0f);
+        if (s.Settings().GetInt("g_4_iCoinCount", -1) != 1000 + k)
+          state.SkipWithError("the save did not happen");
+      }
+    } else {
+      worst.push_back(s.PressTimed("btnSlot0", 180));
+    }
+  }
+  std::sort(ordinary.begin(), ordinary.end());
+  const double median = ordinary.empty() ? 0 : ordinary[ordinary.size() / 2];
+  const double w = worst.empty() ? 0 : *std::max_element(worst.begin(), worst.end());
+  state.counters["worstOfFrame"] = w / kFrameMs;
+  state.counters["ordinaryOfFrame"] = median / kFrameMs;
+}
+BENCHMARK(BM_StallFrames)
+    ->ArgName("stall")
+    ->Arg(kSaveAmongStored)
+    ->Arg(kEnterGame)
+    ->Arg(kFirstStart)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 // Wall time from starting a new process (with extra environment) until it
