@@ -4,7 +4,7 @@
 // fails the install, to be tried again), so the cache holds one build whole.
 // A new build brings a new worker, which waits while a page runs the old
 // build; a page hands over to it at its start, before the game runs
-// (web/shell.html), so no page ever mixes two builds' files.
+// (web/offline.js), so no page ever mixes two builds' files.
 var BUILD = '@BUILD@';
 var FILES = @FILES@;  // name -> sha-256
 var CACHE = 'underdig-' + BUILD;

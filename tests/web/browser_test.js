@@ -12,7 +12,8 @@
 // - the browser killed during the IndexedDB write: after a restart the slot
 //   holds the old save or the new one, by hash;
 // - a save stopped at each file operation of a new game's save recovers;
-// - after one load the game starts and plays with the server down;
+// - after one load the game starts and plays with the server down; a new
+//   build is installed in the background and runs from the next start;
 // - no console error, no page error, no request outside the page's origin.
 // node browser_test.js <build folder> <desktop float_text_check line>
 const fs = require('fs');
@@ -34,9 +35,9 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // ---- the server, which counts what it sends -----------------------------------
 class Server {
-  constructor() { this.bytes = 0; this.port = 0; this.proc = null; this.sent = []; }
+  constructor() { this.bytes = 0; this.port = 0; this.proc = null; this.sent = []; this.dir = buildDir; }
   async start() {
-    this.proc = spawn('python3', [serveScript, buildDir, String(this.port)], { stdio: ['ignore', 'pipe', 'inherit'] });
+    this.proc = spawn('python3', [serveScript, this.dir, String(this.port)], { stdio: ['ignore', 'pipe', 'inherit'] });
     const proc = this.proc;
     let buffer = '';
     await new Promise((resolve, reject) => {
@@ -223,6 +224,29 @@ function launch(profile) {
   });
 }
 
+// A copy of the build that differs in its page (a marker), with the service
+// worker's hash list to match, as a new build would come.
+function newBuild() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'underdig-build-'));
+  for (const name of fs.readdirSync(buildDir)) {
+    const from = path.join(buildDir, name);
+    if (fs.statSync(from).isFile()) fs.copyFileSync(from, path.join(dir, name));
+  }
+  const page = path.join(dir, 'underdig.html');
+  const html = fs.readFileSync(page, 'utf8').replace('<head>', '<head>\n<meta name="underdig-test-build" content="b">');
+  fs.writeFileSync(page, html);
+  const worker = path.join(dir, 'service-worker.js');
+  const sum = require('crypto').createHash('sha256').update(html).digest('hex');
+  const text = fs.readFileSync(worker, 'utf8')
+    .replace(/("underdig\.html": ")[0-9a-f]+"/, `$1${sum}"`)
+    .replace(/var BUILD = '[0-9a-f]+'/, `var BUILD = '${sum.slice(0, 16)}'`);
+  if (!text.includes(sum)) fail('the service worker has no hash list to change');
+  fs.writeFileSync(worker, text);
+  for (const stale of ['underdig.html.gz', 'underdig.html.br', 'service-worker.js.gz', 'service-worker.js.br'])
+    fs.rmSync(path.join(dir, stale), { force: true });
+  return dir;
+}
+
 // ---- the steps -----------------------------------------------------------------
 async function floatText(browser) {
   const check = await browser.newPage();
@@ -381,6 +405,32 @@ async function firstVisit(browser) {
   await server.start();
   allowed = [];
   console.log('browser test: with the server down the game started from its offline copy and played');
+
+  // A new build served: the page that finds it plays on; its next start
+  // hands over to the new build whole.
+  const variant = newBuild();
+  try {
+    await server.stop();
+    server.dir = variant;
+    await server.start();
+    const isNew = () => page.evaluate(() => !!document.querySelector('meta[name="underdig-test-build"]'));
+    await openWelcome(page, true);
+    if (await isNew()) fail('a new build showed before its worker was installed');
+    await page.waitForFunction(() => navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting)),
+      { timeout: 30000, polling: 100 }).catch(() => fail('the new build\'s worker was never installed'));
+    await page.reload();
+    await page.waitForFunction(() => !!document.querySelector('meta[name="underdig-test-build"]')
+      && window.Module && Module.underdigScene === 'Welcome', { timeout: 60000, polling: 50 })
+      .catch(() => fail('the next start did not run the new build'));
+    await page.evaluate(() => { Module.underdigWatch = true; });
+    if ((await waitText(page, /^Slot 1 - /)).text !== 'Slot 1 - Load') fail('the new build lost slot 1');
+    console.log('browser test: a new build served: installed in the background, run from the next start');
+  } finally {
+    await server.stop();
+    server.dir = buildDir;
+    await server.start();
+    fs.rmSync(variant, { recursive: true, force: true });
+  }
   checkProblems('first visit');
   await context.close();
 }
@@ -437,7 +487,7 @@ async function twoTabs(browser) {
   // Slot 2's game changed the profile's slot list, so the whole hash moves
   // on; every game file of tab A's save must still be there as it was.
   const h = await saveHash(c);
-  const files = (record) => record.split(' ').slice(2);
+  const files = (record) => record.split(' ').filter((w) => /parcel_game_.*=/.test(w));
   const now = new Set(files(h.record));
   const lost = files(hashA.record).filter((f) => !now.has(f));
   if (!files(hashA.record).length || lost.length) fail(`after two tabs tab A's save lost ${lost.length} files: ${lost.slice(0, 3)}`);
