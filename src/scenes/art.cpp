@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "scenes/art_badges.h"
 #include "scenes/art_cells.h"
 #include "scenes/art_draw.h"
 #include "scenes/art_effects.h"
@@ -200,6 +201,13 @@ void Art::Build() {
   Add("spriteUiButton", UiButtonFace());
   Add("spriteUiPanel", UiPanelFrame());
   Add("spriteUiFocus", UiFocusFrame());
+
+  // Last, so that every picture before keeps its place in the atlas.
+  for (int i = 0; i < kBadgeCount; ++i) {
+    const Image badge = Badge(i);
+    badges_.push_back(Add("spriteBadge_" + std::to_string(i), badge));
+    lockedBadges_.push_back(Add("spriteBadgeLocked_" + std::to_string(i), Locked(badge)));
+  }
 }
 
 void Art::BuildLooks() {

@@ -29,6 +29,7 @@ namespace underdig {
 //              at y = 0 and its hills rise behind the buildings
 //   effects    spriteBombExplode (one unit; grown by scale), spriteCellSelected (one-cell frame),
 //              spriteDust_0..2 (a trickle of dust, pivot at its top), spriteFlash (a glint)
+//   badges     spriteBadge_N, spriteBadgeLocked_N (one per achievement)
 //   HUD        IconNames(), among them spriteDrillEneabled, spriteDrillDisabled, spriteMineralUnkown,
 //              and the nine-slice frames spriteUiButton, spriteUiPanel (16 x 16, draw them with
 //              UiImage::border = Art::kUiFrameBorder; tinted by UiImage::color)
@@ -125,6 +126,10 @@ class Art {
   // GrassBg by mask of solid neighbours.
   const std::vector<const engine::Sprite*>& GrassTunnels() const { return grassTunnels_; }
 
+  // Achievement badges in their order, earned and locked (grey), 24 x 24 pixels.
+  const std::vector<const engine::Sprite*>& Badges() const { return badges_; }
+  const std::vector<const engine::Sprite*>& LockedBadges() const { return lockedBadges_; }
+
   // Names of the material pictures in CellTypes order, Grass .. Spectralite.
   static const std::vector<std::string>& CellMaterialNames();
   // Names of the item pictures in CellSubTypes order.
@@ -148,6 +153,7 @@ class Art {
   std::vector<const engine::Sprite*> dust_;
   std::vector<BandLooks> bands_;
   std::vector<const engine::Sprite*> grassTunnels_;
+  std::vector<const engine::Sprite*> badges_, lockedBadges_;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/engine/ui.h"
 #include "robot/roby.h"
 #include "scenes/art.h"
+#include "scenes/records_page.h"
 #include "scenes/ui_kit.h"
 #include "ui/menu_anim.h"
 #include "ui/menu_mngr.h"
@@ -180,7 +181,7 @@ void BuildTradeMenus(Scene& scene, const Art& art, MenuMngr& menus, Roby& roby) 
   BuildStore(scene, art, menus, roby);
 }
 
-void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby) {
+void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby, RecordsPage& records) {
   m.maSaveGame = Dialog(
       scene, "maSaveGame", "Save the game?", "btnMenuSaveOk", "Save", [&roby] { roby.BtnMenuSaveOk(); },
       "btnMenuSaveCancel", [&roby] { roby.BtnMenuSaveCancel(); });
@@ -208,7 +209,16 @@ void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby) {
       ui_kit::Button(scene, "btnMusic", pause, {0, 35}, {380, 64}, "Music On", [&m] { m.BtnMusicClick(); }));
   m.txSoundFx = ui_kit::CaptionOf(ui_kit::Button(scene, "btnSoundFx", pause, {0, -40}, {380, 64},
                                                  "Sound FX On", [&m] { m.BtnSoundFxClick(); }));
-  ui_kit::Button(scene, "btnDownloadBrimvale", pause, {0, -115}, {380, 64}, "More Games",
+  // The game's records over the pause menu, which comes back when they close.
+  ui_kit::Button(scene, "btnPauseRecords", pause, {-97, -115}, {186, 64}, "Records", [&m, &roby, &records] {
+    if (roby.robyState != Roby::RobyStates::MenuPause || records.IsShown() || !US::ins) return;
+    if (m.maPause) m.maPause->StartAnim(MenuAnim::MenuAnimTypes::CenterToBottom, nullptr, 0.4f);
+    records.Show("Records", US::ins->records, US::ins->iBestSale);
+  });
+  records.onClose = [&m] {
+    if (m.maPause) m.maPause->StartAnim(MenuAnim::MenuAnimTypes::BottomToCenter, nullptr, 0.4f);
+  };
+  ui_kit::Button(scene, "btnDownloadBrimvale", pause, {97, -115}, {186, 64}, "More Games",
                  [&m] { m.BtnDownloadBrimvale(); });
   ui_kit::Button(scene, "btnPauseMenuQuit", pause, {0, -190}, {380, 64}, "Quit",
                  [&roby] { roby.BtnPauseMenuQuitClick(); });

@@ -14,20 +14,24 @@
 #include "platform/input.h"
 #include "robot/roby.h"
 #include "scenes/art.h"
+#include "scenes/art_badges.h"
 #include "scenes/mine_camera_pan.h"
 #include "scenes/mine_menus.h"
 #include "scenes/portrait_layout.h"
+#include "scenes/records_page.h"
 #include "scenes/save_status_line.h"
 #include "scenes/sound_setup.h"
 #include "scenes/stone_wobble.h"
 #include "scenes/ui_kit.h"
 #include "scenes/underground_backdrop.h"
+#include "ui/achievement_mngr.h"
 #include "ui/input_mngr.h"
 #include "ui/map_mngr.h"
 #include "ui/menu_anim.h"
 #include "ui/menu_mngr.h"
 #include "view/cam.h"
 #include "view/sky_mngr.h"
+#include "world/achievements.h"
 #include "world/cell_look.h"
 #include "world/options_mngr.h"
 #include "world/parcel.h"
@@ -346,6 +350,25 @@ void BuildMapMenu(Scene& scene, const Art& art, Roby& roby, MenuAnim& hud) {
   focus->onBack = [] { engine::UiFocus::Leave(); };
 }
 
+// The toast that tells of an achievement earned: its badge and name under
+// the short message's line, clear of the HUD and of the robot.
+void BuildToast(Scene& scene, const Art& art, PortraitLayout& portrait) {
+  static_assert(art::kBadgeCount == Achievements::kCount);
+  auto* mngr = scene.CreateObject("AchievementMngr")->AddComponent<AchievementMngr>();
+  mngr->listSpriteBadge = art.Badges();
+  engine::UiImage* bg =
+      ui_kit::Image(scene, "goToast", nullptr, {640, 520}, {520, 68},
+                    art.Has("spriteUiPanel") ? art.Get("spriteUiPanel") : nullptr, {0.5f, 1});
+  bg->border = Art::kUiFrameBorder;
+  bg->framePixel = 4;
+  if (!bg->sprite) bg->color = {0.16f, 0.12f, 0.1f, 0.94f};
+  mngr->goToast = bg->gameObject;
+  mngr->imgToastBadge = ui_kit::Image(scene, "imgToastBadge", bg->gameObject, {-222, 0}, {48, 48}, nullptr);
+  mngr->txToast = ui_kit::Label(scene, "txToast", bg->gameObject, {28, 0}, {440, 40}, ui_kit::kTextSize);
+  mngr->txToast->align = engine::UiText::Align::Left;
+  portrait.Add(bg->gameObject->GetComponent<engine::UiRect>(), {640, 480}, {0.5f, 1});
+}
+
 // The teleport-base menu: home or the last place left, then the five
 // favourites, each with its price in teleport stones.
 void BuildTeleportBase(Scene& scene, const Art& art, MenuMngr& menus, Roby& roby) {
@@ -417,11 +440,13 @@ void MineScene::Build(Scene& scene) {
   menus->maGame = BuildButtonBar(scene, art, *roby, *input, *portrait);
   BuildDialogs(scene, *menus, *roby, *US::ins, *portrait);
   BuildTradeMenus(scene, art, *menus, *roby);
-  BuildGameMenus(scene, *menus, *roby);
+  RecordsPage* records = RecordsPage::Build(scene, art);
+  BuildGameMenus(scene, *menus, *roby, *records);
   scene.CreateObject("ReeloAdsMngr")->AddComponent<ReeloAdsMngr>();
   scene.CreateObject("FlaglyMngr")->AddComponent<FlaglyMngr>();
   BuildMapMenu(scene, art, *roby, *menus->maCommon);
   BuildTeleportBase(scene, art, *menus, *roby);
+  BuildToast(scene, art, *portrait);
 
   // Last, so every manager has registered before the start order runs.
   scene.CreateObject("GameMngr")->AddComponent<GameMngr>();

@@ -13,6 +13,7 @@
 #include "ui/input_mngr.h"
 #include "ui/menu_mngr.h"
 #include "world/parcel_mngr.h"
+#include "world/us.h"
 
 namespace underdig {
 namespace {
@@ -81,6 +82,25 @@ TEST_F(LayoutTest, EveryScreenFitsEveryWindow) {
            InputMngr::ins->MapSetSelectedCell(ParcelMngr::ins->GetCell(0, -3), 0, -3);
          },
          [&] { roby.BtnMapClick(); }},
+        {"records",
+         [&] {
+           roby.BtnPauseClick();
+           host.StepSeconds(0.5f);
+           host.ClickButton("btnPauseRecords");
+         },
+         [&] {
+           host.ClickButton("btnRecordsClose");
+           host.StepSeconds(0.5f);
+           roby.BtnPauseMenuResumeClick();
+         }},
+        {"toast",
+         [&] {
+           // The longest name; the ones before are earned already.
+           for (int i = 0; i < 16; ++i) US::ins->records.Earn(i);
+           US::ins->records.iCoinsEarned = 100'000;
+           host.Step();
+         },
+         [&] { host.StepSeconds(4); }},
     };
     for (const Screen& s : screens) {
       s.open();
