@@ -37,6 +37,8 @@ struct State {
   InputDevice device = InputDevice::Pointer;
   float rumbleStrength = 0;
   float rumbleSeconds = 0;
+  int fullscreenWanted = -1;  ///< -1 none asked, else 0 or 1
+  bool fullscreen = false;
 };
 
 State& S() {
@@ -214,6 +216,19 @@ bool Input::TakeRumble(float& strength, float& seconds) {
   s.rumbleStrength = s.rumbleSeconds = 0;
   return true;
 }
+
+void Input::RequestFullscreen(bool on) { S().fullscreenWanted = on ? 1 : 0; }
+
+bool Input::TakeFullscreenRequest(bool& on) {
+  State& s = S();
+  if (s.fullscreenWanted < 0) return false;
+  on = s.fullscreenWanted == 1;
+  s.fullscreenWanted = -1;
+  return true;
+}
+
+void Input::SetFullscreen(bool on) { S().fullscreen = on; }
+bool Input::IsFullscreen() { return S().fullscreen; }
 
 void Input::SetTouch(int fingerId, Vec2 pixels, TouchPhase phase) {
   Host({InputEvent::Kind::Touch, fingerId, static_cast<int>(phase), pixels.x, pixels.y});

@@ -179,6 +179,12 @@ class Input {
   // once and plays it on the controller used last, if it can.
   static void RequestRumble(float strength, float seconds);
   static bool TakeRumble(float& strength, float& seconds);
+  // Full screen: the game asks, the host takes the request once and tells
+  // what the window is now (F11 switches it too).
+  static void RequestFullscreen(bool on);
+  static bool TakeFullscreenRequest(bool& on);
+  static void SetFullscreen(bool on);
+  static bool IsFullscreen();
   // Touches: the host reports each finger's change; Began, Moved, Ended or Canceled.
   static void SetTouch(int fingerId, Vec2 pixels, TouchPhase phase);
   static void SetScreenSize(int width, int height);

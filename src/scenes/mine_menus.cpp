@@ -11,6 +11,7 @@
 #include "scenes/ui_kit.h"
 #include "ui/menu_anim.h"
 #include "ui/menu_mngr.h"
+#include "ui/settings_mngr.h"
 #include "world/us.h"
 
 namespace underdig {
@@ -202,9 +203,16 @@ void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby, RecordsPage& records)
 
   m.maPause = ui_kit::Panel(scene, "maPause", {520, 470}, true);
   SceneObject* pause = m.maPause->gameObject;
-  Title(scene, pause, "txPauseTitle", 190, "Paused");
-  ui_kit::Focus(pause, ui_kit::Button(scene, "btnPauseMenuResume", pause, {0, 110}, {380, 64}, "Resume",
-                                      [&roby] { roby.BtnPauseMenuResumeClick(); }));
+  // The title shares its row with the way to the settings page.
+  UiText* pauseTitle = Title(scene, pause, "txPauseTitle", 190, "Paused");
+  pauseTitle->gameObject->GetComponent<engine::UiRect>()->center = {-95, 190};
+  pauseTitle->gameObject->GetComponent<engine::UiRect>()->size = {250, 48};
+  ui_kit::Button(scene, "btnPauseSettings", pause, {130, 188}, {200, 52}, "Settings", [pause] {
+    if (SettingsMngr::ins) SettingsMngr::ins->ShowSettings(pause);
+  });
+  engine::UiButton* resume = ui_kit::Button(scene, "btnPauseMenuResume", pause, {0, 110}, {380, 64}, "Resume",
+                                            [&roby] { roby.BtnPauseMenuResumeClick(); });
+  ui_kit::Focus(pause, resume, {resume});
   m.txMusic = ui_kit::CaptionOf(
       ui_kit::Button(scene, "btnMusic", pause, {0, 35}, {380, 64}, "Music On", [&m] { m.BtnMusicClick(); }));
   m.txSoundFx = ui_kit::CaptionOf(ui_kit::Button(scene, "btnSoundFx", pause, {0, -40}, {380, 64},

@@ -20,6 +20,7 @@
 #include "scenes/portrait_layout.h"
 #include "scenes/records_page.h"
 #include "scenes/save_status_line.h"
+#include "scenes/settings_page.h"
 #include "scenes/sound_setup.h"
 #include "scenes/stone_wobble.h"
 #include "scenes/ui_kit.h"
@@ -447,6 +448,7 @@ void MineScene::Build(Scene& scene) {
   BuildMapMenu(scene, art, *roby, *menus->maCommon);
   BuildTeleportBase(scene, art, *menus, *roby);
   BuildToast(scene, art, *portrait);
+  BuildSettingsPage(scene);
 
   // Last, so every manager has registered before the start order runs.
   scene.CreateObject("GameMngr")->AddComponent<GameMngr>();

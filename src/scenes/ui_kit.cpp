@@ -38,6 +38,7 @@ MenuAnim* Panel(engine::Scene& scene, const std::string& name, Vec2 size, bool f
     img->border = Art::kUiFrameBorder;
     img->framePixel = kFramePixel;
     img->color = img->sprite ? engine::Color{1, 1, 1, 1} : engine::Color{0.16f, 0.12f, 0.1f, 0.94f};
+    o->GetComponent<engine::UiRect>()->grows = true;
   } else {
     o->GetComponent<engine::UiRect>()->stretch = true;
   }

@@ -10,9 +10,11 @@
 #include "platform/engine/ui.h"
 #include "scenes/art.h"
 #include "scenes/save_status_line.h"
+#include "scenes/settings_page.h"
 #include "scenes/sound_setup.h"
 #include "scenes/ui_kit.h"
 #include "scenes/underground_backdrop.h"
+#include "ui/settings_mngr.h"
 #include "world/options_mngr.h"
 #include "world/us.h"
 
@@ -60,7 +62,7 @@ void WelcomeScene::Build(engine::Scene& scene) {
   title->bold = true;
 
   auto* menu = scene.CreateObject("MenuWelcome")->AddComponent<MenuWelcome>();
-  menu->maSlot = ui_kit::Panel(scene, "maSlot", {560, 380}, true);
+  menu->maSlot = ui_kit::Panel(scene, "maSlot", {560, 490}, true);
   SceneObject* slots = menu->maSlot->gameObject;
   engine::UiText** captions[] = {&menu->txSlot0, &menu->txSlot1, &menu->txSlot2};
   ui_kit::Focus(slots, nullptr);
@@ -71,6 +73,10 @@ void WelcomeScene::Build(engine::Scene& scene) {
     *captions[i] = ui_kit::CaptionOf(b);
     (*captions[i])->fontSize = 32;
   }
+
+  SettingsMngr* settings = BuildSettingsPage(scene);
+  ui_kit::Button(scene, "btnSettings", slots, {0, -200}, {300, 56}, "Settings",
+                 [settings, slots] { settings->ShowSettings(slots); });
 
   menu->maLoading = ui_kit::Panel(scene, "maLoading", {480, 160}, true);
   ui_kit::Label(scene, "txLoading", menu->maLoading->gameObject, {0, 0}, {440, 80}, 40)->text = "Loading...";

@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
+#include "world/options_mngr.h"
 
 namespace underdig {
 
@@ -39,6 +40,9 @@ void SoundMngr::Start() {
   bMusic = store.GetInt("bMusic", 1) == 1;
   listClips_ = gameObject->GetComponents<engine::AudioSource>();
   for (engine::AudioSource* clip : listClips_) clip->enabled = false;
+  for (engine::AudioSource* clip : listClips_) listBaseVolume_.push_back(clip->volume);
+  if (audioFuelWarning) fWarningBase_ = audioFuelWarning->volume;
+  ApplyLevels();
   iTrackNo = 0;
   if (bMusic) StartMusic();
 }
@@ -98,7 +102,7 @@ void SoundMngr::PlayEngineSound(float fPitch, float fVolume) {
   engine::AudioSource& a = *ins->audioEngine;
   if (!a.IsPlaying()) a.Play();
   a.pitch = std::min(fPitch, fMaxPitch);
-  a.volume = fVolume;
+  a.volume = fVolume * ins->fFxLevel_;
 }
 
 void SoundMngr::PauseEngineSound() {
@@ -130,6 +134,25 @@ void SoundMngr::UpdateSoundFxSwitch() {
     if (ins->audioFuelWarning) ins->audioFuelWarning->Stop();
   }
   StoreFlag("bSoundFx", ins->bSoundFx);
+}
+
+void SoundMngr::Update() {
+  if (duplicate_ || !OptionsMngr::ins) return;
+  const OptionsMngr& o = *OptionsMngr::ins;
+  if (o.fMusicVolume != fMusicLevel_ || o.fFxVolume != fFxLevel_) SetLevels(o.fMusicVolume, o.fFxVolume);
+}
+
+void SoundMngr::SetLevels(float fMusic, float fFx) {
+  if (!ins) return;
+  ins->fMusicLevel_ = std::clamp(fMusic, 0.0f, 1.0f);
+  ins->fFxLevel_ = std::clamp(fFx, 0.0f, 1.0f);
+  ins->ApplyLevels();
+}
+
+void SoundMngr::ApplyLevels() {
+  for (size_t i = 0; i < listClips_.size() && i < listBaseVolume_.size(); ++i)
+    listClips_[i]->volume = listBaseVolume_[i] * fMusicLevel_;
+  if (audioFuelWarning) audioFuelWarning->volume = fWarningBase_ * fFxLevel_;
 }
 
 bool SoundMngr::IsMusic() { return ins && ins->bMusic; }

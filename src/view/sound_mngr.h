@@ -31,6 +31,8 @@ class SoundMngr : public engine::Behaviour {
 
   void Awake() override;
   void Start() override;
+  // Follows the player's volumes (OptionsMngr) when they change.
+  void Update() override;
 
   static void StartMusic();
   static void StopMusic();
@@ -41,6 +43,9 @@ class SoundMngr : public engine::Behaviour {
   static void UpdateSoundFxSwitch();
   static bool IsMusic();
   static bool IsSoundFx();
+  // The player's volumes, 0..1, under the two switches: the music's level
+  // and the effects' (the hum and the warning).
+  static void SetLevels(float fMusic, float fFx);
 
   // The music tracks, in playlist order.
   const std::vector<engine::AudioSource*>& Tracks() const { return listClips_; }
@@ -49,7 +54,13 @@ class SoundMngr : public engine::Behaviour {
   engine::Routine MusicRoutine();
   void StopTrack(int i);
 
+  void ApplyLevels();
+
   std::vector<engine::AudioSource*> listClips_;  ///< every audio source on this object
+  std::vector<float> listBaseVolume_;            ///< their volumes as built, at level 1
+  float fWarningBase_ = 1;
+  float fMusicLevel_ = 1;
+  float fFxLevel_ = 1;
   RoutineId musicRoutine_ = 0;
   bool duplicate_ = false;  ///< a later copy, on its way out
 };

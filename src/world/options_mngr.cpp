@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "platform/engine/ui_rect.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
 
@@ -49,7 +50,9 @@ OptionsMngr::OptionsMngr() {
 }
 
 OptionsMngr::~OptionsMngr() {
-  if (ins == this) ins = nullptr;
+  if (ins != this) return;
+  ins = nullptr;
+  engine::UiRect::userScale = 1;
 }
 
 void OptionsMngr::Awake() { Load(); }
@@ -106,6 +109,13 @@ void OptionsMngr::Load() {
   bFullScreen = store.GetInt("opt_bFullScreen", 0) == 1;
   bScreenShake = store.GetInt("opt_bScreenShake", 1) == 1;
   bRumble = store.GetInt("opt_bRumble", 1) == 1;
+  Apply();
+  // Only ever into full screen here: a window asked for on the command line stays.
+  if (bFullScreen) Input::RequestFullscreen(true);
+}
+
+void OptionsMngr::Apply() const {
+  engine::UiRect::userScale = iUiScale > 0 ? static_cast<float>(iUiScale) / 100.0f : 1.0f;
 }
 
 void OptionsMngr::Store() const {

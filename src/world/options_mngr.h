@@ -36,6 +36,8 @@ class OptionsMngr : public engine::Behaviour {
   void Awake() override;
   void Load();
   void Store() const;
+  // Hands the UI scale to the layout (the sound reads the volumes itself).
+  void Apply() const;
 
   static const char* ActionName(Actions a);
   static Key DefaultKey(Actions a);

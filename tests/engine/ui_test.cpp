@@ -1,4 +1,5 @@
 #include "platform/engine/ui.h"
+#include "platform/engine/ui_walk.h"
 
 #include "engine_fixture.h"
 
@@ -325,6 +326,46 @@ TEST_F(UiTest, HostReadsTextsAndCentresByName) {
   EXPECT_EQ(host.Text("txCoins"), "100");
   EXPECT_EQ(host.Text("nobody"), "");
   EXPECT_EQ(host.CenterOf("txCoins"), (Vec2{320, 180}));
+}
+
+}  // namespace
+}  // namespace underdig::engine
+
+namespace underdig::engine {
+namespace {
+
+// The player's UI scale: below 1 the whole layout shrinks; above 1 only the
+// panels that grow do, each as far as it fits the grow box.
+TEST_F(UiTest, UserScaleShrinksAllAndGrowsPanelsAsFarAsTheyFit) {
+  SceneObject* small = AddRect("small", {640, 360}, {400, 200});
+  SceneObject* wide = AddRect("wide", {640, 360}, {700, 400});
+  SceneObject* fixed = AddRect("fixed", {640, 360}, {400, 200});
+  small->GetComponent<UiRect>()->grows = true;
+  wide->GetComponent<UiRect>()->grows = true;
+  AddButton("inSmall", {100, 0}, small);
+  struct Case {
+    float user, scale, small, wide, fixed, child;
+  } cases[] = {
+      {1, 1, 400, 700, 400, 100},
+      {0.75f, 0.75f, 300, 525, 300, 75},
+      {1.5f, 1, 600, 700 * 760.0f / 700, 400, 150},
+  };
+  for (const Case& c : cases) {
+    UiRect::userScale = c.user;
+    EXPECT_FLOAT_EQ(UiRect::Scale(1280, 720), c.scale) << c.user;
+    EXPECT_FLOAT_EQ(small->GetComponent<UiRect>()->ScreenRect(1280, 720).w, c.small) << c.user;
+    EXPECT_FLOAT_EQ(wide->GetComponent<UiRect>()->ScreenRect(1280, 720).w, c.wide) << c.user;
+    EXPECT_FLOAT_EQ(fixed->GetComponent<UiRect>()->ScreenRect(1280, 720).w, c.fixed) << c.user;
+    EXPECT_FLOAT_EQ(scene().Find("inSmall")->GetComponent<UiRect>()->ScreenRect(1280, 720).w, c.child)
+        << c.user;
+    // The walk that draws and takes the pointer places it the same.
+    Rect walked;
+    WalkUi(scene(), 1280, 720, [&](const UiNode& n) {
+      if (n.object->name == "inSmall") walked = n.screen;
+    });
+    EXPECT_FLOAT_EQ(walked.w, c.child) << c.user;
+  }
+  UiRect::userScale = 1;
 }
 
 }  // namespace

@@ -123,8 +123,7 @@ TEST_F(KeyboardPlayTest, EveryPanelTakesTheKeysAndBackClosesIt) {
   // Quit asks first; its cancel goes back to the pause menu.
   roby().BtnPauseClick();
   host.StepSeconds(0.5f);
-  host.TapKey(Key::Down);  // shows the focus on Resume
-  for (int i = 0; i < 4; ++i) host.TapKey(Key::Down);
+  for (int i = 0; i < 5; ++i) host.TapKey(Key::Down);
   EXPECT_EQ(FocusedName(), "btnPauseMenuQuit");
   host.TapKey(Key::Enter);
   host.StepSeconds(0.5f);

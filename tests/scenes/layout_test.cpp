@@ -11,7 +11,10 @@
 #include "scene_fixture.h"
 #include "scenes/welcome_scene.h"
 #include "ui/input_mngr.h"
+#include "ui/menu_anim.h"
 #include "ui/menu_mngr.h"
+#include "ui/settings_mngr.h"
+#include "world/options_mngr.h"
 #include "world/parcel_mngr.h"
 #include "world/us.h"
 
@@ -24,28 +27,37 @@ struct Window {
 const Window kWindows[] = {{800, 600},   {1280, 720}, {1920, 1080}, {3840, 2160},
                            {2560, 1080}, {720, 1280}, {600, 800}};
 
-class LayoutTest : public SceneTest {
+// Each UI scale the settings page offers, on every window.
+class LayoutTest : public SceneTest, public ::testing::WithParamInterface<int> {
  protected:
   LayoutTest() {
     ReturningPlayer();
     MineScene::options.arrows = true;  // laid out as on a phone
+    settings.SetInt("opt_iUiScale", GetParam());
+    settings.Commit();
   }
-  static void Expect(HeadlessHost& host, const Window& win, const std::string& what) {
+  void Expect(HeadlessHost& host, const Window& win, const std::string& what) {
     host.StepSeconds(0.5f);
     const auto problems = engine::LayoutProblems(*engine::SceneManager::Current(), static_cast<float>(win.w),
                                                  static_cast<float>(win.h));
     std::string all;
     for (const std::string& p : problems) all += "\n  " + p;
-    EXPECT_TRUE(problems.empty()) << win.w << "x" << win.h << " " << what << ":" << all;
+    EXPECT_TRUE(problems.empty()) << win.w << "x" << win.h << " at " << GetParam() << "% " << what << ":"
+                                  << all;
   }
 };
 
-TEST_F(LayoutTest, EveryScreenFitsEveryWindow) {
+TEST_P(LayoutTest, EveryScreenFitsEveryWindow) {
   for (const Window& win : kWindows) {
     {
       HeadlessHost host(win.w, win.h);
       host.LoadScene(WelcomeScene::kName);
       Expect(host, win, "slots");
+      ASSERT_NE(SettingsMngr::ins, nullptr);
+      SettingsMngr::ins->ShowSettings(host.Find("maSlot"));
+      Expect(host, win, "settings");
+      SettingsMngr::ins->BtnControlsClick();
+      Expect(host, win, "controls");
     }
     HeadlessHost host(win.w, win.h);
     host.LoadScene(MineScene::kName);
@@ -68,6 +80,18 @@ TEST_F(LayoutTest, EveryScreenFitsEveryWindow) {
         {"save", [&] { menus.ShowSaveMenu(); }, [&] { menus.HideSaveMenu(); }},
         {"bank", [&] { menus.ShowBankMenu(); }, [&] { menus.HideBankMenu(); }},
         {"pause", [&] { menus.ShowPauseMenu(); }, [&] {}},
+        {"settings", [&] { SettingsMngr::ins->ShowSettings(menus.maPause->gameObject); },
+         [&] { SettingsMngr::ins->BtnSettingsCloseClick(); }},
+        {"controls",
+         [&] {
+           SettingsMngr::ins->ShowSettings(menus.maPause->gameObject);
+           host.StepSeconds(0.4f);
+           SettingsMngr::ins->BtnControlsClick();
+         },
+         [&] {
+           SettingsMngr::ins->BtnControlsBackClick();
+           SettingsMngr::ins->BtnSettingsCloseClick();
+         }},
         {"quit", [&] { menus.ShowQuitConfirmMenu(); },
          [&] {
            menus.HideQuitConfirmMenu();
@@ -110,6 +134,8 @@ TEST_F(LayoutTest, EveryScreenFitsEveryWindow) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(UiScales, LayoutTest, ::testing::ValuesIn(OptionsMngr::listUiScaleSteps));
 
 }  // namespace
 }  // namespace underdig

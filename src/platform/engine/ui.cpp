@@ -33,6 +33,8 @@ void Walk(const SceneObject& o, Placed parent, float w, float h,
     if (!parent.hasRect) {
       mine.frame = UiRect::Frame(rect->anchor, w, h);
       mine.stretchedRoot = rect->stretch;
+      const float g = rect->GrowFactor();
+      mine.scale = {mine.scale.x * g, mine.scale.y * g};
     } else if (parent.rects == 1 && parent.stretchedRoot) {
       // Anchored on its own, carried along by the layer's slide.
       mine.frame = UiRect::Frame(rect->anchor, w, h);

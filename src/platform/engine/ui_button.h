@@ -21,6 +21,9 @@ class UiButton : public Component {
   std::function<void()> onClick;
   std::function<void()> onPress;    ///< pointer went down on it
   std::function<void()> onRelease;  ///< pointer went up after pressing it, wherever it is
+  // A control set by left and right (a slider, a choice): while focused,
+  // those keys call it with -1 or +1 instead of moving the focus.
+  std::function<void(int)> onAdjust;
 
   bool IsPressed() const { return pressed == this; }
   // Whether it can be pressed now: enabled, interactable and shown.

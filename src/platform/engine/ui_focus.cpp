@@ -29,6 +29,7 @@ struct State {
   float repeat = 0;
   bool took = false;
   bool shown = false;
+  bool held = false;
 };
 
 // Never destroyed: scopes of objects kept across scenes may go after statics.
@@ -111,6 +112,8 @@ void UiFocus::Enter(UiFocusScope* scope) {
 }
 
 void UiFocus::Leave() { F().entered = nullptr; }
+
+void UiFocus::Hold(bool held) { F().held = held; }
 
 void UiFocus::Forget(const UiButton* b) {
   if (F().focused == b) F().focused = nullptr;
@@ -214,10 +217,17 @@ void UiFocus::Step(const Scene&, float deltaTime) {
   }
   s.lastDx = dx;
   s.lastDy = dy;
+  if (s.held) {
+    s.took = true;
+    return;
+  }
   if (mx != 0 || my != 0) {
     s.took = true;
     // The first key after the mouse only shows where the focus is.
-    if (s.shown) {
+    if (s.shown && mx != 0 && s.focused && s.focused->onAdjust) {
+      auto adjust = s.focused->onAdjust;
+      adjust(mx);
+    } else if (s.shown) {
       if (mx != 0) my = 0;
       const int next = Neighbour(rects, indexOf(s.focused), mx, my);
       if (next >= 0) s.focused = buttons[static_cast<size_t>(next)];

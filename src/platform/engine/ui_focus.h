@@ -61,6 +61,8 @@ class UiFocus {
   // A button that goes is forgotten (UiButton's destructor).
   static void Forget(const UiButton* button);
 
+  // While held the focus takes no keys at all (a key is being rebound).
+  static void Hold(bool held);
   // An onRequest scope takes the keys until Leave, or until it hides.
   static void Enter(UiFocusScope* scope);
   static void Leave();

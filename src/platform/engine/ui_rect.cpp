@@ -44,6 +44,10 @@ Placement Place(const UiRect& r) {
       ++rects;
     }
     p.scale = {p.scale.x * std::fabs(o->localScale.x), p.scale.y * std::fabs(o->localScale.y)};
+    if (const auto* rect = o->GetComponent<UiRect>(); rect && rects == 1 && o == chain.back()) {
+      const float g = rect->GrowFactor();
+      p.scale = {p.scale.x * g, p.scale.y * g};
+    }
   }
   p.fillsWindow = rects == 1 && stretchedRoot;
   return p;
@@ -53,9 +57,20 @@ float ScreenW() { return static_cast<float>(Input::screenWidth()); }
 float ScreenH() { return static_cast<float>(Input::screenHeight()); }
 }  // namespace
 
+float UiRect::userScale = 1;
+
 float UiRect::Scale() { return Scale(ScreenW(), ScreenH()); }
 
-float UiRect::Scale(float w, float h) { return std::min(h / kRefHeight, w / kFitWidth); }
+float UiRect::Scale(float w, float h) {
+  const float user = userScale > 0 && userScale < 1 ? userScale : 1.0f;
+  return std::min(h / kRefHeight, w / kFitWidth) * user;
+}
+
+float UiRect::GrowFactor() const {
+  if (!grows || !(userScale > 1) || size.x <= 0 || size.y <= 0) return 1;
+  const float fit = std::min(kGrowBox.x / size.x, kGrowBox.y / size.y);
+  return std::clamp(userScale, 1.0f, std::max(1.0f, fit));
+}
 
 UiFrame UiRect::Frame(Vec2 anchor, float w, float h) {
   UiFrame f;

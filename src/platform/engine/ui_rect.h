@@ -61,6 +61,16 @@ class UiRect : public Component {
   // below it is placed like a root with its own anchor, moved by as far as
   // the layer has moved from its rest at the reference centre (640, 360).
   bool stretch = false;
+  // A root panel (a menu or a dialog) that grows with a user scale above 1,
+  // as far as it fits kGrowBox: clear of the bars along the window's edges.
+  bool grows = false;
+
+  // The player's UI scale on top of the automatic fit: below 1 the whole
+  // layout shrinks by it; above 1 the panels that grow do.
+  static float userScale;
+  static constexpr Vec2 kGrowBox{760, 500};
+  // This root's extra scale from userScale (1 when it does not grow).
+  float GrowFactor() const;
 
   // Where the rectangle is on the screen, pixels with y up from the lower left.
   Rect ScreenRectYUp() const;

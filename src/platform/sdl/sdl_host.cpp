@@ -177,6 +177,7 @@ bool SdlHost::Open() {
 
   Input::Reset();
   Input::SetPlatform(PlatformKind());
+  Input::SetFullscreen(IsFullscreen());
   UpdateScreenSize();
   return true;
 }
@@ -293,6 +294,8 @@ bool SdlHost::Frame(float frameSeconds) {
   engine_.Step(frameSeconds);
   float strength = 0, seconds = 0;
   if (Input::TakeRumble(strength, seconds) && pads_) pads_->Rumble(strength, seconds);
+  bool full = false;
+  if (Input::TakeFullscreenRequest(full) && full != IsFullscreen()) ToggleFullscreen();
   // What this frame committed or saved goes to the browser's storage now,
   // at a frame's end, where the data directory is whole.
   StorageSync::FlushRequested();
@@ -379,11 +382,16 @@ void SdlHost::Run(int maxFrames) {
 }
 #endif
 
+bool SdlHost::IsFullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void SdlHost::ToggleFullscreen() {
   if (!window_) return;
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  const bool full = IsFullscreen();
   if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
     Log::Warning(std::string("SdlHost:ToggleFullscreen : ") + SDL_GetError());
+  Input::SetFullscreen(IsFullscreen());
   UpdateScreenSize();
 }
 

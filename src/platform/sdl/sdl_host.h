@@ -64,6 +64,7 @@ class SdlHost {
   engine::Engine& GetEngine() { return engine_; }
   bool HasSound() const;
   void ToggleFullscreen();
+  bool IsFullscreen() const;
   // Saves what the renderer shows now as screenshot-<n>.png with the first
   // free n; the path written, empty on failure.
   std::string SaveScreenshot();
