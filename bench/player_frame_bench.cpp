@@ -57,6 +57,7 @@
 #include "ui/menu_mngr.h"
 #include "world/cell.h"
 #include "world/cell_info.h"
+#include "world/parcel.h"
 #include "world/parcel_file_name.h"
 #include "world/parcel_mngr.h"
 #include "world/us.h"
@@ -410,12 +411,15 @@ class StallSession {
   }
   HeadlessHost& host() { return *host_; }
   SettingsStore& Settings() { return settings_; }
-  // One frame, its wall time in ms.
+  // One frame, its wall time in ms; the most CPU time a frame took is kept.
   double TimedStep() {
     const auto t0 = Clock::now();
+    const double c0 = ThreadCpuMs();
     host_->Step();
+    worstCpuMs = std::max(worstCpuMs, ThreadCpuMs() - c0);
     return MsSince(t0);
   }
+  double worstCpuMs = 0;
   // A press of the named button through the pointer, each frame timed, then
   // `after` more frames; the worst of them.
   double PressTimed(const std::string& name, int after) {
@@ -442,10 +446,15 @@ class StallSession {
 // returning player's game from the slot menu, and of a new game's first
 // start (its 72 parcels prepared and saved), each beside the median of 120
 // ordinary frames of the same session. Wall time of the game's step (the
-// drawing is the same as in any frame), on the real file system.
+// drawing is the same as in any frame), on the real file system, and the
+// most CPU time a frame took (`worstCpuOfFrame`, which waits on the disk do
+// not count in). looksOnce 0 chooses each cell's look as each cell of a
+// block comes in, the way it was done before (the peer).
 void BM_StallFrames(benchmark::State& state) {
   const auto stall = static_cast<Stall>(state.range(0));
+  Parcel::bLooksOnce = state.range(1) != 0;
   std::vector<double> worst, ordinary;
+  double worstCpu = 0;
   for (auto _ : state) {
     StallSession s(stall != kFirstStart, stall == kSaveAmongStored ? 10000 : 0,
                    stall == kSaveAmongStored ? MineScene::kName : WelcomeScene::kName);
@@ -468,18 +477,19 @@ void BM_StallFrames(benchmark::State& state) {
     } else {
       worst.push_back(s.PressTimed("btnSlot0", 180));
     }
+    worstCpu = std::max(worstCpu, s.worstCpuMs);
   }
+  Parcel::bLooksOnce = true;
   std::sort(ordinary.begin(), ordinary.end());
   const double median = ordinary.empty() ? 0 : ordinary[ordinary.size() / 2];
   const double w = worst.empty() ? 0 : *std::max_element(worst.begin(), worst.end());
   state.counters["worstOfFrame"] = w / kFrameMs;
   state.counters["ordinaryOfFrame"] = median / kFrameMs;
+  state.counters["worstCpuOfFrame"] = worstCpu / kFrameMs;
 }
 BENCHMARK(BM_StallFrames)
-    ->ArgName("stall")
-    ->Arg(kSaveAmongStored)
-    ->Arg(kEnterGame)
-    ->Arg(kFirstStart)
+    ->ArgNames({"stall", "looksOnce"})
+    ->ArgsProduct({{kSaveAmongStored, kEnterGame, kFirstStart}, {0, 1}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 

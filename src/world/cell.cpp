@@ -58,9 +58,15 @@ void Cell::UpdateCellSprites() {
   } else {
     goFr->SetActive(false);
   }
-  ShowBackground();
-  RefreshNeighbours();
+  if (!bLooksDeferred) ChooseLooks(true);
   UpdateCracks();
+}
+
+bool Cell::bLooksDeferred = false;
+
+void Cell::ChooseLooks(bool withNeighbours) {
+  ShowBackground();
+  if (withNeighbours) RefreshNeighbours();
 }
 
 namespace {

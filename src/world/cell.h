@@ -37,6 +37,14 @@ class Cell : public engine::Component {
   // Crack picture for a health ratio: -1 while the layer stays hidden, else 0 (light) .. 3 (heavy).
   static int CrackIndex(float ratio);
 
+  // While a parcel binds all its cells at once, a cell's background and its
+  // neighbours' are not chosen as each cell comes in; the parcel chooses
+  // them once when all are in (ChooseLooks).
+  static bool bLooksDeferred;
+  // The background picture chosen now, and the neighbours' that depend on
+  // this cell too when withNeighbours.
+  void ChooseLooks(bool withNeighbours);
+
  private:
   // The background picture: the record's, as the cell look dresses it.
   void ShowBackground();

@@ -97,6 +97,18 @@ void Parcel::StartGame(int x, int y) {
                  holdsSaved ? FileSystem::Durability::kOnDisk : FileSystem::Durability::kCached);
 }
 
+bool Parcel::bLooksOnce = true;
+
+namespace {
+// Cells bound while it lives leave their looks to the parcel.
+struct LooksDeferred {
+  explicit LooksDeferred(bool on) { Cell::bLooksDeferred = on; }
+  ~LooksDeferred() { Cell::bLooksDeferred = false; }
+  LooksDeferred(const LooksDeferred&) = delete;
+  LooksDeferred& operator=(const LooksDeferred&) = delete;
+};
+}  // namespace
+
 void Parcel::LoadParcelInfo(ParcelFile& file, FileSystem::Durability durability) {
   BuildCellKeys(iW_, iH_);
   // The records go now: no cell object may point into them while the new
@@ -106,10 +118,21 @@ void Parcel::LoadParcelInfo(ParcelFile& file, FileSystem::Durability durability)
       if (cell) cell->cellInfo = nullptr;
   listCellInfo.clear();
   listCellInfo.resize(static_cast<size_t>(iW_));
-  for (int i = 0; i < iW_; ++i) {
-    // Reserved up front: the cell objects keep pointers into the column.
-    listCellInfo[static_cast<size_t>(i)].reserve(static_cast<size_t>(iH_));
-    for (int j = 0; j < iH_; ++j) LoadCellInfo(file, i, j);
+  {
+    const LooksDeferred deferred(bLooksOnce);
+    for (int i = 0; i < iW_; ++i) {
+      // Reserved up front: the cell objects keep pointers into the column.
+      listCellInfo[static_cast<size_t>(i)].reserve(static_cast<size_t>(iH_));
+      for (int j = 0; j < iH_; ++j) LoadCellInfo(file, i, j);
+    }
+  }
+  if (bLooksOnce) {
+    // Every cell of the block is in: each look once, and the cells around
+    // the block see its edge cells.
+    for (int j = 0; j < iH_; ++j)
+      for (int i = 0; i < iW_; ++i)
+        if (Cell* c = CellAt(i, j); c && c->cellInfo)
+          c->ChooseLooks(i == 0 || j == 0 || i == iW_ - 1 || j == iH_ - 1);
   }
   // The top row's open cells look up as well: a stone just above this block
   // found nothing below it when its own block came in first.

@@ -25,6 +25,10 @@ class Parcel : public engine::Component {
   Parcel& operator=(const Parcel&) = delete;
 
   static constexpr int kSize = 10;  ///< cells across and down of the game's parcels
+  // Binding a block chooses each cell's look once, when all its cells are in
+  // (a look depends on the neighbours); false chooses them as each cell comes
+  // in, the same pictures at eight times the work. For tests.
+  static bool bLooksOnce;
 
   int iWorldX = 0;                                  ///< anchor x (world cells), also the scene x
   int iWorldY = 0;                                  ///< anchor y (world cells), also the scene y
