@@ -475,6 +475,14 @@ void BM_StallFrames(benchmark::State& state) {
           state.SkipWithError("the save did not happen");
       }
     } else {
+      if (stall == kEnterGame) {
+        // The game started once (its world prepared and saved), then back
+        // to the slot menu as quitting goes: entering it now loads it.
+        s.PressTimed("btnSlot0", 180);
+        engine::SceneManager::LoadScene(WelcomeScene::kName);
+        s.host().StepSeconds(1.0f);
+        s.worstCpuMs = 0;
+      }
       worst.push_back(s.PressTimed("btnSlot0", 180));
     }
     worstCpu = std::max(worstCpu, s.worstCpuMs);
