@@ -97,6 +97,7 @@ for name in GAME + APP + ["service-worker.js"]:
             os.replace(p + ".gz.tmp", p + ".gz")
         elif brotli:
             subprocess.run([brotli, "-f", "-q", "11", "-o", p + ".br.tmp", p], check=True)
+            os.utime(p + ".br.tmp")  # brotli copies the source's time, cut to seconds: older than it
             os.replace(p + ".br.tmp", p + ".br")
         elif os.path.exists(p + ".br"):
             os.remove(p + ".br")  # a stale one would be served
