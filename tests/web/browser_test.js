@@ -175,12 +175,15 @@ async function driveHome(page) {
   // A tab that was behind another comes back paused.
   await frames(page, 5);
   if ((await shownTexts(page)).includes('Resume')) await clickText(page, await waitText(page, /^Resume$/));
-  for (let i = 0; i < 40 && !(await atHome()); ++i) {
+  for (let i = 0; i < 20 && !(await atHome()); ++i) {
     const cell = (await shownTexts(page)).map((t) => /^(-?\d+),(-?\d+)$/.exec(t)).find((m) => m);
     const x = cell ? Number(cell[1]) : 0;
     const key = cell && Number(cell[2]) < 0 ? 'ArrowUp' : x < 8 ? 'ArrowRight' : 'ArrowLeft';
+    // Held a frame at a time until the button names the house: on a loaded
+    // machine a frame can be a third of a second, and a fixed count of them
+    // drove past the house and back.
     await page.keyboard.down(key);
-    await frames(page, Math.max(2, Math.min(30, 4 * Math.abs(8 - x))));
+    for (let f = 0; f < 240 && !(await atHome()); ++f) await frames(page, 1);
     await page.keyboard.up(key);
     await frames(page, 10);
   }
