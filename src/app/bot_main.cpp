@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
       HeadlessHost host;
       std::unique_ptr<ReplayRecorder> recorder;
       if (!recordFile.empty()) {
-        recorder =
-            std::make_unique<ReplayRecorder>(seed, FirstScene(), [] { return StateHash::Of().Whole(); });
+        recorder = std::make_unique<ReplayRecorder>(seed, FirstScene(),
+                                                    [] { return StateHash::Of().WholeAndParts(); });
         host.beforeStep = [&recorder](float seconds) { recorder->EndFrame(seconds); };
       }
       engine::SceneManager::LoadScene(FirstScene());
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
       }
       if (recorder) {
         host.beforeStep = nullptr;
-        recorder->AddHash(StateHash::Of().Whole());
+        recorder->AddHash(StateHash::Of().Whole(), StateHash::Of().PartList());
         if (!FileSystem::WriteReplacing(recordFile, recorder->Result().Write(),
                                         FileSystem::Durability::kOnDisk)) {
           std::fprintf(stderr, "underdig_bot: cannot write %s\n", recordFile.c_str());

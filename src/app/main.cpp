@@ -187,7 +187,7 @@ int PlayInWindow(const sdl::LaunchOptions& options, const Replay* replay, const 
     Input::SetPlatform(replay->platform);
     Input::Apply({InputEvent::Kind::ScreenSize, replay->width, replay->height});
   } else if (!options.recordFile.empty()) {
-    recorder = std::make_unique<ReplayRecorder>(seed, first, [] { return StateHash::Of().Whole(); });
+    recorder = std::make_unique<ReplayRecorder>(seed, first, [] { return StateHash::Of().WholeAndParts(); });
   }
   engine::SceneManager::LoadScene(first);
   host.Run(options.frames);
@@ -202,7 +202,7 @@ int PlayInWindow(const sdl::LaunchOptions& options, const Replay* replay, const 
     std::fputs(HashLine(feed->Frames(), StateHash::Of()).c_str(), stdout);
   }
   if (recorder) {
-    recorder->AddHash(StateHash::Of().Whole());
+    recorder->AddHash(StateHash::Of().Whole(), StateHash::Of().PartList());
     std::fputs(HashLine(recorder->Frames(), StateHash::Of()).c_str(), stdout);
     if (!FileSystem::WriteReplacing(options.recordFile, recorder->Result().Write(),
                                     FileSystem::Durability::kOnDisk)) {

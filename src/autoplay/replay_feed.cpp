@@ -1,6 +1,7 @@
 #include "autoplay/replay_feed.h"
 
-#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "autoplay/state_hash.h"
 #include "platform/input.h"
@@ -21,10 +22,21 @@ bool ReplayFeed::CheckDue() {
     ++checked_;
     return true;
   }
-  char recorded[17];
-  std::snprintf(recorded, sizeof recorded, "%016llx", static_cast<unsigned long long>(done.hash));
-  error_ = "after frame " + std::to_string(frames_) + " the game is " + now.Text() +
-           " where the recording was " + recorded + " (" + now.Parts() + ")";
+  const std::string at = "after frame " + std::to_string(frames_) + " ";
+  const std::vector<std::uint64_t> parts = now.PartList();
+  if (done.parts.size() == parts.size()) {
+    // The first part that differs, with both values: where to look first.
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (parts[i] == done.parts[i]) continue;
+      error_ = at + "the " + StateHash::PartName(i) + " differs: the game has " + StateHash::Hex(parts[i]) +
+               " where the recording has " + StateHash::Hex(done.parts[i]);
+      return false;
+    }
+  }
+  error_ =
+      at + "the game is " + now.Text() + " where the recording was " + StateHash::Hex(done.hash) +
+      (done.parts.empty() ? "; the recording keeps no parts, the game's are " : "; the game's parts are ") +
+      now.Parts();
   return false;
 }
 

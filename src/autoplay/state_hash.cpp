@@ -256,6 +256,13 @@ std::uint64_t StateHash::Whole() const {
 
 std::string StateHash::Text() const { return Hex(Whole()); }
 
+const char* StateHash::PartName(std::size_t i) {
+  static constexpr const char* kNames[kPartCount] = {"profile", "hold", "robot", "cells", "files"};
+  return i < kPartCount ? kNames[i] : "part";
+}
+
+std::string StateHash::Hex(std::uint64_t v) { return underdig::Hex(v); }
+
 std::string StateHash::Parts() const {
   return "profile=" + Hex(profile) + " cargo=" + Hex(cargo) + " robot=" + Hex(robot) +
          " cells=" + Hex(cells) + " files=" + Hex(files);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace underdig {
 
@@ -45,6 +46,13 @@ struct StateHash {
   std::uint64_t Whole() const;
   // "0123456789abcdef" of Whole().
   std::string Text() const;
+  // The parts in their order, and their names for the player ("hold" is the cargo).
+  static constexpr std::size_t kPartCount = 5;
+  std::vector<std::uint64_t> PartList() const { return {profile, cargo, robot, cells, files}; }
+  // Whole() and then the parts: what a recording keeps.
+  std::vector<std::uint64_t> WholeAndParts() const { return {Whole(), profile, cargo, robot, cells, files}; }
+  static const char* PartName(std::size_t i);
+  static std::string Hex(std::uint64_t v);
   // "profile=... cargo=... robot=... cells=... files=...", for a report of
   // where two runs differ.
   std::string Parts() const;

@@ -14,13 +14,15 @@ void Replay::AddFrame(float seconds, std::vector<InputEvent> events) {
     ++steps.back().count;
     return;
   }
-  steps.push_back({seconds, 1, std::move(events)});
+  steps.push_back({seconds, 1, std::move(events), false, 0, {}});
 }
 
-void Replay::AddHash(std::uint64_t hash) {
+void Replay::AddHash(std::uint64_t hash, std::vector<std::uint64_t> parts) {
   if (steps.empty()) return;
   steps.back().hasHash = true;
   steps.back().hash = hash;
+  if (parts.size() > kMaxHashParts) parts.resize(kMaxHashParts);
+  steps.back().parts = std::move(parts);
 }
 
 std::int64_t Replay::FrameCount() const {
@@ -95,8 +97,13 @@ std::string Replay::Write() const {
     out += single ? "f " + Float(s.seconds) + "\n" : "n " + std::to_string(s.count) + "\n";
     if (s.hasHash) {
       char buf[24];
-      std::snprintf(buf, sizeof buf, "h %016llx\n", static_cast<unsigned long long>(s.hash));
+      std::snprintf(buf, sizeof buf, "h %016llx", static_cast<unsigned long long>(s.hash));
       out += buf;
+      for (std::uint64_t part : s.parts) {
+        std::snprintf(buf, sizeof buf, " %016llx", static_cast<unsigned long long>(part));
+        out += buf;
+      }
+      out += '\n';
     }
   }
   out += "end " + std::to_string(FrameCount()) + "\n";
@@ -212,15 +219,20 @@ std::optional<Replay> Replay::Read(std::string_view text, std::string& error) {
         ok = ok && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
       if (ok) replay.scene = std::string(*name);
     } else if (cmd == "h") {
-      std::uint64_t hash = 0;
-      const auto word = w.Next();
-      if (!word || word->size() != 16 || !w.Done()) return fail("a bad hash line");
-      auto r = std::from_chars(word->data(), word->data() + word->size(), hash, 16);
-      if (r.ec != std::errc() || r.ptr != word->data() + word->size()) return fail("a bad hash line");
+      std::vector<std::uint64_t> hashes;
+      while (const auto word = w.Next()) {
+        std::uint64_t hash = 0;
+        if (word->size() != 16 || hashes.size() > kMaxHashParts) return fail("a bad hash line");
+        auto r = std::from_chars(word->data(), word->data() + word->size(), hash, 16);
+        if (r.ec != std::errc() || r.ptr != word->data() + word->size()) return fail("a bad hash line");
+        hashes.push_back(hash);
+      }
+      if (hashes.empty()) return fail("a bad hash line");
       if (replay.steps.empty() || !pending.empty() || replay.steps.back().hasHash)
         return fail("a hash that follows no frames");
       replay.steps.back().hasHash = true;
-      replay.steps.back().hash = hash;
+      replay.steps.back().hash = hashes.front();
+      replay.steps.back().parts.assign(hashes.begin() + 1, hashes.end());
       continue;
     } else if (cmd == "dt") {
       ok = Hex(w.Next(), dt, kMaxFrameSeconds) && dt >= 0;
@@ -257,7 +269,7 @@ std::optional<Replay> Replay::Read(std::string_view text, std::string& error) {
       if (!haveDt) return fail("frames before their frame time");
       frames += count;
       if (frames > kMaxFrames) return fail("more frames than a replay may hold");
-      replay.steps.push_back({dt, count, std::move(pending)});
+      replay.steps.push_back({dt, count, std::move(pending), false, 0, {}});
       pending.clear();
       continue;
     } else if (cmd == "end") {

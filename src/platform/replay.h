@@ -25,7 +25,8 @@ namespace underdig {
 //                              button, t: touch, s: screen size)
 //   n 12                       12 frames; the events above go before the first
 //   f 1.0b6cdp-6               one frame of this length, which holds from here on
-//   h 0123456789abcdef         the recorder's state hash after the frames so far
+//   h 0123456789abcdef ...     the recorder's state hash after the frames so far,
+//                              then the hashes of its parts (none in older files)
 //   end 13                     the number of frames, so a cut file is told apart
 class Replay {
  public:
@@ -37,8 +38,9 @@ class Replay {
     float seconds = 0;
     int count = 1;
     std::vector<InputEvent> events;
-    bool hasHash = false;    ///< the recorder hashed the game after this step
-    std::uint64_t hash = 0;  ///< that hash
+    bool hasHash = false;              ///< the recorder hashed the game after this step
+    std::uint64_t hash = 0;            ///< that hash
+    std::vector<std::uint64_t> parts;  ///< the hash's parts as the recorder kept them; may be none
   };
 
   std::uint64_t seed = 0;
@@ -50,8 +52,11 @@ class Replay {
 
   // Appends one frame: the events written since the last one, then a step of seconds.
   void AddFrame(float seconds, std::vector<InputEvent> events);
-  // The game's hash after the frames added so far; ends the current step.
-  void AddHash(std::uint64_t hash);
+  static constexpr std::size_t kMaxHashParts = 16;
+
+  // The game's hash after the frames added so far, with the hashes of its
+  // parts (at most kMaxHashParts); ends the current step.
+  void AddHash(std::uint64_t hash, std::vector<std::uint64_t> parts = {});
   std::int64_t FrameCount() const;
   // Whether a run that hashes the game every every frames (0: never) does so
   // after frame, counted from 1.

@@ -17,7 +17,10 @@ ReplayRecorder::ReplayRecorder(std::uint64_t seed, std::string scene, HashOfGame
 ReplayRecorder::~ReplayRecorder() { Input::SetTap(nullptr); }
 
 void ReplayRecorder::EndFrame(float seconds) {
-  if (hash_ && Replay::HashDue(frames_, hashEvery_)) AddHash(hash_());
+  if (hash_ && Replay::HashDue(frames_, hashEvery_)) {
+    std::vector<std::uint64_t> hashes = hash_();
+    if (!hashes.empty()) AddHash(hashes.front(), {hashes.begin() + 1, hashes.end()});
+  }
   replay_.AddFrame(seconds, std::move(pending_));
   pending_.clear();
   ++frames_;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/input.h"
@@ -14,8 +15,9 @@ namespace underdig {
 // records at a time; the tap goes with it.
 class ReplayRecorder {
  public:
-  // The game's state hash, which a replay checks it meets again.
-  using HashOfGame = std::function<std::uint64_t()>;
+  // The game's state hash, which a replay checks it meets again, then the
+  // hashes of its parts, which name the part a replay parts in.
+  using HashOfGame = std::function<std::vector<std::uint64_t>()>;
   // A recording hashes the game every this many frames, so a replay tells where it parted.
   static constexpr std::int64_t kHashEvery = 600;
 
@@ -31,8 +33,10 @@ class ReplayRecorder {
   // The host is about to step a frame of seconds: what it wrote since the
   // last frame goes before it.
   void EndFrame(float seconds);
-  // The game's hash after the frames so far.
-  void AddHash(std::uint64_t hash) { replay_.AddHash(hash); }
+  // The game's hash after the frames so far, with its parts.
+  void AddHash(std::uint64_t hash, std::vector<std::uint64_t> parts = {}) {
+    replay_.AddHash(hash, std::move(parts));
+  }
   std::int64_t Frames() const { return frames_; }
   const Replay& Result() const { return replay_; }
 

@@ -22,14 +22,14 @@ Replay RecordBot(std::uint64_t seed, double seconds, StateHash& end) {
   Sandbox box(seed);
   HeadlessHost host;
   ReplayRecorder recorder(
-      seed, FirstScene(), [] { return StateHash::Of().Whole(); }, 300);
+      seed, FirstScene(), [] { return StateHash::Of().WholeAndParts(); }, 300);
   host.beforeStep = [&](float s) { recorder.EndFrame(s); };
   engine::SceneManager::LoadScene(FirstScene());
   Bot bot(host, seed);
   EXPECT_TRUE(bot.Play(seconds)) << bot.Problem();
   host.beforeStep = nullptr;
   end = StateHash::Of();
-  recorder.AddHash(end.Whole());
+  recorder.AddHash(end.Whole(), end.PartList());
   return recorder.Result();
 }
 
@@ -59,8 +59,39 @@ TEST(ReplayRunTest, AReplayThatPartsFromItsRecordingSaysWhere) {
   Sandbox box;
   const auto outcome = ReplayPlayer::Play(run, 0);
   EXPECT_FALSE(outcome.ok);
-  EXPECT_NE(outcome.error.find("after frame 300 the game is"), std::string::npos) << outcome.error;
+  EXPECT_NE(outcome.error.find("after frame 300 the "), std::string::npos) << outcome.error;
+  EXPECT_NE(outcome.error.find(" differs: the game has "), std::string::npos) << outcome.error;
   EXPECT_LE(outcome.frames, 301);
+}
+
+// A recording whose one part after some frame is not what the game gives
+// there: the replay names that part, with the game's value and the
+// recording's; the first part that differs, when several do.
+TEST(ReplayRunTest, APartingReplayNamesThePartWithBothValues) {
+  StateHash recorded;
+  const Replay run = RecordBot(13, 12, recorded);
+  // The step after which the second hash was kept: frame 600.
+  std::size_t second = 0;
+  for (std::size_t i = 0, seen = 0; i < run.steps.size() && seen < 2; ++i)
+    if (run.steps[i].hasHash && ++seen == 2) second = i;
+  ASSERT_GT(second, 0u);
+  ASSERT_EQ(run.steps[second].parts.size(), StateHash::kPartCount);
+  for (std::size_t part = 0; part < StateHash::kPartCount; ++part) {
+    SCOPED_TRACE(StateHash::PartName(part));
+    Replay changed = run;
+    Replay::Step* step = &changed.steps[second];
+    const std::uint64_t truth = step->parts[part];
+    step->hash ^= 1;
+    step->parts[part] ^= 0xff;
+    for (std::size_t later = part + 1; later < StateHash::kPartCount; ++later) step->parts[later] ^= 1;
+    Sandbox box;
+    const auto outcome = ReplayPlayer::Play(changed, 0);
+    EXPECT_FALSE(outcome.ok);
+    const std::string expected = "after frame 600 the " + std::string(StateHash::PartName(part)) +
+                                 " differs: the game has " + StateHash::Hex(truth) +
+                                 " where the recording has " + StateHash::Hex(truth ^ 0xff);
+    EXPECT_EQ(outcome.error, expected);
+  }
 }
 
 // A few minutes of play recorded by the bot (scripts/record-run.sh makes it

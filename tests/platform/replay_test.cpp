@@ -22,7 +22,7 @@ Replay Sample() {
   r.AddFrame(1.0f / 60, {{Kind::Key, static_cast<int>(Key::Down), 1}, {Kind::Controller, 0, 0, -0.5f, 1}});
   r.AddFrame(1.0f / 60, {});
   r.AddFrame(1.0f / 60, {});
-  r.AddHash(0x0123456789abcdefULL);
+  r.AddHash(0x0123456789abcdefULL, {1, 0xfedcba9876543210ULL, 0});
   r.AddFrame(0.0173f, {{Kind::Touch, 3, static_cast<int>(TouchPhase::Moved), 10.25f, -3.5f},
                        {Kind::MousePosition, 0, 0, 1e-7f, 719.5f},
                        {Kind::MouseButton, 2, 0},
@@ -45,6 +45,7 @@ void ExpectSame(const Replay& a, const Replay& b) {
     EXPECT_EQ(a.steps[i].events, b.steps[i].events) << i;
     EXPECT_EQ(a.steps[i].hasHash, b.steps[i].hasHash) << i;
     EXPECT_EQ(a.steps[i].hash, b.steps[i].hash) << i;
+    EXPECT_EQ(a.steps[i].parts, b.steps[i].parts) << i;
   }
 }
 
