@@ -1,34 +1,47 @@
 #!/bin/sh
-# The bot plays and is killed (SIGKILL) at a random time, again and again,
-# each run going on from the data the last one left; every start after a
-# kill must read back exactly the last save that was finished.
-#   kill_during_play.sh <underdig_bot> [rounds]
+# The bot plays and is killed (SIGKILL) at chosen points, again and again,
+# each run going on from the data the last one left: at chosen file
+# operations of a save (the disk behind the writer thread, as the game runs)
+# and at chosen frames of play. Every start after a kill must read back
+# exactly the last save that landed or the one decided when the kill came;
+# a round that saved nothing fails, as it would prove nothing. The same
+# points every time, so a failure comes back.
+#   kill_during_play.sh <underdig_bot>
 set -eu
 bot="$1"
-rounds="${2:-6}"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 data="$dir/data"
 log="$dir/saves.log"
 mkdir -p "$data"
-i=1
-while [ "$i" -le "$rounds" ]; do
-  # Killed somewhere within 2 to 9 seconds of wall time, mid-play.
-  wait_ms=$(( 2000 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 7000 ))
-  "$bot" --seed 1 --tour --minutes 30 --quiet --data "$data" --save-log "$log" >"$dir/run.out" 2>&1 &
-  pid=$!
-  sleep "$(awk "BEGIN{print $wait_ms/1000}")"
-  kill -KILL "$pid" 2>/dev/null || { echo "run $i ended before its kill"; cat "$dir/run.out"; exit 1; }
-  wait "$pid" 2>/dev/null || true
-  if [ -s "$log" ]; then
-    # The same seed picks the same slot, so the check loads that game.
-    if ! "$bot" --seed 1 --quiet --data "$data" --check-save "$log" >"$dir/check.out" 2>&1; then
-      echo "round $i (killed after ${wait_ms} ms):"
-      cat "$dir/check.out"
-      exit 1
-    fi
-    grep "the last save" "$dir/check.out" || true
+: >"$log"
+round=0
+for kill in frame:4000 save:1:1 save:1:2 save:1:3 save:1:5 save:1:8 save:1:13 save:1:21 save:1:34 \
+  save:2:55 save:1:89 frame:2500 save:1:144; do
+  round=$((round + 1))
+  before=$(grep -c '^begin' "$log" || true)
+  case "$kill" in
+    frame:*) how="--kill-at-frame ${kill#frame:}" ;;
+    *) how="--kill-in-save ${kill#save:}" ;;
+  esac
+  status=0
+  "$bot" --seed 1 --tour --minutes 30 --quiet --data "$data" --save-log "$log" $how >"$dir/run.out" 2>&1 ||
+    status=$?
+  if [ "$status" -ne 137 ]; then
+    echo "round $round ($kill): the run ended with status $status, not by its kill"
+    cat "$dir/run.out"
+    exit 1
   fi
-  i=$((i + 1))
+  after=$(grep -c '^begin' "$log" || true)
+  if [ "$after" -le "$before" ]; then
+    echo "round $round ($kill): the run made no save before its kill"
+    exit 1
+  fi
+  if ! "$bot" --seed 1 --quiet --data "$data" --check-save "$log" >"$dir/check.out" 2>&1; then
+    echo "round $round (killed at $kill):"
+    cat "$dir/check.out"
+    exit 1
+  fi
+  echo "round $round ($kill): $(grep -h 'the last save\|nothing to check' "$dir/check.out" || true)"
 done
-echo "kill_during_play: $rounds kills, $(grep -c -v saving "$log" 2>/dev/null || echo 0) saves written"
+echo "kill_during_play: $round kills, $(grep -c '^saved' "$log" || true) saves landed"

@@ -1,10 +1,14 @@
 // underdig_bot: the bot plays the game headless for a while and checks it
 // after every frame; scripts/soak.sh runs it under the sanitizers.
+#include <signal.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/log.h"
 #include "platform/option_parser.h"
+#include "platform/queued_file_system.h"
 #include "platform/random.h"
 #include "platform/replay_recorder.h"
 #include "platform/save_transaction.h"
@@ -25,11 +30,67 @@
 
 using namespace underdig;
 
+namespace {
+
+// The disk under the game's writer thread, as the game has it; armed, it
+// kills the process at the n-th write, move, delete or flush, on whichever
+// thread makes it.
+class KillSwitchFiles : public FileSystem {
+ public:
+  using FileSystem::FileSystem;
+  void Arm(int n) { left_ = n; }
+  bool WriteAllText(const std::string& p, std::string_view t, Durability d) override {
+    Tick();
+    return FileSystem::WriteAllText(p, t, d);
+  }
+  bool SyncFile(const std::string& p) override {
+    Tick();
+    return FileSystem::SyncFile(p);
+  }
+  bool Delete(const std::string& p) override {
+    Tick();
+    return FileSystem::Delete(p);
+  }
+  bool Move(const std::string& a, const std::string& b) override {
+    Tick();
+    return FileSystem::Move(a, b);
+  }
+  bool SyncDirectory() override {
+    Tick();
+    return FileSystem::SyncDirectory();
+  }
+
+ private:
+  void Tick() {
+    if (left_.load() > 0 && left_.fetch_sub(1) == 1) ::raise(SIGKILL);
+  }
+  std::atomic<int> left_{0};
+};
+
+// "K:N", both whole numbers above 0.
+OptionParser::Reader SaveAndOperation(int& save, int& op) {
+  return [&save, &op](const std::string& v) {
+    const auto colon = v.find(':');
+    if (colon == std::string::npos) return false;
+    int k = 0, n = 0;
+    if (!OptionParser::WholeAbove0(k)(v.substr(0, colon)) ||
+        !OptionParser::WholeAbove0(n)(v.substr(colon + 1)))
+      return false;
+    save = k;
+    op = n;
+    return true;
+  };
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::uint64_t seed = 1;
   double minutes = 2;
   std::string dataDir, recordFile, saveLog, checkSave;
   bool quiet = false, tour = false, help = false;
+  long long killAtFrame = 0;
+  int killSave = 0, killOp = 0;
   OptionParser parser("underdig_bot");
   parser
       .Value("--seed", "N", OptionParser::Whole(seed), "a whole number",
@@ -39,8 +100,15 @@ int main(int argc, char** argv) {
       .Text("--data", "DIR", dataDir,
             "play in DIR, going on from what it holds (default: a new temporary one)")
       .Text("--record", "FILE", recordFile, "record the run as a replay (needs an empty data directory)")
-      .Text("--save-log", "FILE", saveLog, "write down every save (\"saving\", then its hash) in FILE")
-      .Text("--check-save", "FILE", checkSave, "only load the game and check it is the last save FILE names")
+      .Text("--save-log", "FILE", saveLog,
+            "write down every save in FILE: \"begin\", \"saving\" and its record once it is decided, then "
+            "\"saved\" and the record, or \"failed\" and why")
+      .Text("--check-save", "FILE", checkSave,
+            "only load the game and check it is exactly the last save FILE names, or one decided after it")
+      .Value("--kill-at-frame", "N", OptionParser::WholeAbove0(killAtFrame), "a whole number above 0",
+             "kill the process (SIGKILL) after N frames")
+      .Value("--kill-in-save", "K:N", SaveAndOperation(killSave, killOp), "two whole numbers above 0",
+             "kill it at the N-th file operation of its K-th save (right after that save when it has fewer)")
       .Flag("--tour", tour, "do everything soon: for a short recording that shows it all")
       .Flag("--quiet", quiet, "no log lines from the game");
   std::string error;
@@ -77,9 +145,11 @@ int main(int argc, char** argv) {
     });
   int status = 0;
   {
-    FileSystem files(dataDir);
-    SettingsStore settings(files.PathOf("settings.sqlite3"));
-    SaveTransaction::Recover(files, settings);
+    // As the game runs: the disk behind the writer thread.
+    KillSwitchFiles disk(dataDir);
+    SettingsStore settings(disk.PathOf("settings.sqlite3"));
+    SaveTransaction::Recover(disk, settings);
+    QueuedFileSystem files(disk);
     Random random(seed);
     OfflineAds ads;
     ServicesScope services(files, settings, random, ads);
@@ -94,30 +164,44 @@ int main(int argc, char** argv) {
       engine::SceneManager::LoadScene(FirstScene());
       Bot bot(host, seed, tour);
       if (!saveLog.empty()) bot.SetSaveLog(saveLog);
+      bot.killAtFrame = killAtFrame;
+      if (killSave > 0) {
+        bot.beforeSave = [&disk, killSave, killOp](int n) {
+          if (n == killSave) disk.Arm(killOp);
+        };
+        bot.afterSave = [killSave](int n) {
+          if (n == killSave) ::raise(SIGKILL);
+        };
+      }
       bool ok = true;
       if (!checkSave.empty()) {
-        // The last whole line of the log: a hash, or "saving" when the run
-        // was killed around a save (which then either stands or not).
+        // The last save that landed, or one decided after it: exactly one
+        // of them must come back, whole.
         std::ifstream log(checkSave);
-        std::string line, last, before;
-        while (std::getline(log, line)) {
-          if (line.empty()) continue;
-          before = last;
-          last = line;
-        }
-        const std::string expected = last == "saving" ? before : last;
-        if (!expected.empty()) bot.ExpectSave(expected);
-        for (int i = 0; i < 60 && ok && !bot.SaveChecked() && !expected.empty(); ++i) ok = bot.Play(0.5);
-        if (ok && !expected.empty() && !bot.SaveChecked()) {
+        std::stringstream text;
+        text << log.rdbuf();
+        const std::vector<std::string> accepted = Bot::AcceptedSaves(text.str());
+        if (accepted.empty()) std::printf("bot: no save has landed yet: nothing to check\n");
+        bot.ExpectSaves(accepted);
+        for (int i = 0; i < 60 && ok && !bot.SaveChecked() && !accepted.empty(); ++i) ok = bot.Play(0.5);
+        if (ok && !accepted.empty() && !bot.SaveChecked()) {
           std::fprintf(stderr, "underdig_bot: the game was never loaded to check the save\n");
           status = 1;
         }
-        if (!ok && last == "saving") {
-          // Killed around a save: the new one may stand in place of the old.
-          std::printf("bot: killed around a save, which was then finished: %s\n", bot.Problem().c_str());
-          ok = true;
+        if (ok && !bot.MatchedSave().empty()) {
+          // The save that stands now, for the next run's check: one that was
+          // cut short is finished or dropped by now.
+          std::ofstream out(checkSave, std::ios::app);
+          out << "saved " << bot.MatchedSave() << "\n";
+          out.flush();
+          if (!out) {
+            std::fprintf(stderr, "underdig_bot: cannot write %s\n", checkSave.c_str());
+            status = 1;
+          }
         }
-        std::printf("bot: %s the last save\n", ok ? "read back" : "did not read back");
+        if (!accepted.empty())
+          std::printf("bot: %s the last save (%zu may stand)\n", ok ? "read back" : "did not read back",
+                      accepted.size());
       } else {
         ok = bot.Play(minutes * 60);
       }

@@ -1,12 +1,14 @@
 #include "autoplay/bot.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <queue>
+#include <sstream>
 #include <type_traits>
 #include <utility>
 
@@ -19,6 +21,8 @@
 #include "platform/engine/ui.h"
 #include "platform/headless/headless_host.h"
 #include "platform/input.h"
+#include "platform/save_status.h"
+#include "platform/save_transaction.h"
 #include "robot/roby.h"
 #include "ui/map_mngr.h"
 #include "ui/menu_anim.h"
@@ -94,9 +98,9 @@ std::string Bot::Counts::Text() const {
       buf, sizeof buf,
       "%lld frames, %d games, %d cells entered, %d sales, %d refuels, %d upgrades, %d bombs bought, "
       "%d set off, %d tubes, %d favourites, %d teleports, %d saves (%d checked after a reload), "
-      "%d reloads, %d rescues",
+      "%d reloads, %d rescues, %d failed saves",
       static_cast<long long>(frames), games, digs, sales, refuels, upgrades, bombsBought, bombsSet, tubes,
-      favourites, teleports, saves, savesChecked, reloads, rescues);
+      favourites, teleports, saves, savesChecked, reloads, rescues, failedSaves);
   return buf;
 }
 
@@ -158,8 +162,25 @@ void Bot::Check(bool ok, const std::string& what) {
   problem_ = at + what + Where();
 }
 
+std::vector<std::string> Bot::AcceptedSaves(const std::string& logText) {
+  std::vector<std::string> accepted;
+  std::istringstream in(logText);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with("saved ")) {
+      accepted = {line.substr(6)};
+    } else if (line.starts_with("saving ") && !accepted.empty()) {
+      // Decided: from here it lands whole, now or at the next start, or not
+      // at all; a failure after the journal is finished at the next start.
+      accepted.push_back(line.substr(7));
+    }
+  }
+  return accepted;
+}
+
 void Bot::AfterFrame() {
   ++counts_.frames;
+  if (killAtFrame > 0 && counts_.frames == killAtFrame) ::raise(SIGKILL);
   time_ += HeadlessHost::kFrame;
   const engine::Scene* scene = engine::SceneManager::Current();
   const bool inMine = scene && Roby::ins && US::ins && ParcelMngr::ins;
@@ -348,13 +369,21 @@ void Bot::InWelcome() {
 
 void Bot::InMine() {
   Roby& roby = *Roby::ins;
-  if (checkSaveOnLoad_ && (savedHash_ || !expectedRecord_.empty())) {
+  if (checkSaveOnLoad_ && (savedHash_ || !expectedRecords_.empty())) {
     // The first frames of a game just loaded: what it read is the last save.
     Wait(5);
-    if (!expectedRecord_.empty()) {
-      const std::string differs = StateHash::DiffersFrom(expectedRecord_);
-      Check(differs.empty(), "the game read back is not the game saved: " + differs);
-      expectedRecord_.clear();
+    if (!expectedRecords_.empty()) {
+      // Exactly one of the saves that may stand; anything else is a mixed save.
+      std::string why;
+      bool match = false;
+      for (std::size_t i = 0; i < expectedRecords_.size() && !match; ++i) {
+        const std::string differs = StateHash::DiffersFrom(expectedRecords_[i]);
+        match = differs.empty();
+        if (match) matched_ = expectedRecords_[i];
+        why += std::string(i == 0 ? "from the last save: " : "; from the save being made: ") + differs;
+      }
+      Check(match, "the game read back is not a save that was made (" + why + ")");
+      expectedRecords_.clear();
     } else {
       Check(StateHash::OfSave() == *savedHash_,
             "the game read back is not the game saved: " + StateHash::SaveParts());
@@ -534,15 +563,45 @@ void Bot::InMenu() {
   }
   if (Shown(m.maSaveGame)) {
     const bool save = !Chance(0.1);
-    if (save) LogSave("saving");
-    if (Press(save ? "btnMenuSaveOk" : "btnMenuSaveCancel") && save) {
-      // The save is made within the click.
-      savedHash_ = lastSave_ = StateHash::OfSave();
-      savedPlayed_ = StateHash::PlayedSeconds();
-      if (!saveLog_.empty()) LogSave(StateHash::SaveRecord());
-      ++counts_.saves;
+    if (save) {
+      ++saveNo_;
+      LogSave("begin");
+      if (beforeSave) beforeSave(saveNo_);
+      decided_.clear();
+      // Written down before the journal, so that a kill anywhere after it
+      // still says which save may come back.
+      SaveTransaction::onDecided = [this](const SaveTransaction& tx) {
+        decided_ = StateHash::RecordOfSave(tx);
+        LogSave("saving " + decided_);
+      };
+    }
+    const bool pressed = Press(save ? "btnMenuSaveOk" : "btnMenuSaveCancel");
+    SaveTransaction::onDecided = nullptr;
+    if (pressed && save) {
+      // The save is made within the click; the game says whether it landed.
+      const SaveResult result = SaveStatus::Last();
+      if (result.Ok()) {
+        savedHash_ = lastSave_ = StateHash::OfSave();
+        savedPlayed_ = StateHash::PlayedSeconds();
+        const std::string record = StateHash::SaveRecord();
+        // The time played goes on within the click; the rest must be what was decided.
+        auto withoutTime = [](std::string r) {
+          const auto at = r.find(" played=");
+          if (at != std::string::npos) r.erase(at, r.find(' ', at + 1) - at);
+          return r;
+        };
+        Check(withoutTime(decided_) == withoutTime(record), "the save landed other than it was decided");
+        LogSave("saved " + record);
+        ++counts_.saves;
+      } else {
+        LogSave("failed " + result.PlayerText() + " (" + result.detail + ")");
+        ++counts_.failedSaves;
+        savedHash_.reset();
+      }
+      if (afterSave) afterSave(saveNo_);
       Wait(30);
     }
+
     plan_ = intent_ == Plan::Save && Chance(tour_ ? 1.0 : 0.5) ? Plan::Restart : Plan::None;
     intent_ = Plan::None;
     if (plan_ != Plan::Restart) savedHash_.reset();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -29,6 +30,7 @@ class Bot {
     int digs = 0;   ///< cells the robot opened
     int sales = 0, refuels = 0, upgrades = 0, bombsBought = 0, bombsSet = 0;
     int tubes = 0, favourites = 0, teleports = 0, saves = 0, reloads = 0, rescues = 0;
+    int failedSaves = 0;   ///< saves the game said did not land
     int savesChecked = 0;  ///< saves whose reload gave the saved state back
     std::string Text() const;
   };
@@ -42,16 +44,29 @@ class Bot {
 
   // Plays for seconds of game time, or until a broken invariant; false then.
   bool Play(double seconds);
-  // Every save is written down in path: "saving" before it, its record
-  // (StateHash::SaveRecord) once it is done, each line flushed to disk.
+  // Every save is written down in path, each line flushed to disk:
+  // "begin" before the bot confirms it, "saving <record>" once the save is decided (its journal is about to
+  // be written; StateHash::RecordOfSave), then "saved <record>" when it landed or "failed <why>" when the
+  // game said it did not.
   void SetSaveLog(std::string path) { saveLog_ = std::move(path); }
-  // The next game loaded must read back as the save of this record (a run
-  // that starts from where a killed one left off).
-  void ExpectSave(std::string record) {
-    expectedRecord_ = std::move(record);
-    checkSaveOnLoad_ = true;
+  // The saves a start after such a log may read back: the last one that
+  // landed, then any decided after it (a kill or a failure cut short, which
+  // the journal finishes or drops). Empty when no save landed yet.
+  static std::vector<std::string> AcceptedSaves(const std::string& logText);
+  // The next game loaded must read back as exactly one of these records (a
+  // run that starts from where a killed one left off).
+  void ExpectSaves(std::vector<std::string> records) {
+    expectedRecords_ = std::move(records);
+    checkSaveOnLoad_ = !expectedRecords_.empty();
   }
-  // The check ExpectSave asked for has been made.
+  // Told when the bot confirms a save (numbered from 1 in this run), and
+  // after the click that made it.
+  std::function<void(int)> beforeSave, afterSave;
+  // The process kills itself (SIGKILL) after this many frames; 0: never.
+  std::int64_t killAtFrame = 0;
+  // The record ExpectSaves found the game to hold; empty until then.
+  const std::string& MatchedSave() const { return matched_; }
+  // The check ExpectSaves asked for has been made.
   bool SaveChecked() const { return counts_.savesChecked > 0; }
   // The first broken invariant, with the game time it was found.
   const std::string& Problem() const { return problem_; }
@@ -90,7 +105,10 @@ class Bot {
   Counts counts_;
   std::string problem_;
   std::string saveLog_;
-  std::string expectedRecord_;
+  std::vector<std::string> expectedRecords_;
+  std::string decided_;  ///< record of the save being made, once decided
+  std::string matched_;
+  int saveNo_ = 0;
   double time_ = 0;  ///< game seconds played
   Plan plan_ = Plan::None;
   Plan intent_ = Plan::None;               ///< what the building just opened was for

@@ -12,10 +12,12 @@
 
 #include "platform/engine/scene_object.h"
 #include "platform/file_system.h"
+#include "platform/save_transaction.h"
 #include "platform/services.h"
 #include "robot/roby.h"
 #include "world/cargo.h"
 #include "world/parcel.h"
+#include "world/parcel_file.h"
 #include "world/parcel_file_name.h"
 #include "world/parcel_mngr.h"
 #include "world/us.h"
@@ -206,28 +208,78 @@ std::string StateHash::SaveRecord() {
   return out;
 }
 
+std::string StateHash::RecordOfSave(const SaveTransaction& save) {
+  std::map<std::string, std::uint64_t> files;
+  for (const auto& [name, hash] : GameFiles()) files[name] = hash;
+  auto isGameFile = [](const std::string& n) {
+    return (n.starts_with("parcel_game_") || n.starts_with("Advancedparcel_game_")) &&
+           n.ends_with(ParcelFileName::kFileSuffix);
+  };
+  for (const std::string& name : save.Deletes()) files.erase(name);
+  if (Services::files) {
+    const FileSystem& fs = *Services::files;
+    for (const std::string& name : save.Targets()) {
+      if (!isGameFile(name)) continue;
+      Fnv64 h;
+      const auto text = fs.ReadAllText(fs.PathOf(SaveTransaction::StagedName(name)));
+      h.Text(text ? *text : std::string_view("<unreadable>"));
+      files[name] = h.Value();
+    }
+  }
+  char played[48];
+  std::snprintf(played, sizeof played, " played=%.3f", StateHash::PlayedSeconds());
+  std::string out = "profile+hold " + Hex(ProfileAndCargo()) + played;
+  for (const auto& [name, hash] : files) out += " " + name + "=" + Hex(hash);
+  return out;
+}
+
+namespace {
+// A block some save wrote (or a temporary file made into a game file), not
+// terrain only generated: its table says "IsExists".
+bool HoldsASavedBlock(const std::string& fileName) {
+  if (ParcelFileName::IsEnciphered(fileName)) {
+    std::string bare = fileName.substr(std::string_view("Advanced").size());
+    bare.resize(bare.size() - ParcelFileName::kFileSuffix.size());
+    return ParcelFile(bare).HasKey("IsExists");
+  }
+  const FileSystem& fs = *Services::files;
+  const auto text = fs.ReadAllText(fs.PathOf(fileName));
+  return !text || text->starts_with("IsExists : ") || text->find(" ; IsExists : ") != std::string::npos;
+}
+}  // namespace
+
 std::string StateHash::DiffersFrom(const std::string& record) {
   std::istringstream in(record);
   std::string word, hex;
   in >> word >> hex;
   if (word != "profile+hold") return "not a save record";
-  if (hex != Hex(ProfileAndCargo())) return "the profile or the hold";
+  std::string differs;
+  auto note = [&differs](const std::string& what) { differs += (differs.empty() ? "" : "; ") + what; };
+  if (hex != Hex(ProfileAndCargo())) note("the profile or the hold");
   std::map<std::string, std::uint64_t> now;
   for (const auto& [name, hash] : GameFiles()) now[name] = hash;
   while (in >> word) {
     if (word.rfind("played=", 0) == 0) {
       const double saved = std::atof(word.c_str() + 7);
       const double now = PlayedSeconds();
-      if (now < saved - 0.01 || now > saved + kPlayedSlack) return "the time played";
+      if (now < saved - 0.01 || now > saved + kPlayedSlack) note("the time played");
       continue;
     }
     const auto eq = word.find('=');
     if (eq == std::string::npos) return "a damaged record";
-    const auto it = now.find(word.substr(0, eq));
-    if (it == now.end()) return "the game file " + word.substr(0, eq) + " is gone";
-    if (Hex(it->second) != word.substr(eq + 1)) return "the game file " + word.substr(0, eq);
+    const std::string name = word.substr(0, eq);
+    const auto it = now.find(name);
+    if (it == now.end()) {
+      note("the game file " + name + " is gone");
+      continue;
+    }
+    if (Hex(it->second) != word.substr(eq + 1)) note("the game file " + name + " differs");
+    now.erase(it);
   }
-  return {};
+  for (const auto& [name, hash] : now) {
+    if (HoldsASavedBlock(name)) note("the game file " + name + " is not the save's");
+  }
+  return differs;
 }
 
 double StateHash::PlayedSeconds() {

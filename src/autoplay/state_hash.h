@@ -6,6 +6,8 @@
 
 namespace underdig {
 
+class SaveTransaction;
+
 // One number for everything a run of the game decides: the profile, the
 // hold, the robot's state and position, every live cell and every parcel
 // file stored in the data directory. Two runs that played alike give the
@@ -31,7 +33,12 @@ struct StateHash {
   // for the first time is written at once) but changes none that the save
   // wrote, so a later start must still find each of them.
   static std::string SaveRecord();
+  // The record the save being committed will leave (SaveTransaction::onDecided).
+  static std::string RecordOfSave(const SaveTransaction& save);
   // Empty when the game now holds the save of record; else what differs.
+  // Every game file counts: one the record names must hold what it held,
+  // and one it does not name may only be terrain generated since (a block
+  // that no save has written: it has no "IsExists" entry).
   static std::string DiffersFrom(const std::string& record);
   // Seconds the loaded game has been played. A save keeps them, but the
   // frames that pass before a reload can be looked at add to them, so a

@@ -1,5 +1,6 @@
 #include "platform/save_transaction.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -117,9 +118,7 @@ bool IsValidName(std::string_view name) {
 
 bool IsValidKey(std::string_view key) { return !key.empty(); }
 
-std::string StagedName(std::string_view target) {
-  return std::string(target) + std::string(SaveTransaction::kStagedSuffix);
-}
+std::string StagedName(std::string_view target) { return SaveTransaction::StagedName(target); }
 
 // One save as the journal records it.
 struct Plan {
@@ -433,6 +432,25 @@ SaveResult Finish(FileSystem& files, SettingsStore& settings, bool& untouched) {
 
 }  // namespace
 
+std::function<void(const SaveTransaction&)> SaveTransaction::onDecided;
+
+std::string SaveTransaction::StagedName(std::string_view target) {
+  return std::string(target) + std::string(kStagedSuffix);
+}
+
+std::vector<std::string> SaveTransaction::Targets() const {
+  std::vector<std::string> out;
+  for (const Rename& r : renames_) out.push_back(r.to);
+  return out;
+}
+
+std::vector<std::string> SaveTransaction::Deletes() const {
+  std::vector<std::string> out = deletes_;
+  for (const Drop& d : drops_)
+    if (std::find(out.begin(), out.end(), d.name) == out.end()) out.push_back(d.name);
+  return out;
+}
+
 SaveTransaction::SaveTransaction(FileSystem& files, SettingsStore& settings)
     : files_(files), settings_(settings) {}
 
@@ -646,6 +664,7 @@ bool SaveTransaction::Commit() {
   // Reading our own text back proves the journal says what recovery will do.
   const std::optional<Plan> plan = Parse(text);
   if (!plan) return rollBack(SaveResult::Failure(SaveProblem::kFailed, "cannot form the journal"));
+  if (onDecided) onDecided(*this);
   SaveResult obstacle;
   if (!ClearObstacle(files_, std::string(kJournalName), obstacle)) return rollBack(obstacle);
   if (!files_.WriteAllText(journal, text) || !files_.SyncDirectory()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -98,6 +99,18 @@ class SaveTransaction {
   static SaveResult PrepareSave(FileSystem& files, SettingsStore& settings);
   // Why no save can work in this run, or Success().
   static SaveResult Blocker(const SettingsStore& settings);
+
+  // Told in Commit once everything is staged, just before the journal is
+  // written: from here the save lands whole at once or at the next start,
+  // unless the journal's own write fails. For tools that must know the save
+  // to come (the bot writes it down before a kill can cut it short); unset
+  // in the game.
+  static std::function<void(const SaveTransaction&)> onDecided;
+  // The names the save writes (each one's content is staged under
+  // StagedName(name) until the journal's renames), and the names it deletes.
+  std::vector<std::string> Targets() const;
+  std::vector<std::string> Deletes() const;
+  static std::string StagedName(std::string_view target);
 
  private:
   enum class SettingKind { Int, Float, Delete };

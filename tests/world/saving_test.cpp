@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 
 #include "platform/queued_file_system.h"
 #include "platform/save_status.h"
@@ -85,6 +87,33 @@ class QueuedOnDisk : private DiskBelow, public QueuedFileSystem {
  public:
   explicit QueuedOnDisk(const std::string& dir) : DiskBelow(dir), QueuedFileSystem(disk) {}
 };
+
+// A test double of the disk with the writer thread in front, as the game
+// runs: its faults reach the queued writes too.
+template <typename Disk>
+struct HoldsDisk {
+  explicit HoldsDisk(const std::string& dir) : disk(dir) {}
+  Disk disk;
+};
+template <typename Disk>
+class QueuedOver : private HoldsDisk<Disk>, public QueuedFileSystem {
+ public:
+  explicit QueuedOver(const std::string& dir) : HoldsDisk<Disk>(dir), QueuedFileSystem(this->disk) {}
+  Disk& Below() { return this->disk; }
+};
+
+// The double alone, or behind the writer thread; double points at it.
+template <typename Disk>
+std::unique_ptr<FileSystem> MakeFiles(const std::string& dir, bool queued, Disk*& double_) {
+  if (!queued) {
+    auto plain = std::make_unique<Disk>(dir);
+    double_ = plain.get();
+    return plain;
+  }
+  auto q = std::make_unique<QueuedOver<Disk>>(dir);
+  double_ = &q->Below();
+  return q;
+}
 
 // As the game plays: temporary files written behind the frame are promoted
 // by a save, and a restart reads what was saved.
@@ -262,9 +291,10 @@ TEST(SavingTest, TemporaryFilesAreMatchedByFileNameOnly) {
 class FailingFiles : public FileSystem {
  public:
   using FileSystem::FileSystem;
-  bool armed = false;
-  int failAfter = 0;  // operations that still succeed once armed
-  bool Fail() { return armed && failAfter-- <= 0; }
+  // Atomic: the writer thread writes through it too.
+  std::atomic<bool> armed{false};
+  std::atomic<int> failAfter{0};  // operations that still succeed once armed
+  bool Fail() { return armed && failAfter.fetch_sub(1) <= 0; }
   bool WriteAllText(const std::string& p, std::string_view t, Durability durability) override {
     return !Fail() && FileSystem::WriteAllText(p, t, durability);
   }
@@ -323,38 +353,43 @@ TEST(SavingTest, ASaveNeverWritesOverABrokenGameFileThatStayedInPlace) {
 }
 
 TEST(SavingTest, AFailedSaveReportsFailureAndLosesNothing) {
-  for (bool retry : {false, true}) {
-    for (int failAfter : {0, 3, 6, 9, 13, 17}) {
-      SCOPED_TRACE("fail after " + std::to_string(failAfter) + (retry ? ", retry" : ", restart"));
-      TestDir dir;
-      MakeOldSave(dir.path);
-      auto owned = std::make_unique<FailingFiles>(dir.path);
-      FailingFiles& files = *owned;
-      {
-        World w(dir.path, 1, 9, std::move(owned));
-        w.Start();
-        DigBothAndReturn(w);
-        SetNewValues(*w.us);
-        const auto beforeSave = Snapshot(dir.path);  // old save + A's temporary file
-        files.armed = true;
-        files.failAfter = failAfter;
-        const bool ok = w.mngr->SaveGame().Ok();
-        files.armed = false;
-        if (ok) continue;  // the save needed fewer operations
-        if (failAfter == 0) {
-          EXPECT_EQ(Snapshot(dir.path), beforeSave);
-          EXPECT_EQ(w.settings->GetInt("g_1_iCoinCount", 0), 100);
+  for (bool queued : {false, true}) {
+    for (bool retry : {false, true}) {
+      for (int failAfter : {0, 3, 6, 9, 13, 17}) {
+        SCOPED_TRACE("fail after " + std::to_string(failAfter) + (retry ? ", retry" : ", restart") +
+                     (queued ? ", through the writer thread" : ""));
+        TestDir dir;
+        MakeOldSave(dir.path);
+        FailingFiles* failing = nullptr;
+        std::unique_ptr<FileSystem> owned = MakeFiles(dir.path, queued, failing);
+        FailingFiles& files = *failing;
+        {
+          World w(dir.path, 1, 9, std::move(owned));
+          w.Start();
+          DigBothAndReturn(w);
+          SetNewValues(*w.us);
+          ASSERT_TRUE(w.files->Drain());
+          const auto beforeSave = Snapshot(dir.path);  // old save + A's temporary file
+          files.armed = true;
+          files.failAfter = failAfter;
+          const bool ok = w.mngr->SaveGame().Ok();
+          files.armed = false;
+          if (ok) continue;  // the save needed fewer operations
+          if (failAfter == 0) {
+            EXPECT_EQ(Snapshot(dir.path), beforeSave);
+            EXPECT_EQ(w.settings->GetInt("g_1_iCoinCount", 0), 100);
+          }
+          if (retry) {
+            // Play went on; the next save lands everything.
+            ASSERT_TRUE(w.mngr->SaveGame());
+          }
         }
+        const Outcome o = Restart(dir.path);
         if (retry) {
-          // Play went on; the next save lands everything.
-          ASSERT_TRUE(w.mngr->SaveGame());
+          EXPECT_TRUE(o.IsNew());
+        } else {
+          EXPECT_TRUE(o.IsOld() || o.IsNew()) << "A " << o.aDug << " B " << o.bDug << " coins " << o.coins;
         }
-      }
-      const Outcome o = Restart(dir.path);
-      if (retry) {
-        EXPECT_TRUE(o.IsNew());
-      } else {
-        EXPECT_TRUE(o.IsOld() || o.IsNew()) << "A " << o.aDug << " B " << o.bDug << " coins " << o.coins;
       }
     }
   }
@@ -364,9 +399,9 @@ TEST(SavingTest, AFailedSaveReportsFailureAndLosesNothing) {
 class KillingFiles : public FileSystem {
  public:
   using FileSystem::FileSystem;
-  int killAt = -1;
+  std::atomic<int> killAt{-1};  // the writer thread counts too
   void Tick() {
-    if (killAt > 0 && --killAt == 0) ::raise(SIGKILL);
+    if (killAt > 0 && killAt.fetch_sub(1) == 1) ::raise(SIGKILL);
   }
   bool WriteAllText(const std::string& p, std::string_view t, Durability durability) override {
     Tick();
@@ -391,13 +426,15 @@ class KillingFiles : public FileSystem {
 };
 
 // A child plays from the last save, digs, and saves; it is killed at the n-th
-// file operation of that save (never, for n = 0).
-void SaveInChild(const std::string& dir, int killAt) {
+// file operation of that save (never, for n = 0), on the disk itself or
+// behind the game's writer thread.
+void SaveInChild(const std::string& dir, int killAt, bool queued) {
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    auto owned = std::make_unique<KillingFiles>(dir);
-    KillingFiles& files = *owned;
+    KillingFiles* killing = nullptr;
+    std::unique_ptr<FileSystem> owned = MakeFiles(dir, queued, killing);
+    KillingFiles& files = *killing;
     {
       World w(dir, 1, 9, std::move(owned));
       w.Start();
@@ -416,21 +453,24 @@ void SaveInChild(const std::string& dir, int killAt) {
 }
 
 TEST(SavingTest, ASaveKilledAtAnyPointLeavesTheOldOrTheNewSave) {
-  bool sawOld = false, sawNew = false;
-  for (int killAt = 1; killAt <= 40; killAt += 3) {
-    TestDir dir;
-    MakeOldSave(dir.path);
-    SaveInChild(dir.path, killAt);
-    const Outcome o = Restart(dir.path);
-    const bool isOld = o.IsOld();
-    const bool isNew = o.IsNew();
-    EXPECT_TRUE(isOld || isNew) << "killed at " << killAt << ": A " << o.aDug << " B " << o.bDug << " coins "
-                                << o.coins;
-    sawOld |= isOld;
-    sawNew |= isNew;
+  for (bool queued : {false, true}) {
+    SCOPED_TRACE(queued ? "through the writer thread" : "on the disk");
+    bool sawOld = false, sawNew = false;
+    for (int killAt = 1; killAt <= 40; killAt += 3) {
+      TestDir dir;
+      MakeOldSave(dir.path);
+      SaveInChild(dir.path, killAt, queued);
+      const Outcome o = Restart(dir.path);
+      const bool isOld = o.IsOld();
+      const bool isNew = o.IsNew();
+      EXPECT_TRUE(isOld || isNew) << "killed at " << killAt << ": A " << o.aDug << " B " << o.bDug
+                                  << " coins " << o.coins;
+      sawOld |= isOld;
+      sawNew |= isNew;
+    }
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
   }
-  EXPECT_TRUE(sawOld);
-  EXPECT_TRUE(sawNew);
 }
 
 // A start that cannot delete a temporary file (left by a run that did not
