@@ -107,6 +107,35 @@ TEST_F(UiFocusTest, AHeldDirectionRepeatsAfterAWait) {
   EXPECT_TRUE(clicks.empty());
 }
 
+// A quick tap or a slow frame: the key goes down and up before the frame
+// reads it. It still moves the focus one step, as Enter presses in that case.
+TEST_F(UiFocusTest, AKeyPressedAndReleasedWithinOneFrameStillMoves) {
+  SceneObject* panel = AddPanel("panel");
+  for (int i = 0; i < 3; ++i) AddButton(panel, "b" + std::to_string(i), {0, 100.0f - 100.0f * i});
+  AddButton(panel, "right", {200, -100});
+  panel->AddComponent<UiFocusScope>();
+  auto tapWithinFrame = [&](Key k) {
+    host.PressKey(k);
+    host.ReleaseKey(k);
+    host.Step();
+  };
+  tapWithinFrame(Key::Down);  // shows
+  EXPECT_TRUE(UiFocus::Visible());
+  EXPECT_EQ(FocusedName(), "b0");
+  tapWithinFrame(Key::Down);
+  EXPECT_EQ(FocusedName(), "b1");
+  tapWithinFrame(Key::S);
+  EXPECT_EQ(FocusedName(), "b2");
+  tapWithinFrame(Key::Right);
+  EXPECT_EQ(FocusedName(), "right");
+  tapWithinFrame(Key::A);
+  EXPECT_EQ(FocusedName(), "b2");
+  tapWithinFrame(Key::Up);
+  tapWithinFrame(Key::W);
+  EXPECT_EQ(FocusedName(), "b0");
+  EXPECT_TRUE(clicks.empty());
+}
+
 TEST_F(UiFocusTest, ThePanelShownLastTakesTheKeysAndGivesThemBack) {
   SceneObject* menu = AddPanel("menu");
   AddButton(menu, "resume", {0, 50});

@@ -163,7 +163,8 @@ void UiFocus::Step(const Scene&, float deltaTime) {
   }
   const int dx = static_cast<int>(Input::GetAxisRaw("Horizontal"));
   const int dy = static_cast<int>(Input::GetAxisRaw("Vertical"));
-  if (cur != s.current) {
+  const bool cameUp = cur != s.current;
+  if (cameUp) {
     s.current = cur;
     s.focused = cur ? FirstOf(cur, buttons) : nullptr;
     // A direction held from before the panel came up moves nothing until it repeats.
@@ -204,7 +205,16 @@ void UiFocus::Step(const Scene&, float deltaTime) {
   }
 
   int mx = 0, my = 0;
-  if (dx != 0 || dy != 0) {
+  if (dx == 0 && dy == 0) {
+    // A key that went down and up before this frame read it was never held: one step.
+    auto tapped = [](Key a, Key b) {
+      return (Input::GetKeyDown(a) && !Input::GetKey(a)) || (Input::GetKeyDown(b) && !Input::GetKey(b));
+    };
+    if (!cameUp) {
+      mx = (tapped(Key::Right, Key::D) ? 1 : 0) - (tapped(Key::Left, Key::A) ? 1 : 0);
+      my = (tapped(Key::Up, Key::W) ? 1 : 0) - (tapped(Key::Down, Key::S) ? 1 : 0);
+    }
+  } else {
     if (dx != s.lastDx || dy != s.lastDy) {
       mx = dx;
       my = dy;
