@@ -5,9 +5,14 @@
 
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/ui_button.h"
+#include "platform/engine/ui_image.h"
+#include "platform/engine/ui_rect.h"
 #include "platform/engine/ui_text.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
+#include "world/cell_look.h"
+#include "world/records.h"
 #include "world/us.h"
 
 namespace underdig {
@@ -88,12 +93,61 @@ void MenuWelcome::Start() {
   } else {
     ShowSlots();
   }
+  FillSlotCards();
+}
+
+std::string MenuWelcome::SlotInfoText(int iGameId) {
+  if (!Services::settings) return {};
+  SettingsStore& store = *Services::settings;
+  const Records r = Records::Load(store, iGameId);
+  const int coins = store.GetInt("g_" + std::to_string(iGameId) + "_iCoinCount", 100);
+  return "Row " + (r.iDeepestRow == 0 ? std::string("0") : "-" + Records::NumberText(r.iDeepestRow)) + " | " +
+         Records::NumberText(coins) + " coins | " + Records::PlayTimeText(r.iSecondsPlayed);
+}
+
+void MenuWelcome::FillSlotCards() {
   engine::UiText* captions[] = {txSlot0, txSlot1, txSlot2};
   for (size_t i = 0; i < 3; ++i) {
-    if (!captions[i]) continue;
-    const bool empty = !US::ins || US::ins->listSlotGameIds[i] < 0;
-    captions[i]->text = "Slot " + std::to_string(i + 1) + " - " + (empty ? "Empty" : "Load");
+    const int id = US::ins ? US::ins->listSlotGameIds[i] : -1;
+    const bool empty = id < 0;
+    if (captions[i]) {
+      captions[i]->text = "Slot " + std::to_string(i + 1) + " - " + (empty ? "Empty" : "Load");
+      // An empty slot keeps its caption in the middle; a game's moves up for its second line.
+      if (auto* rect = captions[i]->gameObject->GetComponent<engine::UiRect>()) {
+        rect->center = empty ? engine::Vec2{0, 0} : engine::Vec2{40, 17};
+        rect->size = empty ? engine::Vec2{540, 84} : engine::Vec2{440, 40};
+      }
+    }
+    if (listTxSlotInfo[i]) {
+      listTxSlotInfo[i]->gameObject->SetActive(!empty);
+      if (!empty) listTxSlotInfo[i]->text = SlotInfoText(id);
+    }
+    if (listImgSlotBand[i]) {
+      listImgSlotBand[i]->gameObject->SetActive(!empty);
+      if (!empty && Services::settings && !listSpriteBand.empty()) {
+        const int deepest = Records::Load(*Services::settings, id).iDeepestRow;
+        const int band =
+            std::clamp(CellLook::BandOf(0, -deepest), 0, static_cast<int>(listSpriteBand.size()) - 1);
+        listImgSlotBand[i]->sprite = listSpriteBand[static_cast<size_t>(band)];
+      }
+    }
+    if (listBtnSlotRecords[i]) listBtnSlotRecords[i]->gameObject->SetActive(!empty);
   }
+}
+
+void MenuWelcome::BtnSlotRecordsClick(int iSlotNo) {
+  if (slotPicked_ || recordsOpen_ || iSlotNo < 0 || iSlotNo > 2 || !US::ins) return;
+  const int id = US::ins->listSlotGameIds[static_cast<size_t>(iSlotNo)];
+  if (id < 0) return;
+  recordsOpen_ = true;
+  if (maSlot) maSlot->StartAnim(MenuAnim::MenuAnimTypes::CenterToBottom, nullptr, 0.4f);
+  if (onShowRecords) onShowRecords(iSlotNo, id);
+}
+
+void MenuWelcome::RecordsClosed() {
+  if (!recordsOpen_) return;
+  recordsOpen_ = false;
+  if (maSlot) maSlot->StartAnim(MenuAnim::MenuAnimTypes::BottomToCenter, nullptr, 0.4f);
 }
 
 void MenuWelcome::ShowSlots() {
@@ -110,7 +164,7 @@ void MenuWelcome::BtnStoreNoticeOkClick() {
 void MenuWelcome::BtnSlotClick(int iSlotNo) {
   // One pick per visit: a second press while the panels slide would hand
   // another empty slot a game id of its own.
-  if (slotPicked_) return;
+  if (slotPicked_ || recordsOpen_) return;
   slotPicked_ = true;
   if (US::ins) US::ins->SetSlot(iSlotNo);
   if (maSlot) maSlot->StartAnim(MenuAnim::MenuAnimTypes::CenterToLeft, this, 0.4f);

@@ -1,7 +1,5 @@
 #include "scenes/records_page.h"
 
-#include <cstdio>
-
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/ui.h"
@@ -19,31 +17,17 @@ using Anim = MenuAnim::MenuAnimTypes;
 
 constexpr float kWidth = 780, kHeight = 520;
 constexpr float kLineTop = 172, kLineStep = 23;
+// Drawn at 16 screen pixels up to 720 lines and at 32 from 1080: the figures stay readable on a big screen.
+constexpr float kLineText = 22;
 constexpr int kBadgeColumns = 5;
 constexpr float kBadgeSide = 60, kBadgeStep = 68, kBadgeLeft = 56, kBadgeTop = 158;
 
-std::string Number(long long v) {
-  // Thousands apart, as the player reads big figures.
-  std::string digits = std::to_string(v < 0 ? -v : v), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return v < 0 ? "-" + out : out;
-}
+std::string Number(long long v) { return Records::NumberText(v); }
 
 std::string Cells(int whole) { return Number(whole) + (whole == 1 ? " cell" : " cells"); }
 }  // namespace
 
-std::string RecordsPage::PlayTime(int seconds) {
-  char buf[48];
-  const int h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
-  if (h > 0)
-    std::snprintf(buf, sizeof buf, "%dh %02dm", h, m);
-  else
-    std::snprintf(buf, sizeof buf, "%dm %02ds", m, s);
-  return buf;
-}
+std::string RecordsPage::PlayTime(int seconds) { return Records::PlayTimeText(seconds); }
 
 std::array<std::pair<std::string, std::string>, RecordsPage::kLines> RecordsPage::Lines(const Records& r,
                                                                                         int iBestSale) {
@@ -74,12 +58,10 @@ RecordsPage* RecordsPage::Build(engine::Scene& scene, const Art& art) {
   for (int i = 0; i < kLines; ++i) {
     const float y = kLineTop - kLineStep * static_cast<float>(i);
     const std::string n = std::to_string(i);
-    UiText* label =
-        ui_kit::Label(scene, "txRecordLabel" + n, p, {-290, y}, {160, 22}, ui_kit::kSmallTextSize);
+    UiText* label = ui_kit::Label(scene, "txRecordLabel" + n, p, {-280, y}, {170, 22}, kLineText);
     label->align = UiText::Align::Left;
     label->color = {0.85f, 0.8f, 0.7f, 1};
-    UiText* value =
-        ui_kit::Label(scene, "txRecordValue" + n, p, {-108, y}, {196, 22}, ui_kit::kSmallTextSize);
+    UiText* value = ui_kit::Label(scene, "txRecordValue" + n, p, {-103, y}, {184, 22}, kLineText);
     value->align = UiText::Align::Right;
     page->listTxLabel[static_cast<size_t>(i)] = label;
     page->listTxValue[static_cast<size_t>(i)] = value;
@@ -164,10 +146,8 @@ void RecordsPage::BtnBadgeClick(int i) {
   if (i < 0 || i >= Achievements::kCount) return;
   const Achievements::Achievement& a = Achievements::List()[static_cast<size_t>(i)];
   const bool earned = i < 31 && (earned_ >> i & 1) != 0;
-  if (txBadgeName) txBadgeName->text = a.name;
-  if (txBadgeCondition)
-    txBadgeCondition->text =
-        earned ? std::string("Earned: ") + a.condition : std::string("Locked: ") + a.condition;
+  if (txBadgeName) txBadgeName->text = std::string(a.name) + (earned ? " - earned" : " - locked");
+  if (txBadgeCondition) txBadgeCondition->text = a.condition;
 }
 
 void RecordsPage::BtnCloseClick() {

@@ -8,7 +8,10 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/ui.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
 #include "scenes/art.h"
+#include "scenes/records_page.h"
 #include "scenes/save_status_line.h"
 #include "scenes/settings_page.h"
 #include "scenes/sound_setup.h"
@@ -16,6 +19,7 @@
 #include "scenes/underground_backdrop.h"
 #include "ui/settings_mngr.h"
 #include "world/options_mngr.h"
+#include "world/records.h"
 #include "world/us.h"
 
 namespace underdig {
@@ -62,20 +66,42 @@ void WelcomeScene::Build(engine::Scene& scene) {
   title->bold = true;
 
   auto* menu = scene.CreateObject("MenuWelcome")->AddComponent<MenuWelcome>();
-  menu->maSlot = ui_kit::Panel(scene, "maSlot", {560, 490}, true);
+  menu->maSlot = ui_kit::Panel(scene, "maSlot", {720, 500}, true);
   SceneObject* slots = menu->maSlot->gameObject;
   engine::UiText** captions[] = {&menu->txSlot0, &menu->txSlot1, &menu->txSlot2};
   ui_kit::Focus(slots, nullptr);
+  // A card per slot: the slot's button with its caption, second line and
+  // band picture, and beside it the button of its records.
+  for (const Art::BandLooks& b : art.Bands())
+    menu->listSpriteBand.push_back(b.soil.empty() ? nullptr : b.soil.front());
+  const engine::Sprite* recordsIcon = art.Badges().empty() ? nullptr : art.Badges().front();
   for (int i = 0; i < 3; ++i) {
-    engine::UiButton* b =
-        ui_kit::Button(scene, "btnSlot" + std::to_string(i), slots, {0, 110.0f - 110.0f * i}, {480, 84}, "",
-                       [menu, i] { menu->BtnSlotClick(i); });
+    const std::string n = std::to_string(i);
+    const float y = 160.0f - 115.0f * static_cast<float>(i);
+    engine::UiButton* b = ui_kit::Button(scene, "btnSlot" + n, slots, {-60, y}, {560, 100}, "",
+                                         [menu, i] { menu->BtnSlotClick(i); });
     *captions[i] = ui_kit::CaptionOf(b);
     (*captions[i])->fontSize = 32;
+    menu->listImgSlotBand[static_cast<size_t>(i)] =
+        ui_kit::Image(scene, "imgSlotBand" + n, b->gameObject, {-230, 0}, {64, 64}, nullptr);
+    engine::UiText* info = ui_kit::Label(scene, "txSlotInfo" + n, b->gameObject, {40, -20}, {440, 28}, 22);
+    info->color = ui_kit::kDarkText;
+    menu->listTxSlotInfo[static_cast<size_t>(i)] = info;
+    menu->listBtnSlotRecords[static_cast<size_t>(i)] =
+        ui_kit::IconButton(scene, "btnSlotRecords" + n, slots, {290, y}, 100, recordsIcon,
+                           [menu, i] { menu->BtnSlotRecordsClick(i); });
   }
+  RecordsPage* records = RecordsPage::Build(scene, art);
+  menu->onShowRecords = [records](int slot, int gameId) {
+    SettingsStore* store = Services::settings;
+    if (!store) return;
+    records->Show("Slot " + std::to_string(slot + 1) + " - Records", Records::Load(*store, gameId),
+                  store->GetInt("g_" + std::to_string(gameId) + "_iBestSale", 0));
+  };
+  records->onClose = [menu] { menu->RecordsClosed(); };
 
   SettingsMngr* settings = BuildSettingsPage(scene);
-  ui_kit::Button(scene, "btnSettings", slots, {0, -200}, {300, 56}, "Settings",
+  ui_kit::Button(scene, "btnSettings", slots, {0, -190}, {300, 56}, "Settings",
                  [settings, slots] { settings->ShowSettings(slots); });
 
   menu->maLoading = ui_kit::Panel(scene, "maLoading", {480, 160}, true);

@@ -71,6 +71,26 @@ void Records::Earn(int achievement) {
   if (achievement >= 0 && achievement < 31) iAchievements |= std::int32_t{1} << achievement;
 }
 
+std::string Records::NumberText(long long v) {
+  const unsigned long long u =
+      v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  const std::string digits = std::to_string(u);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return v < 0 ? "-" + out : out;
+}
+
+std::string Records::PlayTimeText(int seconds) {
+  seconds = std::max(0, seconds);
+  const int h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+  const std::string mm = (m < 10 ? "0" : "") + std::to_string(m);
+  if (h > 0) return std::to_string(h) + "h " + mm + "m";
+  return std::to_string(m) + "m " + (s < 10 ? "0" : "") + std::to_string(s) + "s";
+}
+
 std::string Records::Prefix(int gameId) { return "rec_" + std::to_string(gameId) + "_"; }
 
 Records Records::Load(SettingsStore& store, int gameId) {

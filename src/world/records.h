@@ -56,6 +56,11 @@ class Records {
   bool Earned(int achievement) const;
   void Earn(int achievement);
 
+  // "12,345": a figure as the player reads it.
+  static std::string NumberText(long long v);
+  // "1h 05m", "12m 30s": time played.
+  static std::string PlayTimeText(int seconds);
+
   // Reads one game's records; absent keys read as nothing done, and what a
   // damaged store may hold comes back within the ranges above.
   static Records Load(SettingsStore& store, int gameId);

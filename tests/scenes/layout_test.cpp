@@ -53,6 +53,10 @@ TEST_P(LayoutTest, EveryScreenFitsEveryWindow) {
       HeadlessHost host(win.w, win.h);
       host.LoadScene(WelcomeScene::kName);
       Expect(host, win, "slots");
+      host.ClickButton("btnSlotRecords0");
+      Expect(host, win, "slot records");
+      host.ClickButton("btnRecordsClose");
+      Expect(host, win, "slots again");
       ASSERT_NE(SettingsMngr::ins, nullptr);
       SettingsMngr::ins->ShowSettings(host.Find("maSlot"));
       Expect(host, win, "settings");

@@ -8,9 +8,15 @@
 #include "game/game_mngr.h"
 #include "game/menu_welcome.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/ui_image.h"
 #include "platform/headless/headless_host.h"
+#include "platform/input.h"
 #include "robot/roby.h"
 #include "scene_fixture.h"
+#include "scenes/art.h"
+#include "world/achievements.h"
+#include "world/cell_look.h"
 #include "world/us.h"
 
 namespace underdig {
@@ -30,6 +36,58 @@ TEST_F(WelcomeSceneTest, CaptionsTellEmptyFromUsedSlots) {
   EXPECT_EQ(host.Text("txVersion"), "");
   EXPECT_TRUE(host.IsShown("maSlot"));
   EXPECT_FALSE(host.IsShown("maLoading"));
+}
+
+// A slot with a game shows its card: the caption as ever, then the deepest
+// row, the coins and the time played, a picture of the deepest band, and a
+// button to its records; an empty slot shows only its caption.
+TEST_F(WelcomeSceneTest, SlotCardsTellEachGamesStoryAndOpenItsRecords) {
+  settings.SetInt("listSlotGameIds_1", 7);
+  settings.SetInt("g_7_iCoinCount", 12345);
+  settings.SetInt("g_7_iBestSale", 820);
+  settings.SetInt("rec_7_iDeepestRow", 412);
+  settings.SetInt("rec_7_iSecondsPlayed", 3 * 3600 + 5 * 60 + 9);
+  settings.SetInt("rec_7_listMineralsDug_5", 31);
+  settings.SetInt("rec_7_iAchievements", 1 << 4);
+  settings.Commit();
+  HeadlessHost host;
+  host.LoadScene(WelcomeScene::kName);
+  host.StepSeconds(0.5f);
+  EXPECT_EQ(host.Text("btnSlot1Text"), "Slot 2 - Load");
+  EXPECT_EQ(host.Text("txSlotInfo1"), "Row -412 | 12,345 coins | 3h 05m");
+  EXPECT_TRUE(host.IsShown("imgSlotBand1"));
+  EXPECT_TRUE(host.IsShown("btnSlotRecords1"));
+  const auto* band = host.Find("imgSlotBand1")->GetComponent<engine::UiImage>();
+  EXPECT_EQ(band->sprite, Art::Shared().Bands()[CellLook::BandOf(0, -412)].soil.front());
+  EXPECT_EQ(host.Text("btnSlot0Text"), "Slot 1 - Empty");
+  EXPECT_FALSE(host.IsShown("txSlotInfo0"));
+  EXPECT_FALSE(host.IsShown("imgSlotBand0"));
+  EXPECT_FALSE(host.IsShown("btnSlotRecords0"));
+
+  ASSERT_TRUE(host.ClickButton("btnSlotRecords1"));
+  host.StepSeconds(0.5f);
+  EXPECT_TRUE(host.IsShown("maRecords"));
+  EXPECT_FALSE(host.IsShown("maSlot"));
+  EXPECT_EQ(host.Text("txRecordsTitle"), "Slot 2 - Records");
+  EXPECT_EQ(host.Text("txRecordValue0"), "-412");
+  EXPECT_EQ(host.Text("txRecordValue1"), "3h 05m");
+  EXPECT_EQ(host.Text("txRecordValue4"), "820");
+  EXPECT_EQ(host.Text("txRecordMineral5"), "31");
+  EXPECT_EQ(host.Text("txRecordMineral6"), "-");
+  EXPECT_EQ(host.Text("txBadgeName"), "1 of " + std::to_string(Achievements::kCount) + " badges");
+  ASSERT_TRUE(host.ClickButton("btnBadge4"));
+  EXPECT_EQ(host.Text("txBadgeName"), "Row -100 - earned");
+  EXPECT_EQ(host.Text("txBadgeCondition"), "Reach row -100");
+  ASSERT_TRUE(host.ClickButton("btnBadge5"));
+  EXPECT_EQ(host.Text("txBadgeName"), "Row -250 - locked");
+  // Esc goes back as Close does, and a slot can be picked again.
+  host.TapKey(Key::Escape);
+  host.StepSeconds(0.5f);
+  EXPECT_FALSE(host.IsShown("maRecords"));
+  EXPECT_TRUE(host.IsShown("maSlot"));
+  ASSERT_TRUE(host.ClickButton("btnSlot1"));
+  host.StepSeconds(0.6f);
+  EXPECT_EQ(engine::SceneManager::Current()->Name(), "Mine");
 }
 
 // A first game picked in slot 3 gets id 0; the game scene then runs its
