@@ -5,7 +5,8 @@
 # and at chosen frames of play. Every start after a kill must read back
 # exactly the last save that landed or the one decided when the kill came;
 # a round that saved nothing fails, as it would prove nothing. The same
-# points every time, so a failure comes back.
+# points every time, so a failure comes back. At the end a mixed save is
+# planted, which the same check must refuse.
 #   kill_during_play.sh <underdig_bot>
 set -eu
 bot="$1"
@@ -44,4 +45,13 @@ for kill in frame:4000 save:1:1 save:1:2 save:1:3 save:1:5 save:1:8 save:1:13 sa
   fi
   echo "round $round ($kill): $(grep -h 'the last save\|nothing to check' "$dir/check.out" || true)"
 done
+# The check of the rounds catches a mixed save: one game file of the last
+# save changed under it, as a half-applied later save would leave it.
+file=$(grep '^saved ' "$log" | tail -n 1 | tr ' ' '\n' | grep '^parcel_game_' | head -n 1 | cut -d= -f1)
+[ -n "$file" ] || { echo "the last save names no game file"; exit 1; }
+printf ' ; Planted : 1 : System.Int32' >>"$data/$file"
+if "$bot" --seed 1 --quiet --data "$data" --check-save "$log" >"$dir/check.out" 2>&1; then
+  echo "a planted mixed save was not caught"
+  exit 1
+fi
 echo "kill_during_play: $round kills, $(grep -c '^saved' "$log" || true) saves landed"
