@@ -6,8 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 page=build/web/underdig.html
-if [ ! -f "$page" ] || [ ! -f build/web/service-worker.js ] ||
-   [ -n "$(find src web cmake CMakeLists.txt scripts/build-web.sh -newer build/web/service-worker.js -print -quit)" ]; then
+if [ ! -f "$page" ] || [ ! -f build/web/built.stamp ] ||
+   [ -n "$(find src web cmake CMakeLists.txt scripts/build-web.sh -newer build/web/built.stamp -print -quit)" ]; then
   scripts/build-web.sh
 fi
 port="${PORT:-8080}"

@@ -101,3 +101,8 @@ for name in GAME + APP + ["service-worker.js"]:
             os.replace(p + ".br.tmp", p + ".br")
         elif os.path.exists(p + ".br"):
             os.remove(p + ".br")  # a stale one would be served
+
+# The time of the last build, whatever it changed (scripts/play-web.sh
+# rebuilds when a source is newer).
+with open(path("built.stamp"), "w") as f:
+    f.write("")

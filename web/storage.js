@@ -19,7 +19,8 @@ var underdigOwnerKey = 'underdig-owner';  // no timestamp: IDBFS's index never l
 // stored/failed: the highest copy number that landed / failed (the game
 // reads them); problem: why the last failure (2 full, 3 refused, 4 open in
 // another tab); known: what the database holds, path -> signature, null
-// when that is not known (after the connection was lost).
+// when that is not known (after the connection was lost); unread: the saved
+// data could not be read at start, so nothing is written over it.
 var underdigCopy = {
   writing: false, wanted: 0, stored: 0, failed: 0, problem: 0, reason: '', done: 0, failures: 0,
   owner: false, lost: false, known: null,
@@ -94,6 +95,9 @@ function underdigStartCopy(retried) {
   var c = underdigCopy;
   var covers = c.wanted;
   if (!c.owner) return underdigFinished(covers, 'elsewhere', retried);
+  // What the database holds was never read: writing would put this run's
+  // empty folder over the saved games.
+  if (c.unread) return underdigFinished(covers, 'the saved data could not be read', retried);
   var now = underdigSnapshot();
   var known = c.known;
   var puts = [], dels = [];
@@ -186,13 +190,18 @@ function underdigOwn(started) {
   underdigOpen(function (err, db) {
     var read = function () {
       FS.syncfs(true, function (err) {
-        if (err) console.warn('storage: cannot read the saved data: ' + err);
-        else c.known = underdigSignatures(underdigSnapshot());
+        if (err) {
+          console.warn('storage: cannot read the saved data: ' + err);
+          c.unread = true;
+        } else {
+          c.known = underdigSignatures(underdigSnapshot());
+        }
         started();
       });
     };
     if (err) {
       console.warn('storage: cannot open the saved data: ' + err);
+      c.unread = true;
       return started();
     }
     try {

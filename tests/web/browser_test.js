@@ -7,6 +7,7 @@
 // - a save says "Game Saved" only once it is in IndexedDB, and a reload
 //   reads back the same game (by its state hash); a copy the browser
 //   refuses says why; storage cleared during a game loses no later save;
+//   saved data that cannot be read is never written over;
 // - two tabs: the second says the game is open elsewhere and writes
 //   nothing until it takes over; the first then stops;
 // - the browser killed during the IndexedDB write: after a restart the slot
@@ -419,6 +420,11 @@ async function firstVisit(browser) {
     const isNew = () => page.evaluate(() => !!document.querySelector('meta[name="underdig-test-build"]'));
     await openWelcome(page, true);
     if (await isNew()) fail('a new build showed before its worker was installed');
+    // The browser looks for a new worker on navigation, but not after every
+    // one (it had just failed to reach the server): asked here at once.
+    const updated = await page.evaluate(() => navigator.serviceWorker.getRegistration()
+      .then((r) => r.update()).then(() => 'ok', (e) => String(e)));
+    if (updated !== 'ok') fail('the new build\'s worker did not install: ' + updated);
     await page.waitForFunction(() => navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting)),
       { timeout: 30000, polling: 100 }).catch(() => fail('the new build\'s worker was never installed'));
     await page.reload();
@@ -435,6 +441,58 @@ async function firstVisit(browser) {
     fs.rmSync(variant, { recursive: true, force: true });
   }
   checkProblems('first visit');
+  await context.close();
+}
+
+// Saved data that cannot be read at start (IndexedDB refuses to open once):
+// the game plays, but no copy goes over the saves it could not read, and a
+// save says so; the next start finds the old save as it was.
+async function unreadable(browser) {
+  const context = await newContext(browser);
+  const page = await context.newPage();
+  watch(page, 'unreadable');
+  await page.evaluateOnNewDocument(() => {
+    if (sessionStorage.getItem('underdig-test-unread') !== '1') return;
+    const open = IDBFactory.prototype.open;
+    let first = true;
+    IDBFactory.prototype.open = function (...args) {
+      if (!first) return open.apply(this, args);
+      first = false;
+      throw new DOMException('refused', 'UnknownError');
+    };
+  });
+  await openWelcome(page, false);
+  await clickText(page, await waitText(page, /^Slot 1 - Empty$/));
+  await waitScene(page, 'Mine');
+  await passTutorial(page);
+  if ((await saveAtHome(page)).text !== 'Game Saved') fail('the first save failed');
+  const saved = await saveHash(page);
+  await closeDialog(page);
+
+  await page.evaluate(() => sessionStorage.setItem('underdig-test-unread', '1'));
+  await openWelcome(page, true);
+  const slot = await waitText(page, /^Slot 1 - /);  // Empty: nothing was read
+  await clickText(page, slot);
+  await waitScene(page, 'Mine');
+  if (slot.text === 'Slot 1 - Empty') await passTutorial(page);
+  await saveAtHome(page);
+  const said = (await shownTexts(page)).join(' ');
+  if (!said.includes('The game could not be saved: the browser\'s storage did not keep it. Your last save is kept.'))
+    fail(`a save over unreadable data said "${said}"`);
+  const copy = await page.evaluate(() => ({ done: Module.underdigCopy.done, failures: Module.underdigCopy.failures }));
+  if (copy.done || !copy.failures) fail('copies over unreadable data: ' + JSON.stringify(copy));
+
+  await page.evaluate(() => sessionStorage.removeItem('underdig-test-unread'));
+  await openWelcome(page, true);
+  const again = await waitText(page, /^Slot 1 - /);
+  if (again.text !== 'Slot 1 - Load') fail(`after a start that could not read, slot 1 shows "${again.text}"`);
+  await clickText(page, again);
+  await waitScene(page, 'Mine');
+  await frames(page, 10);
+  const read = await saveHash(page);
+  if (read.save !== saved.save) fail(`the save under unreadable data changed: ${saved.parts} / ${read.parts}`);
+  console.log('browser test: a start that could not read the saves wrote nothing over them, and its save said so');
+  checkProblems('unreadable');
   await context.close();
 }
 
@@ -640,6 +698,7 @@ async function main() {
   try {
     if (step('float')) await floatText(browser);
     if (step('first')) await firstVisit(browser);
+    if (step('unread')) await unreadable(browser);
     if (step('tabs')) await twoTabs(browser);
     if (step('stops')) await killedSaves(browser);
   } finally {
