@@ -53,7 +53,7 @@ const std::vector<std::string>& Art::IconNames() {
       "spriteDrillDisabled", "spriteIconBomb",        "spriteIconTeleport",  "spriteIconMap",
       "spriteIconPause",     "spriteIconCargoButton", "spriteArrowLeft",     "spriteArrowRight",
       "spriteArrowUp",       "spriteArrowDown",       "spriteMineralUnkown", "spriteUiButton",
-      "spriteUiPanel",       "spriteUiFocus"};
+      "spriteUiPanel",       "spriteUiFocus",         "spriteKeyCap",        "spritePadFace"};
   return names;
 }
 
@@ -208,6 +208,8 @@ void Art::Build() {
     badges_.push_back(Add("spriteBadge_" + std::to_string(i), badge));
     lockedBadges_.push_back(Add("spriteBadgeLocked_" + std::to_string(i), Locked(badge)));
   }
+  Add("spriteKeyCap", KeyCap());
+  Add("spritePadFace", PadFace());
 }
 
 void Art::BuildLooks() {

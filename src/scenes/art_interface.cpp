@@ -295,4 +295,31 @@ Image UiFocusFrame() {
   });
 }
 
+Image KeyCap() {
+  // A key seen from above: dark edge, light top, a deeper lower lip, so a
+  // hint reads as a key. Tinted by UiImage::color (grey for shoulders).
+  Image img(12, 12);
+  const Px top = Rgb(236, 232, 222), lip = Rgb(170, 162, 150);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const int ring = std::min(std::min(x, y), std::min(11 - x, 11 - y));
+      img.At(x, y) = ring == 0 ? kInk : (y >= 9 ? lip : top);
+    }
+  for (int c : {0, 11})
+    for (int r : {0, 11}) Set(img, c, r, 0);
+  return img;
+}
+
+Image PadFace() {
+  // A round face button of a controller, tinted to its colour.
+  Image img(12, 12);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const float dx = static_cast<float>(x) - 5.5f, dy = static_cast<float>(y) - 5.5f;
+      const float d = dx * dx + dy * dy;
+      if (d <= 36) img.At(x, y) = d > 25 ? kInk : Rgb(240, 240, 240);
+    }
+  return img;
+}
+
 }  // namespace underdig::art

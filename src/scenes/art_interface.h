@@ -26,5 +26,8 @@ engine::Image UiButtonFace();
 engine::Image UiPanelFrame();
 // The keyboard focus frame: a ring five art pixels wide, clear inside.
 engine::Image UiFocusFrame();
+// Key hints: a key cap (nine-slice, border 3) and a round controller face button.
+engine::Image KeyCap();
+engine::Image PadFace();
 
 }  // namespace underdig::art

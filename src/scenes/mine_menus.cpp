@@ -212,7 +212,6 @@ void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby, RecordsPage& records)
   });
   engine::UiButton* resume = ui_kit::Button(scene, "btnPauseMenuResume", pause, {0, 110}, {380, 64}, "Resume",
                                             [&roby] { roby.BtnPauseMenuResumeClick(); });
-  ui_kit::Focus(pause, resume, {resume});
   m.txMusic = ui_kit::CaptionOf(
       ui_kit::Button(scene, "btnMusic", pause, {0, 35}, {380, 64}, "Music On", [&m] { m.BtnMusicClick(); }));
   m.txSoundFx = ui_kit::CaptionOf(ui_kit::Button(scene, "btnSoundFx", pause, {0, -40}, {380, 64},
@@ -230,6 +229,7 @@ void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby, RecordsPage& records)
                  [&m] { m.BtnDownloadBrimvale(); });
   ui_kit::Button(scene, "btnPauseMenuQuit", pause, {0, -190}, {380, 64}, "Quit",
                  [&roby] { roby.BtnPauseMenuQuitClick(); });
+  ui_kit::Focus(pause, resume, {resume});
 }
 
 }  // namespace underdig

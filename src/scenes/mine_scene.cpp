@@ -15,6 +15,7 @@
 #include "robot/roby.h"
 #include "scenes/art.h"
 #include "scenes/art_badges.h"
+#include "scenes/key_hint.h"
 #include "scenes/mine_camera_pan.h"
 #include "scenes/mine_menus.h"
 #include "scenes/portrait_layout.h"
@@ -271,7 +272,11 @@ MenuAnim* BuildButtonBar(Scene& scene, const Art& art, Roby& roby, InputMngr& in
 
   // The keys and controller buttons of play press these very buttons.
   using A = OptionsMngr::Actions;
-  auto bind = [&input](A a, engine::UiButton* b) { input.listBtnAction[static_cast<size_t>(a)] = b; };
+  auto bind = [&input, &scene](A a, engine::UiButton* b) {
+    input.listBtnAction[static_cast<size_t>(a)] = b;
+    KeyHint::Add(
+        scene, b, [a] { return OptionsMngr::KeyOf(a); }, [a] { return OptionsMngr::PadOf(a); });
+  };
   bind(A::Action, roby.btnAction);
   bind(A::Drill, drill->GetComponent<engine::UiButton>());
   bind(A::Bomb, roby.btnBomb);

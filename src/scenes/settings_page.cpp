@@ -124,9 +124,10 @@ UiButton* Rows::Slider(const std::string& name, const std::string& label, std::f
       ui_kit::Image(scene_, name + "Fill", o, {0, 0}, {bar->inner, kControlSize.y - 20}, nullptr);
   fill->color = {1.0f, 0.78f, 0.2f, 1};
   bar->fill = fill->gameObject->GetComponent<engine::UiRect>();
-  // The caption over the fill.
-  UiText* caption = ui_kit::CaptionOf(b);
-  caption->gameObject->SetParent(o);
+  // The value over the fill (the button's own caption lies under it).
+  UiText* caption = ui_kit::Label(scene_, name + "Value", o, {0, 0}, {kControlSize.x - 16, kControlSize.y},
+                                  ui_kit::kTextSize);
+  caption->color = ui_kit::kDarkText;
   bar->caption = caption;
   bar->button = b;
   bar->get = get;
@@ -166,10 +167,11 @@ UiButton* Rows::Choice(const std::string& name, const std::string& label, std::f
 SettingsMngr* BuildSettingsPage(engine::Scene& scene) {
   auto* mngr = scene.CreateObject("SettingsMngr")->AddComponent<SettingsMngr>();
 
-  mngr->maSettings = ui_kit::Panel(scene, "maSettings", {720, 540}, true);
+  mngr->maSettings = ui_kit::Panel(scene, "maSettings", {720, 500}, true);
   SceneObject* p = mngr->maSettings->gameObject;
-  ui_kit::Label(scene, "txSettingsTitle", p, {0, 226}, {400, 40}, ui_kit::kTextSize)->text = "Settings";
-  settings_page::Rows rows(scene, p, 176, 56);
+  ui_kit::Label(scene, "txSettingsTitle", p, {0, 208}, {400, 40}, ui_kit::kTextSize)->text = "Settings";
+  // Room for one more row above the two buttons.
+  settings_page::Rows rows(scene, p, 158, 52);
   UiButton* music = rows.Slider(
       "sldMusicVolume", "Music volume", [] { return O() ? O()->fMusicVolume : 1.0f; },
       [](float v) { SetVolume(&OptionsMngr::fMusicVolume, v); });
@@ -189,30 +191,30 @@ SettingsMngr* BuildSettingsPage(engine::Scene& scene) {
   rows.Toggle(
       "btnRumble", "Rumble", [] { return !O() || O()->bRumble; },
       [](bool v) { SetFlag(&OptionsMngr::bRumble, v); });
-  ui_kit::Button(scene, "btnControls", p, {-150, -222}, {260, 56}, "Controls",
+  ui_kit::Button(scene, "btnControls", p, {-150, -212}, {260, 52}, "Controls",
                  [mngr] { mngr->BtnControlsClick(); });
-  UiButton* close = ui_kit::Button(scene, "btnSettingsClose", p, {150, -222}, {260, 56}, "Close",
+  UiButton* close = ui_kit::Button(scene, "btnSettingsClose", p, {150, -212}, {260, 52}, "Close",
                                    [mngr] { mngr->BtnSettingsCloseClick(); });
   ui_kit::Focus(p, close, {music});
 
-  mngr->maControls = ui_kit::Panel(scene, "maControls", {720, 540}, true);
+  mngr->maControls = ui_kit::Panel(scene, "maControls", {720, 500}, true);
   SceneObject* c = mngr->maControls->gameObject;
-  UiText* title = ui_kit::Label(scene, "txControlsTitle", c, {-190, 210}, {260, 40}, ui_kit::kTextSize);
+  UiText* title = ui_kit::Label(scene, "txControlsTitle", c, {-190, 200}, {260, 40}, ui_kit::kTextSize);
   title->text = "Controls";
   title->align = UiText::Align::Left;
-  ui_kit::Label(scene, "txControlsKeys", c, {60, 196}, {160, 28}, ui_kit::kSmallTextSize)->text = "Key";
-  ui_kit::Label(scene, "txControlsPads", c, {240, 196}, {160, 28}, ui_kit::kSmallTextSize)->text =
+  ui_kit::Label(scene, "txControlsKeys", c, {60, 192}, {160, 28}, ui_kit::kSmallTextSize)->text = "Key";
+  ui_kit::Label(scene, "txControlsPads", c, {240, 192}, {160, 28}, ui_kit::kSmallTextSize)->text =
       "Controller";
   UiButton* firstKey = nullptr;
   for (int i = 0; i < OptionsMngr::kActionCount; ++i) {
     const auto a = static_cast<Actions>(i);
-    const float y = 156.0f - 44.0f * static_cast<float>(i);
+    const float y = 154.0f - 42.0f * static_cast<float>(i);
     const std::string n = std::to_string(i);
     UiText* label = ui_kit::Label(scene, "txAction" + n, c, {-190, y}, {260, 40}, ui_kit::kTextSize);
     label->text = OptionsMngr::ActionName(a);
     label->align = UiText::Align::Left;
     UiButton* key =
-        ui_kit::Button(scene, "btnKey" + n, c, {60, y}, {160, 40}, "", [mngr, i] { mngr->BtnKeyClick(i); });
+        ui_kit::Button(scene, "btnKey" + n, c, {60, y}, {160, 36}, "", [mngr, i] { mngr->BtnKeyClick(i); });
     auto* keyText = key->gameObject->AddComponent<LiveCaption>();
     keyText->caption = ui_kit::CaptionOf(key);
     keyText->text = [mngr, a, i] {
@@ -220,7 +222,7 @@ SettingsMngr* BuildSettingsPage(engine::Scene& scene) {
                                                : std::string(KeyName(OptionsMngr::KeyOf(a)));
     };
     UiButton* pad =
-        ui_kit::Button(scene, "btnPad" + n, c, {240, y}, {160, 40}, "", [mngr, i] { mngr->BtnPadClick(i); });
+        ui_kit::Button(scene, "btnPad" + n, c, {240, y}, {160, 36}, "", [mngr, i] { mngr->BtnPadClick(i); });
     auto* padText = pad->gameObject->AddComponent<LiveCaption>();
     padText->caption = ui_kit::CaptionOf(pad);
     padText->text = [mngr, a, i] {
@@ -230,12 +232,12 @@ SettingsMngr* BuildSettingsPage(engine::Scene& scene) {
     if (!firstKey) firstKey = key;
   }
   mngr->txControlsMessage =
-      ui_kit::Label(scene, "txControlsMessage", c, {0, -196}, {680, 36}, ui_kit::kSmallTextSize);
-  ui_kit::Button(scene, "btnResetBindings", c, {-150, -238}, {260, 44}, "Defaults",
+      ui_kit::Label(scene, "txControlsMessage", c, {0, -176}, {680, 36}, ui_kit::kSmallTextSize);
+  ui_kit::Button(scene, "btnResetBindings", c, {-150, -214}, {260, 44}, "Defaults",
                  [mngr] { mngr->BtnResetBindingsClick(); });
-  UiButton* back = ui_kit::Button(scene, "btnControlsBack", c, {150, -238}, {260, 44}, "Back",
+  UiButton* back = ui_kit::Button(scene, "btnControlsBack", c, {150, -214}, {260, 44}, "Back",
                                   [mngr] { mngr->BtnControlsBackClick(); });
-  ui_kit::Focus(c, back, {firstKey});
+  ui_kit::Focus(c, back, {firstKey}, false);  // the keys' own names fill their buttons
   return mngr;
 }
 

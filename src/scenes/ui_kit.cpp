@@ -5,6 +5,7 @@
 #include "platform/engine/ui.h"
 #include "platform/engine/ui_focus.h"
 #include "scenes/art.h"
+#include "scenes/key_hint.h"
 #include "ui/menu_anim.h"
 
 namespace underdig::ui_kit {
@@ -93,8 +94,8 @@ engine::UiImage* Image(engine::Scene& scene, const std::string& name, SceneObjec
   return img;
 }
 
-engine::UiFocusScope* Focus(SceneObject* panel, engine::UiButton* back,
-                            std::vector<engine::UiButton*> first) {
+engine::UiFocusScope* Focus(SceneObject* panel, engine::UiButton* back, std::vector<engine::UiButton*> first,
+                            bool pressHints) {
   if (!engine::UiFocus::frameSprite) {
     engine::UiFocus::frameSprite = Frame("spriteUiFocus");
     engine::UiFocus::frameBorder = Art::kUiFocusBorder;
@@ -103,6 +104,17 @@ engine::UiFocusScope* Focus(SceneObject* panel, engine::UiButton* back,
   auto* scope = panel->AddComponent<engine::UiFocusScope>();
   scope->back = back;
   scope->first = std::move(first);
+  // The keys on the buttons: Esc on the way back, Enter on the one focused.
+  KeyHint::AddBack(panel->GetScene(), back);
+  if (!pressHints) return scope;
+  std::vector<SceneObject*> todo(panel->Children().begin(), panel->Children().end());
+  while (!todo.empty()) {
+    SceneObject* o = todo.back();
+    todo.pop_back();
+    if (auto* b = o->GetComponent<engine::UiButton>(); b && b != back && b->onClick)
+      KeyHint::AddPress(panel->GetScene(), b);
+    todo.insert(todo.end(), o->Children().begin(), o->Children().end());
+  }
   return scope;
 }
 

@@ -59,9 +59,11 @@ engine::UiText* WorldLabel(engine::Scene& scene, const std::string& name, engine
                            engine::Vec2 anchor = {0.5f, 0.5f});
 // Makes a panel one the keyboard and a controller move about in (see
 // engine::UiFocusScope): back is pressed by Esc, Backspace or B, first are
-// focused when it opens (the first that can be pressed).
+// focused when it opens (the first that can be pressed). Call it once the
+// panel's buttons are made: the back button shows Esc (B), and with
+// pressHints each other button Enter (A) while it has the focus.
 engine::UiFocusScope* Focus(engine::SceneObject* panel, engine::UiButton* back,
-                            std::vector<engine::UiButton*> first = {});
+                            std::vector<engine::UiButton*> first = {}, bool pressHints = true);
 // The caption text of a button made by Button.
 engine::UiText* CaptionOf(engine::UiButton* button);
 

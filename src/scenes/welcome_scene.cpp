@@ -69,7 +69,6 @@ void WelcomeScene::Build(engine::Scene& scene) {
   menu->maSlot = ui_kit::Panel(scene, "maSlot", {720, 500}, true);
   SceneObject* slots = menu->maSlot->gameObject;
   engine::UiText** captions[] = {&menu->txSlot0, &menu->txSlot1, &menu->txSlot2};
-  ui_kit::Focus(slots, nullptr);
   // A card per slot: the slot's button with its caption, second line and
   // band picture, and beside it the button of its records.
   for (const Art::BandLooks& b : art.Bands())
@@ -103,6 +102,7 @@ void WelcomeScene::Build(engine::Scene& scene) {
   SettingsMngr* settings = BuildSettingsPage(scene);
   ui_kit::Button(scene, "btnSettings", slots, {0, -190}, {300, 56}, "Settings",
                  [settings, slots] { settings->ShowSettings(slots); });
+  ui_kit::Focus(slots, nullptr);
 
   menu->maLoading = ui_kit::Panel(scene, "maLoading", {480, 160}, true);
   ui_kit::Label(scene, "txLoading", menu->maLoading->gameObject, {0, 0}, {440, 80}, 40)->text = "Loading...";

@@ -321,5 +321,42 @@ TEST_F(KeyboardPlayTest, ActionsOfPlayByController) {
   }
 }
 
+// The HUD buttons name their keys, or the controller's buttons once one
+// was used; a rebinding shows at once; the back button of a panel says Esc
+// and the focused one Enter.
+TEST_F(KeyboardPlayTest, KeyHintsFollowTheDeviceAndTheBindings) {
+  host.Step();
+  EXPECT_TRUE(host.IsShown("btnDrillHint"));
+  EXPECT_EQ(host.Text("btnDrillHintText"), "Q");
+  EXPECT_EQ(host.Text("btnPauseHintText"), "P");
+  host.TapPad(PadButton::LeftShoulder);
+  EXPECT_EQ(host.Text("btnDrillHintText"), "LB");
+  EXPECT_EQ(host.Text("btnBombHintText"), "X");
+  host.TapKey(Key::Q);
+  EXPECT_EQ(host.Text("btnDrillHintText"), "Q");
+  OptionsMngr::ins->BindKey(OptionsMngr::Actions::Drill, Key::G);
+  host.Step();
+  EXPECT_EQ(host.Text("btnDrillHintText"), "G");
+
+  roby().BtnPauseClick();
+  host.StepSeconds(0.5f);
+  EXPECT_EQ(host.Text("btnPauseMenuResumeHintText"), "Esc");
+  host.TapKey(Key::Down);
+  EXPECT_TRUE(host.IsShown("btnMusicHint"));
+  EXPECT_EQ(host.Text("btnMusicHintText"), "Enter");
+  EXPECT_FALSE(host.IsShown("btnSoundFxHint"));
+}
+
+class TouchHintTest : public PlayTest {
+ protected:
+  TouchHintTest() : PlayTest(1280, 720, RuntimePlatform::Android) {}
+};
+
+TEST_F(TouchHintTest, NoKeyHintsOnATouchScreen) {
+  host.Step();
+  EXPECT_FALSE(host.IsShown("btnDrillHint"));
+  EXPECT_FALSE(host.IsShown("btnPauseHint"));
+}
+
 }  // namespace
 }  // namespace underdig

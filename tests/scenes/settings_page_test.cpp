@@ -45,10 +45,10 @@ TEST_F(SettingsPageTest, EverySettingByKeysFromTheSlotMenu) {
   EXPECT_EQ(FocusedName(), "sldMusicVolume");
   host.TapKey(Key::Left);
   host.TapKey(Key::Left);
-  EXPECT_EQ(host.Text("sldMusicVolumeText"), "80%");
+  EXPECT_EQ(host.Text("sldMusicVolumeValue"), "80%");
   host.TapKey(Key::Down);
   for (int i = 0; i < 12; ++i) host.TapKey(Key::A);  // WASD as well
-  EXPECT_EQ(host.Text("sldFxVolumeText"), "0%");
+  EXPECT_EQ(host.Text("sldFxVolumeValue"), "0%");
   host.TapKey(Key::Down);
   host.TapKey(Key::Right);
   EXPECT_EQ(host.Text("btnUiScaleText"), "< 75% >");
@@ -93,12 +93,12 @@ TEST_F(SettingsPageTest, ASliderFollowsThePointer) {
   const engine::Rect r = host.Find("sldFxVolume")->GetComponent<engine::UiRect>()->ScreenRectYUp();
   host.PointerDown({r.x + r.w / 2, r.y + r.h / 2});
   host.Step();
-  EXPECT_EQ(host.Text("sldFxVolumeText"), "50%");
+  EXPECT_EQ(host.Text("sldFxVolumeValue"), "50%");
   host.PointerMove({r.x + 2, r.y + r.h / 2});
   host.Step();
   host.PointerUp({r.x + 2, r.y + r.h / 2});
   host.Step();
-  EXPECT_EQ(host.Text("sldFxVolumeText"), "0%");
+  EXPECT_EQ(host.Text("sldFxVolumeValue"), "0%");
   EXPECT_FLOAT_EQ(OptionsMngr::ins->fFxVolume, 0);
 }
 
