@@ -138,12 +138,12 @@ std::string Roby::AfterDig(Cell* c, bool bBomb, bool bCheckCellForFalling) {
   c->SetCellInfo(c->cellInfo, c->iCellX, c->iCellY);
   switch (ci.GetCellSubType()) {
     case CellInfo::CellSubTypes::TeleportStone:
-      us.iTeleportStoneCount = SaturatingAdd(us.iTeleportStoneCount, 1);
+      us.AddTeleportStones(1);
       c->ClearSubItem();
       append("Teleport Stone");
       break;
     case CellInfo::CellSubTypes::TeleportStoneGold:
-      us.iTeleportStoneCount = SaturatingAdd(us.iTeleportStoneCount, 3);
+      us.AddTeleportStones(3);
       c->ClearSubItem();
       append("Teleport Stone 3x");
       break;
@@ -268,13 +268,12 @@ std::string Roby::CheckCellForTreasure(Cell* c, bool bCheckCellForFalling) {
   if (r.Range(0, 100) < (silver ? 50 : 75)) {
     const int k = silver ? r.Range(1, 4) : r.Range(1, 6);
     text += ",Teleport Stone " + std::to_string(k) + "X";
-    us.iTeleportStoneCount = SaturatingAdd(us.iTeleportStoneCount, k);
+    us.AddTeleportStones(k);
   }
   if (r.Range(0, 100) <= (silver ? 24 : 74)) {
     const int m = silver ? r.Range(1, 6) : r.Range(6, 11);
     text += ",Bomb " + std::to_string(m) + "X";
     us.AddBomb(m);
-    UpdateUiBomb();
   }
   if (bCheckCellForFalling && ParcelMngr::ins) ParcelMngr::ins->CheckCellForFalling(c, false);
   return text;

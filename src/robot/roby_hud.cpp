@@ -50,6 +50,12 @@ void Roby::CounterChanged(US::Counter counter) {
     case US::Counter::Hold:
       UpdateUiCargoRemCount();
       break;
+    case US::Counter::Bombs:
+      UpdateUiBomb();
+      break;
+    case US::Counter::Stones:
+      UpdateTeleportButton();
+      break;
   }
 }
 

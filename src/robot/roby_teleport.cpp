@@ -100,7 +100,6 @@ void Roby::BombBuyClick() {
   if (us.iCoinCount < price || us.GetBombCount() >= us.GetBombCapacity()) return;
   us.SpendCoins(price);
   us.AddBomb(1);
-  UpdateUiBomb();
   if (MenuMngr::ins) MenuMngr::ins->UpdateStore_1Menu();
 }
 
@@ -164,8 +163,7 @@ void Roby::Teleport(float fTelX, float fTelY, bool bFree) {
   if (Cam::ins) Cam::ins->SetStartPos(true);
   UpdateSprite();
   if (!bFree) {
-    us.iTeleportStoneCount -= price;
-    UpdateTeleportButton();
+    us.AddTeleportStones(-price);
   }
   UpdateCurPos(fTelX, fTelY);
   // Arriving opens the cell: what it held is collected, a tube in it stays.

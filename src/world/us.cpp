@@ -338,6 +338,12 @@ void US::AddBomb(int iAdd) {
   // The floor wins over a capacity below zero, so the count never goes negative.
   const std::int64_t count = std::int64_t{iBombCount} + iAdd;
   iBombCount = static_cast<int>(std::max<std::int64_t>(0, std::min<std::int64_t>(count, GetBombCapacity())));
+  TellHud(Counter::Bombs);
+}
+
+void US::AddTeleportStones(int n) {
+  iTeleportStoneCount = SaturatingAdd(iTeleportStoneCount, n);
+  TellHud(Counter::Stones);
 }
 
 int US::GetCargoUpgradePrice() const { return Saturate(std::int64_t{iCargoLevel} * 50 + 200); }

@@ -21,7 +21,7 @@ class US : public engine::Component {
 
   // The counters the HUD shows. The game changes them only through US (and
   // the hold through Cargo), which tell the HUD; no caller refreshes it.
-  enum class Counter { Coins, Fuel, Hold };
+  enum class Counter { Coins, Fuel, Hold, Bombs, Stones };
   class HudLink {
    public:
     virtual void CounterChanged(Counter counter) = 0;
@@ -105,6 +105,8 @@ class US : public engine::Component {
   // Stones for a jump between two cells: free from the surface base, else
   // one per 25 cells along each axis and one more.
   static int GetTeleportReq(int fromX, int fromY, int toX, int toY, bool bBase);
+  // Teleport stones found (n > 0) or paid (n < 0), saturating.
+  void AddTeleportStones(int n);
   // Fuel left set to litres (burnt, bought, run dry).
   void SetFuelRem(float litres);
   // One more level of the hold or of the tank: the HUD shows their capacity.

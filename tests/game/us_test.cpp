@@ -629,7 +629,11 @@ TEST_F(USTest, TheHudIsToldOfEveryCounterChange) {
   us.UpgradeCargo();
   EXPECT_TRUE(cargo.AddMineral(static_cast<CellInfo::CellTypes>(0)));
   cargo.ClearCargo();
-  EXPECT_EQ(hud.told, (std::vector<C>{C::Coins, C::Coins, C::Fuel, C::Fuel, C::Hold, C::Hold, C::Hold}));
+  us.AddBomb(1);
+  us.AddTeleportStones(std::numeric_limits<int>::min());
+  EXPECT_EQ(us.iTeleportStoneCount, std::numeric_limits<int>::min());  // saturated
+  EXPECT_EQ(hud.told, (std::vector<C>{C::Coins, C::Coins, C::Fuel, C::Fuel, C::Hold, C::Hold, C::Hold,
+                                      C::Bombs, C::Stones}));
   EXPECT_EQ(us.iCoinCount, std::numeric_limits<int>::max() - 7);
   EXPECT_EQ(us.fFuelRem, 3.5f);
   US::hud = nullptr;
