@@ -73,6 +73,7 @@ class Roby : public engine::Behaviour, public RobotLink, public US::HudLink {
   static constexpr const char* kFreeTransport = "Free Transport. Use map menu to edit.";
   static constexpr const char* kGameSaved = "Game Saved";
   static constexpr const char* kSaveKept = "Your last save is kept.";
+  static constexpr const char* kQuitAnyway = "Quit anyway?";
   static constexpr const char* kWelcomeScene = "Welcome";
 
   Roby();
@@ -211,6 +212,7 @@ class Roby : public engine::Behaviour, public RobotLink, public US::HudLink {
   void BtnPauseMenuResumeClick();
   void BtnPauseMenuQuitClick();
   void BtnQuitConfirmOkClick();
+  bool bQuitUnsaved = false;  ///< a save on quitting failed: the next Quit leaves without one
   void BtnQuitConfirmCancelClick();
   void VideoFinished() override;
   void VideoFailed() override;

@@ -353,15 +353,32 @@ void Roby::BtnPauseMenuResumeClick() {
 }
 
 void Roby::BtnPauseMenuQuitClick() {
-  if (MayPress(Button::PauseMenuQuit) && MenuMngr::ins) MenuMngr::ins->ShowQuitConfirmMenu();
+  if (!MayPress(Button::PauseMenuQuit)) return;
+  bQuitUnsaved = false;
+  if (MenuMngr::ins) MenuMngr::ins->ShowQuitConfirmMenu();
 }
 
 void Roby::BtnQuitConfirmOkClick() {
-  if (MayPress(Button::QuitConfirmOk)) engine::SceneManager::LoadScene(kWelcomeScene);
+  if (!MayPress(Button::QuitConfirmOk)) return;
+  // With the setting on, the game is saved first. A save that fails keeps
+  // the last one and says why in the dialog; Quit again leaves without it.
+  if (OptionsMngr::SaveOnQuit() && !bQuitUnsaved) {
+    const SaveResult saved =
+        ParcelMngr::ins ? ParcelMngr::ins->SaveGame() : SaveResult::Failure(SaveProblem::kFailed, "no world");
+    if (!saved) {
+      bQuitUnsaved = true;
+      if (MenuMngr::ins)
+        MenuMngr::ins->ShowQuitSaveFailed(saved.PlayerText() + " " + kSaveKept + " " + kQuitAnyway);
+      return;
+    }
+  }
+  engine::SceneManager::LoadScene(kWelcomeScene);
 }
 
 void Roby::BtnQuitConfirmCancelClick() {
-  if (MayPress(Button::QuitConfirmCancel) && MenuMngr::ins) MenuMngr::ins->HideQuitConfirmMenu();
+  if (!MayPress(Button::QuitConfirmCancel)) return;
+  bQuitUnsaved = false;
+  if (MenuMngr::ins) MenuMngr::ins->HideQuitConfirmMenu();
 }
 
 void Roby::VideoFinished() {

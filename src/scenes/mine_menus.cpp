@@ -190,6 +190,8 @@ void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby, RecordsPage& records)
       scene, "maQuitConfirm", "Quit to the slot menu?\nWhat is not saved is lost.", "btnQuitConfirmOk",
       "Quit", [&roby] { roby.BtnQuitConfirmOkClick(); }, "btnQuitConfirmCancel",
       [&roby] { roby.BtnQuitConfirmCancelClick(); });
+  m.txQuitConfirm = m.maQuitConfirm->gameObject->FindChild("maQuitConfirmText")->GetComponent<UiText>();
+  m.sQuitConfirm = m.txQuitConfirm->text;
 
   m.maBank = ui_kit::Panel(scene, "maBank", {680, 340}, true);
   SceneObject* bank = m.maBank->gameObject;

@@ -191,6 +191,9 @@ SettingsMngr* BuildSettingsPage(engine::Scene& scene) {
   rows.Toggle(
       "btnRumble", "Rumble", [] { return !O() || O()->bRumble; },
       [](bool v) { SetFlag(&OptionsMngr::bRumble, v); });
+  rows.Toggle(
+      "btnSaveOnQuit", "Save when quitting", [] { return O() && O()->bSaveOnQuit; },
+      [](bool v) { SetFlag(&OptionsMngr::bSaveOnQuit, v); });
   ui_kit::Button(scene, "btnControls", p, {-150, -212}, {260, 52}, "Controls",
                  [mngr] { mngr->BtnControlsClick(); });
   UiButton* close = ui_kit::Button(scene, "btnSettingsClose", p, {150, -212}, {260, 52}, "Close",

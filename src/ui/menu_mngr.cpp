@@ -305,7 +305,12 @@ void MenuMngr::BtnSoundFxClick() {
   UpdatePauseLabels();
 }
 
+void MenuMngr::ShowQuitSaveFailed(const std::string& sText) {
+  if (txQuitConfirm) txQuitConfirm->text = sText;
+}
+
 void MenuMngr::ShowQuitConfirmMenu() {
+  if (txQuitConfirm) txQuitConfirm->text = sQuitConfirm;
   Slide(maPause, Anim::CenterToBottom);
   Slide(maQuitConfirm, Anim::TopToCenter);
 }

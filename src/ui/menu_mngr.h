@@ -118,6 +118,10 @@ class MenuMngr : public engine::Behaviour, public MessageLink {
   void BtnMusicClick();
   void BtnSoundFxClick();
   void ShowQuitConfirmMenu();
+  // The quit dialog tells why the save on quitting failed.
+  void ShowQuitSaveFailed(const std::string& sText);
+  engine::UiText* txQuitConfirm = nullptr;  ///< the quit dialog's message
+  std::string sQuitConfirm;                 ///< its own text, put back when it opens
   void HideQuitConfirmMenu();
   void ShowBankMenu();
   void HideBankMenu();

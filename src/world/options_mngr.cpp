@@ -63,6 +63,7 @@ void OptionsMngr::Defaults() {
   iUiScale = 0;
   bFullScreen = false;
   bScreenShake = bRumble = true;
+  bSaveOnQuit = false;
 }
 
 void OptionsMngr::ResetBindings() {
@@ -109,6 +110,7 @@ void OptionsMngr::Load() {
   bFullScreen = store.GetInt("opt_bFullScreen", 0) == 1;
   bScreenShake = store.GetInt("opt_bScreenShake", 1) == 1;
   bRumble = store.GetInt("opt_bRumble", 1) == 1;
+  bSaveOnQuit = store.GetInt("opt_bSaveOnQuit", 0) == 1;
   Apply();
   // Only ever into full screen here: a window asked for on the command line stays.
   if (bFullScreen) Input::RequestFullscreen(true);
@@ -130,6 +132,7 @@ void OptionsMngr::Store() const {
   store.SetInt("opt_bFullScreen", Flag(bFullScreen));
   store.SetInt("opt_bScreenShake", Flag(bScreenShake));
   store.SetInt("opt_bRumble", Flag(bRumble));
+  store.SetInt("opt_bSaveOnQuit", Flag(bSaveOnQuit));
 }
 
 const char* OptionsMngr::ActionName(Actions a) { return Valid(a) ? kNames[Index(a)] : "?"; }
@@ -202,5 +205,7 @@ void OptionsMngr::Rumble(float strength, float seconds) {
 }
 
 bool OptionsMngr::ScreenShake() { return !ins || ins->bScreenShake; }
+
+bool OptionsMngr::SaveOnQuit() { return ins && ins->bSaveOnQuit; }
 
 }  // namespace underdig

@@ -31,7 +31,8 @@ class OptionsMngr : public engine::Behaviour {
   int iUiScale = 0;                               ///< percent on top of the automatic fit; 0: the fit
   bool bFullScreen = false;
   bool bScreenShake = true;
-  bool bRumble = true;  ///< a controller rumbles on a crush and an explosion
+  bool bRumble = true;       ///< a controller rumbles on a crush and an explosion
+  bool bSaveOnQuit = false;  ///< quitting to the slot menu saves the game first
 
   void Awake() override;
   void Load();
@@ -62,6 +63,7 @@ class OptionsMngr : public engine::Behaviour {
   // Asks the host for a rumble (strength 0..1), unless the player turned it off.
   static void Rumble(float strength, float seconds);
   static bool ScreenShake();
+  static bool SaveOnQuit();
 
  private:
   void Defaults();

@@ -18,6 +18,7 @@
 #include "ui/menu_mngr.h"
 #include "world/cell.h"
 #include "world/cell_info.h"
+#include "world/options_mngr.h"
 #include "world/parcel_mngr.h"
 #include "world/us.h"
 
@@ -262,6 +263,72 @@ TEST_F(EconomyTest, QuittingLeavesForTheSlotMenuWithoutSaving) {
   EXPECT_EQ(engine::SceneManager::Current()->Name(), "Welcome");
   settings.Commit();
   EXPECT_EQ(settings.GetInt("g_4_iCoinCount", -1), 100);  // as saved at the game's first start
+}
+
+// With "Save when quitting" on (the settings page's toggle), quitting saves
+// first; a save that fails keeps the last one, says why in the quit dialog,
+// and the next Quit leaves without saving.
+TEST_F(EconomyTest, SaveWhenQuittingSavesFirstAndSaysWhyItCouldNot) {
+  EXPECT_FALSE(OptionsMngr::SaveOnQuit());  // off unless the player turns it on
+  Click("btnPause");
+  Click("btnPauseSettings");
+  Click("btnSaveOnQuit");
+  EXPECT_TRUE(OptionsMngr::SaveOnQuit());
+  settings.Commit();
+  EXPECT_EQ(settings.GetInt("opt_bSaveOnQuit", 0), 1);
+  Click("btnSettingsClose");
+  ASSERT_TRUE(host.IsShown("maPause"));
+
+  struct FullDisk : FileSystem {
+    using FileSystem::FileSystem;
+    bool WriteAllText(const std::string&, std::string_view, Durability) override {
+      SetLastError(ENOSPC);
+      return false;
+    }
+  } full(dir.path);
+  us().iCoinCount = 999;
+  us().records.iCoinsEarned = 77;
+  Click("btnPauseMenuQuit");
+  const std::string question = host.Text("maQuitConfirmText");
+  Services::files = &full;
+  Click("btnQuitConfirmOk");
+  Services::files = &files;
+  EXPECT_EQ(engine::SceneManager::Current()->Name(), "Mine");
+  EXPECT_EQ(host.Text("maQuitConfirmText"),
+            "The game could not be saved: the disk is full. Your last save is kept. Quit anyway?");
+  // Cancelled and asked again, the dialog is as it was, and this time the save lands.
+  Click("btnQuitConfirmCancel");
+  Click("btnPauseMenuQuit");
+  EXPECT_EQ(host.Text("maQuitConfirmText"), question);
+  ASSERT_TRUE(host.ClickButton("btnQuitConfirmOk"));
+  host.Step();
+  EXPECT_EQ(engine::SceneManager::Current()->Name(), "Welcome");
+  settings.Commit();
+  EXPECT_EQ(settings.GetInt("g_4_iCoinCount", -1), 999);
+  EXPECT_EQ(settings.GetInt("rec_4_iCoinsEarned", -1), 77);
+}
+
+TEST_F(EconomyTest, AQuitAfterAFailedSaveOnQuittingLeavesWithoutSaving) {
+  OptionsMngr::ins->bSaveOnQuit = true;
+  struct FullDisk : FileSystem {
+    using FileSystem::FileSystem;
+    bool WriteAllText(const std::string&, std::string_view, Durability) override {
+      SetLastError(ENOSPC);
+      return false;
+    }
+  } full(dir.path);
+  us().iCoinCount = 999;
+  Click("btnPause");
+  Click("btnPauseMenuQuit");
+  Services::files = &full;
+  Click("btnQuitConfirmOk");
+  EXPECT_EQ(engine::SceneManager::Current()->Name(), "Mine");
+  ASSERT_TRUE(host.ClickButton("btnQuitConfirmOk"));
+  host.Step();
+  Services::files = &files;
+  EXPECT_EQ(engine::SceneManager::Current()->Name(), "Welcome");
+  settings.Commit();
+  EXPECT_EQ(settings.GetInt("g_4_iCoinCount", -1), 100);  // the last save stands
 }
 
 // Cells around the robot at (0, -3): a gold chest and two minerals with one free slot.
