@@ -81,8 +81,9 @@ void WelcomeScene::Build(engine::Scene& scene) {
                                          [menu, i] { menu->BtnSlotClick(i); });
     *captions[i] = ui_kit::CaptionOf(b);
     (*captions[i])->fontSize = 32;
+    // Right of the corner where the focused button's key hint ("Enter") shows.
     menu->listImgSlotBand[static_cast<size_t>(i)] =
-        ui_kit::Image(scene, "imgSlotBand" + n, b->gameObject, {-230, 0}, {64, 64}, nullptr);
+        ui_kit::Image(scene, "imgSlotBand" + n, b->gameObject, {-180, 0}, {64, 64}, nullptr);
     engine::UiText* info = ui_kit::Label(scene, "txSlotInfo" + n, b->gameObject, {40, -20}, {440, 28}, 22);
     info->color = ui_kit::kDarkText;
     menu->listTxSlotInfo[static_cast<size_t>(i)] = info;

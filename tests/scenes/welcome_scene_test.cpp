@@ -10,6 +10,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/ui_image.h"
+#include "platform/engine/ui_rect.h"
 #include "platform/headless/headless_host.h"
 #include "platform/input.h"
 #include "robot/roby.h"
@@ -88,6 +89,35 @@ TEST_F(WelcomeSceneTest, SlotCardsTellEachGamesStoryAndOpenItsRecords) {
   ASSERT_TRUE(host.ClickButton("btnSlot1"));
   host.StepSeconds(0.6f);
   EXPECT_EQ(engine::SceneManager::Current()->Name(), "Mine");
+}
+
+// The focused card's key hint (Enter, or A with a controller) sits in the
+// button's corner beside the band picture, never over it.
+TEST_F(WelcomeSceneTest, TheKeyHintOfAFocusedCardLeavesItsPictureClear) {
+  settings.SetInt("listSlotGameIds_0", 3);
+  settings.SetInt("rec_3_iDeepestRow", 40);
+  settings.Commit();
+  HeadlessHost host;
+  host.LoadScene(WelcomeScene::kName);
+  host.StepSeconds(0.5f);
+  host.TapKey(Key::Down);  // shows the focus on slot 1
+  auto rectOf = [&](const char* name) {
+    return host.Find(name)->GetComponent<engine::UiRect>()->ScreenRect();
+  };
+  auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+  };
+  ASSERT_TRUE(host.IsShown("imgSlotBand0"));
+  ASSERT_TRUE(host.IsShown("btnSlot0Hint"));
+  EXPECT_EQ(host.Text("btnSlot0HintText"), "Enter");
+  EXPECT_TRUE(apart(rectOf("btnSlot0Hint"), rectOf("imgSlotBand0")));
+  host.SetAxes(0, 1);  // a controller: up, where nothing lies
+  host.Step();
+  host.SetAxes(0, 0);
+  host.Step();
+  ASSERT_TRUE(host.IsShown("btnSlot0Hint"));
+  EXPECT_EQ(host.Text("btnSlot0HintText"), "A");
+  EXPECT_TRUE(apart(rectOf("btnSlot0Hint"), rectOf("imgSlotBand0")));
 }
 
 // A first game picked in slot 3 gets id 0; the game scene then runs its
