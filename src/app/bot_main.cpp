@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 1;
   double minutes = 2;
   std::string dataDir, recordFile, saveLog, checkSave;
-  bool quiet = false, tour = false, help = false;
+  bool quiet = false, tour = false, help = false, focus = false;
   long long killAtFrame = 0;
   int killSave = 0, killOp = 0;
   OptionParser parser("underdig_bot");
@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
       .Value("--kill-in-save", "K:N", SaveAndOperation(killSave, killOp), "two whole numbers above 0",
              "kill it at the N-th file operation of its K-th save (right after that save when it has fewer)")
       .Flag("--tour", tour, "do everything soon: for a short recording that shows it all")
+      .Flag("--focus", focus, "play by the keyboard alone: focus moved with the arrows, Enter, action keys")
       .Flag("--quiet", quiet, "no log lines from the game");
   std::string error;
   if (!parser.Parse(std::vector<std::string>(argv + 1, argv + argc), help, error)) {
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
       }
       engine::SceneManager::LoadScene(FirstScene());
       Bot bot(host, seed, tour);
+      bot.SetFocusOnly(focus);
       if (!saveLog.empty()) bot.SetSaveLog(saveLog);
       bot.killAtFrame = killAtFrame;
       if (killSave > 0) {

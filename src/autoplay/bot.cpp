@@ -19,17 +19,21 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/ui.h"
+#include "platform/engine/ui_focus.h"
+#include "platform/engine/ui_rect.h"
 #include "platform/headless/headless_host.h"
 #include "platform/input.h"
 #include "platform/save_status.h"
 #include "platform/save_transaction.h"
 #include "robot/roby.h"
+#include "ui/input_mngr.h"
 #include "ui/map_mngr.h"
 #include "ui/menu_anim.h"
 #include "ui/menu_mngr.h"
 #include "world/cargo.h"
 #include "world/cell.h"
 #include "world/cell_info.h"
+#include "world/options_mngr.h"
 #include "world/parcel.h"
 #include "world/parcel_mngr.h"
 #include "world/us.h"
@@ -127,11 +131,51 @@ bool Bot::Press(const std::string& name) {
     std::fprintf(stderr, "t=%.3f press %s%s\n", time_, name.c_str(), usable ? "" : " (not usable)");
   if (!usable) return false;
   host_.SetAxes(0, 0);
+  if (focusOnly_) return PressByKeys(name);
   const bool clicked = host_.ClickButton(name);
   // The hand leaves the button: resting on a control, the pointer keeps the
   // keys from steering (so that an arrow button held with the mouse wins).
   host_.PointerMove({640, 400});
   return clicked;
+}
+
+bool Bot::PressByKeys(const std::string& name) {
+  engine::SceneObject* o = host_.Find(name);
+  auto* target = o ? o->GetComponent<engine::UiButton>() : nullptr;
+  if (!target) return false;
+  // A button of the game screen: its action's key.
+  if (InputMngr* input = InputMngr::ins)
+    for (int i = 0; i < OptionsMngr::kActionCount; ++i)
+      if (input->listBtnAction[static_cast<size_t>(i)] == target) {
+        host_.TapKey(OptionsMngr::KeyOf(static_cast<OptionsMngr::Actions>(i)));
+        return true;
+      }
+  // The map menu takes the keys when asked.
+  if (MapMngr::ins && MapMngr::ins->goMenuMap && !engine::UiFocus::Scope()) {
+    for (const engine::SceneObject* p = o; p; p = p->Parent())
+      if (p == MapMngr::ins->goMenuMap) {
+        host_.TapKey(OptionsMngr::KeyOf(OptionsMngr::Actions::MapMenu));
+        break;
+      }
+  }
+  // A panel's button: walk the focus there with the arrows, then Enter.
+  for (int step = 0; step < 24 && engine::UiFocus::Focused() != target; ++step) {
+    const engine::UiButton* at = engine::UiFocus::Focused();
+    if (!at) {
+      host_.Step();
+      continue;
+    }
+    const engine::Vec2 from = at->gameObject->GetComponent<engine::UiRect>()->ScreenPosition();
+    const engine::Vec2 to = o->GetComponent<engine::UiRect>()->ScreenPosition();
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    // The longer way first; the other when that way leads nowhere.
+    const bool across = (std::fabs(dx) > std::fabs(dy)) != (step % 3 == 2);
+    const Key key = across ? (dx > 0 ? Key::Right : Key::Left) : (dy > 0 ? Key::Up : Key::Down);
+    host_.TapKey(key);
+  }
+  if (engine::UiFocus::Focused() != target) return false;
+  host_.TapKey(Key::Enter);
+  return true;
 }
 
 void Bot::WaitUntilUsable(const std::string& name) {
@@ -705,6 +749,10 @@ void Bot::InMap() {
     // Pick a cell near the robot, most often the shaft just above it.
     const int x = roby.iCurX + (Chance(0.6) ? 0 : Roll(5) - 2);
     const int y = std::min(0, roby.iCurY + (Chance(0.6) ? 1 : Roll(5) - 2));
+    if (focusOnly_) {
+      host_.TapKey(Key::Enter);  // the middle cell, near the robot
+      return;
+    }
     if (engine::Camera::main) {
       const auto p = engine::Camera::main->WorldToScreen({static_cast<float>(x), static_cast<float>(y)},
                                                          static_cast<float>(Input::screenWidth()),

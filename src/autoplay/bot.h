@@ -42,6 +42,10 @@ class Bot {
   Bot(const Bot&) = delete;
   Bot& operator=(const Bot&) = delete;
 
+  // Plays by the keyboard alone: buttons of the panels are reached by moving
+  // the focus with the arrow keys and pressed with Enter, the game screen's
+  // by their action keys, a map cell by Enter on the middle of the map.
+  void SetFocusOnly(bool focusOnly) { focusOnly_ = focusOnly; }
   // Plays for seconds of game time, or until a broken invariant; false then.
   bool Play(double seconds);
   // Every save is written down in path, each line flushed to disk:
@@ -89,6 +93,7 @@ class Bot {
   void DriveTo(float x);
   bool Usable(const std::string& name) const;
   bool Press(const std::string& name);
+  bool PressByKeys(const std::string& name);
   int Roll(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
   bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
   void Wait(int frames);
@@ -102,6 +107,7 @@ class Bot {
   HeadlessHost& host_;
   std::mt19937_64 rng_;
   bool tour_ = false;
+  bool focusOnly_ = false;
   Counts counts_;
   std::string problem_;
   std::string saveLog_;

@@ -34,6 +34,20 @@ TEST(BotTest, TwoMinutesOfPlayBreakNothing) {
   EXPECT_GT(c.sales + c.refuels, 0) << c.Text();
 }
 
+// The same by the keyboard alone: the focus walked to every panel button.
+TEST(BotTest, TwoMinutesByFocusNavigationAlone) {
+  Sandbox box(5);
+  HeadlessHost host;
+  engine::SceneManager::LoadScene(FirstScene());
+  Bot bot(host, 5);
+  bot.SetFocusOnly(true);
+  EXPECT_TRUE(bot.Play(120)) << bot.Problem() << "\n" << bot.Stats().Text();
+  const Bot::Counts& c = bot.Stats();
+  EXPECT_GE(c.games, 1);
+  EXPECT_GT(c.digs, 20) << c.Text();
+  EXPECT_GT(c.sales + c.refuels, 0) << c.Text();
+}
+
 // A disk that fills up at a chosen moment: every staged file of a save is refused.
 class FillingDisk : public FileSystem {
  public:
