@@ -49,7 +49,7 @@ versions=$( (cd "$listing" && apt-get "${apt_opts[@]}" source -q --print-uris "$
             awk '$2 ~ /\.dsc$/ { sub(/\.dsc$/, "", $2); sub(/_/, " ", $2); print $2 }' | sort)
 rmdir "$listing"
 [ -n "$versions" ] || { echo "build-web: apt names no source packages for ${libs[*]}" >&2; exit 1; }
-compiler=$(emcc --version | head -n1)
+compiler=$(emcc --version | sed -n 1p)  # sed reads it all: head could end emcc on SIGPIPE, fatal under pipefail
 key=$( { echo "$versions"; echo "$compiler"; cat "$root/scripts/build-web.sh"; } | sha256sum | cut -c1-16)
 marks="${UNDERDIG_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/underdig/web-deps}/$key"
 prefix="$marks/prefix"
@@ -62,7 +62,7 @@ if [ "$missing_libs" = 1 ] && [ ! -f "$src/.fetched" ]; then
   (cd "$src" && apt-get "${apt_opts[@]}" source -q --download-only "${libs[@]}")
   touch "$src/.fetched"
 fi
-unpacked() { find "$src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -n1; }
+unpacked() { find "$src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | sed -n 1p; }
 if [ "$missing_libs" = 1 ] && [ ! -f "$src/.unpacked" ]; then
   (cd "$src" && for dsc in *.dsc; do dpkg-source --no-check -x "$dsc" >/dev/null; done)
   touch "$src/.unpacked"
