@@ -5,6 +5,7 @@
 #include "ads/flagly_mngr.h"
 #include "ads/reelo_ads_mngr.h"
 #include "game/game_mngr.h"
+#include "platform/engine/audio_source.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
@@ -15,6 +16,8 @@
 #include "robot/roby.h"
 #include "scenes/art.h"
 #include "scenes/art_badges.h"
+#include "scenes/effect_cues.h"
+#include "scenes/effect_voices.h"
 #include "scenes/key_hint.h"
 #include "scenes/mine_camera_pan.h"
 #include "scenes/mine_menus.h"
@@ -166,6 +169,18 @@ void BuildStoneWobble(Scene& scene, const Art& art) {
     dust->SetActive(false);
     wobble->listGoDust.push_back(dust);
   }
+}
+
+// The sound effects: a few voices to play them on, and the cues that hear
+// what the robot does; made after the game's objects, so the cues look at
+// each frame once everything in it has happened.
+void BuildEffects(Scene& scene) {
+  SceneObject* go = scene.CreateObject("EffectVoices");
+  auto* voices = go->AddComponent<EffectVoices>();
+  for (int i = 0; i < 6; ++i)
+    voices->listVoices.push_back(
+        scene.CreateObject("audioEffect" + std::to_string(i), go)->AddComponent<engine::AudioSource>());
+  scene.CreateObject("EffectCues")->AddComponent<EffectCues>()->voices = voices;
 }
 
 // The heads-up display, shown throughout the game, in one row under the
@@ -454,6 +469,8 @@ void MineScene::Build(Scene& scene) {
   BuildTeleportBase(scene, art, *menus, *roby);
   BuildToast(scene, art, *portrait);
   BuildSettingsPage(scene);
+
+  BuildEffects(scene);
 
   // Last, so every manager has registered before the start order runs.
   scene.CreateObject("GameMngr")->AddComponent<GameMngr>();

@@ -12,7 +12,7 @@ namespace underdig {
 namespace {
 // Music under the effects, so the hum and the warning are heard over it and
 // the three together stay below full scale.
-constexpr float kMusicVolume = 0.45f;
+constexpr float kMusicVolume = 0.42f;
 constexpr float kWarningVolume = 0.5f;
 }  // namespace
 
@@ -23,6 +23,7 @@ void BuildSoundMngr(engine::Scene& scene) {
     auto* track = go->AddComponent<engine::AudioSource>();
     track->clip = &clip;
     track->volume = kMusicVolume;
+    track->music = true;  // ducked under the effects
   }
   auto* engineHum = scene.CreateObject("audioEngine", go)->AddComponent<engine::AudioSource>();
   engineHum->clip = &sounds.EngineHum();

@@ -89,14 +89,17 @@ engine::AudioClip MakeEngineHum() {
     }
   for (int i = 0; i < n; ++i) {
     const float t = static_cast<float>(i) / kRate;
-    // A soft 55 Hz motor tone with a few warm partials, and the beat of the
-    // pistons as a gentle 11 Hz swell; all whole hertz so one second loops.
-    const float tone = 0.55f * std::sin(kTwoPi * 55 * t) + 0.25f * std::sin(kTwoPi * 110 * t + 0.4f) +
-                       0.12f * std::sin(kTwoPi * 165 * t + 1.1f) + 0.05f * std::sin(kTwoPi * 220 * t + 2.0f);
+    // A 73 Hz motor tone with strong partials up to 292 Hz, and the beat of
+    // the pistons as an 11 Hz swell; all whole hertz so one second loops.
+    // Under the music's bass the partials carry it, and rounding the peaks
+    // (tanh) keeps it full for its peak level, so it is heard at the quiet
+    // volumes the robot plays it at.
+    const float tone = 0.5f * std::sin(kTwoPi * 73 * t) + 0.35f * std::sin(kTwoPi * 146 * t + 0.4f) +
+                       0.22f * std::sin(kTwoPi * 219 * t + 1.1f) + 0.12f * std::sin(kTwoPi * 292 * t + 2.0f);
     const float swell = 0.8f + 0.2f * std::sin(kTwoPi * 11 * t);
-    samples[i] = tone * swell + 3.0f * rumble[i];
+    samples[i] = std::tanh(2.2f * (tone * swell + 1.5f * rumble[i]));
   }
-  Normalise(samples, 0.7f);
+  Normalise(samples, 0.9f);
   clip.SetSamples(samples);
   return clip;
 }

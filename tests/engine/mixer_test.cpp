@@ -89,6 +89,58 @@ TEST_F(MixerTest, OneShotEndsLoopGoesOnAndBothFillEveryChannel) {
   EXPECT_FLOAT_EQ(Pull(1)[0], 0 + 0.5f * ramp.Sample(13 % 5));
 }
 
+TEST_F(MixerTest, PanTurnsTheFarSideDown) {
+  AudioClip flat;
+  flat.SetSamples(std::vector<float>(8, 0.5f));
+  struct Case {
+    float pan, left, right;
+  } cases[] = {{0, 0.5f, 0.5f}, {-1, 0.5f, 0}, {1, 0, 0.5f}, {0.5f, 0.25f, 0.5f}, {-3, 0.5f, 0}};
+  for (const Case& c : cases) {
+    AudioSource* s = AddSource(&flat);
+    s->pan = c.pan;
+    s->Play();
+    mixer.Sync({s});
+    const std::vector<float> out = Pull(2, 2);
+    EXPECT_NEAR(out[2], c.left, 1e-4f) << c.pan;
+    EXPECT_NEAR(out[3], c.right, 1e-4f) << c.pan;
+    s->Stop();
+    mixer.Sync({s});
+  }
+  // Mono output hears a panned source whole.
+  AudioSource* s = AddSource(&flat);
+  s->pan = 1;
+  s->Play();
+  mixer.Sync({s});
+  EXPECT_NEAR(Pull(2, 1)[1], 0.5f, 1e-4f);
+}
+
+TEST_F(MixerTest, MusicDucksUnderAOneShotEffectAndComesBack) {
+  AudioClip tune, beep, hum;
+  tune.SetSamples(std::vector<float>(44100, 0.5f));
+  beep.SetSamples(std::vector<float>(8820, 0.0f));  // 0.2 s, silent: only the music is heard
+  hum.SetSamples(std::vector<float>(44100, 0.0f));
+  AudioSource* music = AddSource(&tune);
+  music->music = true;
+  music->loop = true;
+  AudioSource* loop = AddSource(&hum);
+  loop->loop = true;
+  AudioSource* effect = AddSource(&beep);
+  music->Play();
+  loop->Play();
+  mixer.Sync({music, loop, effect});
+  EXPECT_NEAR(Pull(441).back(), 0.5f, 1e-4f);  // a looping effect (the hum) ducks nothing
+  effect->Play();
+  mixer.Sync({music, loop, effect});
+  const std::vector<float> during = Pull(6615);  // 150 ms: five times the attack
+  EXPECT_LT(during[10], 0.5f);
+  EXPECT_GT(during[10], 0.5f * Mixer::kDuckGain);  // eased, not cut
+  EXPECT_NEAR(during.back(), 0.5f * Mixer::kDuckGain, 0.01f);
+  Pull(2205);  // the beep has ended
+  mixer.Sync({music, loop, effect});
+  EXPECT_NEAR(Pull(2 * 44100).back(), 0.5f, 0.01f);  // back up after five times the release
+  EXPECT_GT(mixer.DuckGain(), 0.98f);
+}
+
 TEST_F(MixerTest, LoudMixIsClampedAndEmptyClipEnds) {
   AudioClip loud;
   loud.SetSamples({0.9f, -0.9f});

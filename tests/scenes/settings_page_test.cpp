@@ -79,7 +79,7 @@ TEST_F(SettingsPageTest, EverySettingByKeysFromTheSlotMenu) {
   // The music plays at 80 % of its own level; the old switches keep their keys.
   ASSERT_NE(SoundMngr::ins, nullptr);
   ASSERT_FALSE(SoundMngr::ins->Tracks().empty());
-  EXPECT_NEAR(SoundMngr::ins->Tracks()[0]->volume, 0.45f * 0.8f, 1e-5f);
+  EXPECT_NEAR(SoundMngr::ins->Tracks()[0]->volume, 0.42f * 0.8f, 1e-5f);
   EXPECT_FALSE(settings.HasKey("bMusic") && settings.GetInt("bMusic", 1) != 1);
 }
 

@@ -98,7 +98,7 @@ TEST(Sounds, SamplesAreTheGamesOwn) {
     size_t samples;
     std::uint64_t fnv;
   };
-  const Want want[] = {{"sndEngine", 44100, 0xc6aefbaeee0973afull},
+  const Want want[] = {{"sndEngine", 44100, 0xdcb1409ad689df36ull},
                        {"sndFuelWarning", 22050, 0x609a42facde0a627ull},
                        {"musicTrack_0", 2160331, 0x852c49fab30942d7ull},
                        {"musicTrack_1", 1960075, 0xcccb3cd6d02ec33aull},

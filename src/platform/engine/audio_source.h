@@ -19,6 +19,10 @@ class AudioSource : public Component {
   bool loop = false;
   float pitch = 1;   ///< playback rate; 2 plays an octave higher in half the time; below 0 counts as 0
   float volume = 1;  ///< 0..1
+  float pan = 0;     ///< -1 left .. 1 right; 0 plays both sides at full volume
+  // Music is ducked (turned down a few dB) while a one-shot effect plays, so
+  // the effect stands out without being loud.
+  bool music = false;
 
   // Starts the clip from its beginning (again, when it is playing). Ignored
   // while the source or its object is disabled.

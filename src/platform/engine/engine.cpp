@@ -89,7 +89,10 @@ void Engine::HandlePointer() {
   if (down) {
     UiButton* b = UiButtonAt(*scene, pos);
     UiButton::pressed = Usable(b) ? b : nullptr;
-    if (UiButton::pressed) Call(b->onPress);
+    if (UiButton::pressed) {
+      ++UiButton::presses;
+      Call(b->onPress);
+    }
   }
   if (up && UiButton::pressed) {
     UiButton* b = UiButton::pressed;

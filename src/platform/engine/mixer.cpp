@@ -43,6 +43,8 @@ void Mixer::Sync(const std::vector<AudioSource*>& sources) {
                  ? pitch * static_cast<float>(v.clip->sampleRate) / static_cast<float>(outputRate_)
                  : 0;
     v.volume = std::clamp(src->volume, 0.0f, 1.0f);
+    v.pan = std::clamp(src->pan, -1.0f, 1.0f);
+    v.music = src->music;
     v.loop = src->loop;
     next.push_back(v);
   }
@@ -53,6 +55,14 @@ void Mixer::Mix(float* out, int frames, int channels) {
   if (frames <= 0 || channels <= 0) return;
   std::fill(out, out + static_cast<std::size_t>(frames) * channels, 0.0f);
   std::lock_guard lock(mutex_);
+  // The music's gain over this buffer: down while any one-shot effect sounds.
+  bool effect = false;
+  for (const Voice& v : voices_) effect = effect || (!v.music && !v.loop && !v.ended && v.clip->Made());
+  const float target = effect ? kDuckGain : 1.0f;
+  const float rate = static_cast<float>(std::max(1, outputRate_));
+  const float ease = 1.0f - std::exp(-1.0f / ((effect ? kDuckAttack : kDuckRelease) * rate));
+  duckCurve_.resize(static_cast<std::size_t>(frames));
+  for (float& g : duckCurve_) g = duck_ += (target - duck_) * ease;
   for (Voice& v : voices_) {
     if (v.ended) continue;
     const AudioClip& s = *v.clip;
@@ -77,13 +87,25 @@ void Mixer::Mix(float* out, int frames, int channels) {
       // just holds its last sample.
       const std::size_t i1 = i0 + 1 < s.Size() ? i0 + 1 : (v.loop ? 0 : i0);
       const float a = s.Sample(i0), b = s.Sample(i1);
-      const float sample = (a + (b - a) * frac) * v.volume;
-      for (int c = 0; c < channels; ++c) out[static_cast<std::size_t>(f) * channels + c] += sample;
+      float sample = (a + (b - a) * frac) * v.volume;
+      if (v.music) sample *= duckCurve_[static_cast<std::size_t>(f)];
+      float* frame = out + static_cast<std::size_t>(f) * channels;
+      if (channels == 2) {
+        frame[0] += sample * std::min(1.0f, 1.0f - v.pan);
+        frame[1] += sample * std::min(1.0f, 1.0f + v.pan);
+      } else {
+        for (int c = 0; c < channels; ++c) frame[c] += sample;
+      }
       v.position += v.step;
     }
     if (!v.loop && v.position >= n) v.ended = true;
   }
   for (int i = 0; i < frames * channels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+float Mixer::DuckGain() {
+  std::lock_guard lock(mutex_);
+  return duck_;
 }
 
 int Mixer::VoiceCount() {

@@ -27,10 +27,19 @@ class Mixer {
 
   // Audio thread: writes frames frames of channels (1 or 2) interleaved
   // samples in -1..1. Pitch resamples the clip with linear interpolation.
+  // In stereo a source's pan turns the far side down (1 - |pan|); music
+  // sources are ducked by kDuckGain while a one-shot (non-looping) effect
+  // plays, eased in and out with time constants kDuckAttack and kDuckRelease
+  // (seconds).
   void Mix(float* out, int frames, int channels);
 
   int OutputRate() const { return outputRate_; }
   int VoiceCount();
+  float DuckGain();  ///< the music's gain now, kDuckGain..1
+
+  static constexpr float kDuckGain = 0.56f;  ///< -5 dB
+  static constexpr float kDuckAttack = 0.03f;
+  static constexpr float kDuckRelease = 0.35f;
 
  private:
   struct Voice {
@@ -40,12 +49,16 @@ class Mixer {
     double position = 0;  ///< in clip samples
     float step = 1;       ///< clip samples per output frame
     float volume = 1;
+    float pan = 0;
+    bool music = false;
     bool loop = false;
     bool ended = false;
   };
 
   std::mutex mutex_;
   std::vector<Voice> voices_;
+  std::vector<float> duckCurve_;  ///< the music's gain per frame of the buffer being mixed
+  float duck_ = 1;
   int outputRate_;
 };
 

@@ -6,6 +6,7 @@
 namespace underdig::engine {
 
 UiButton* UiButton::pressed = nullptr;
+std::uint64_t UiButton::presses = 0;
 
 UiButton::~UiButton() {
   if (pressed == this) pressed = nullptr;
@@ -19,6 +20,7 @@ bool UiButton::Usable() const {
 
 bool UiButton::Press() {
   if (!Usable()) return false;
+  ++presses;
   if (onClick) {
     auto copy = onClick;  // a handler may replace itself
     copy();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 
 #include "platform/engine/component.h"
@@ -34,6 +35,10 @@ class UiButton : public Component {
 
   // The button held down now, nullptr when none. Set by the frame runner only.
   static UiButton* pressed;
+  // Presses so far, of any button: the pointer going down on one, or Press.
+  // A press and its release may fall in one frame, so a listener (the click
+  // sound) counts these rather than watching `pressed`.
+  static std::uint64_t presses;
 };
 
 }  // namespace underdig::engine
