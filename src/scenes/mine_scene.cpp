@@ -16,6 +16,8 @@
 #include "robot/roby.h"
 #include "scenes/art.h"
 #include "scenes/art_badges.h"
+#include "scenes/coin_counter.h"
+#include "scenes/dig_effects.h"
 #include "scenes/effect_cues.h"
 #include "scenes/effect_voices.h"
 #include "scenes/key_hint.h"
@@ -181,6 +183,20 @@ void BuildEffects(Scene& scene) {
     voices->listVoices.push_back(
         scene.CreateObject("audioEffect" + std::to_string(i), go)->AddComponent<engine::AudioSource>());
   scene.CreateObject("EffectCues")->AddComponent<EffectCues>()->voices = voices;
+}
+
+// Small life at work: dust at the drill's face, a glint for each mineral
+// taken in, coins counting up in the HUD. After the robot, so each frame
+// shows what the robot did in it.
+void BuildWorkLife(Scene& scene, const Art& art, Roby& roby) {
+  auto* dig = scene.CreateObject("DigEffects")->AddComponent<DigEffects>();
+  dig->listSpriteDust = art.Dust();
+  dig->goDust = WorldSprite(scene, "goDigDust", nullptr, art.Dust().front(), "Effects", {})->gameObject;
+  dig->goDust->SetActive(false);
+  dig->goFlash =
+      WorldSprite(scene, "goCollectFlash", nullptr, art.Get("spriteFlash"), "Effects", {})->gameObject;
+  dig->goFlash->SetActive(false);
+  scene.CreateObject("CoinCounter")->AddComponent<CoinCounter>()->txCoinCount = roby.txCoinCount;
 }
 
 // The heads-up display, shown throughout the game, in one row under the
@@ -471,6 +487,7 @@ void MineScene::Build(Scene& scene) {
   BuildSettingsPage(scene);
 
   BuildEffects(scene);
+  BuildWorkLife(scene, art, *roby);
 
   // Last, so every manager has registered before the start order runs.
   scene.CreateObject("GameMngr")->AddComponent<GameMngr>();
