@@ -15,6 +15,7 @@
 #include "ui/menu_anim.h"
 #include "view/sound_mngr.h"
 #include "world/cargo.h"
+#include "world/options_mngr.h"
 #include "world/robot_link.h"
 #include "world/us.h"
 
@@ -310,7 +311,8 @@ void MenuMngr::ShowQuitSaveFailed(const std::string& sText) {
 }
 
 void MenuMngr::ShowQuitConfirmMenu() {
-  if (txQuitConfirm) txQuitConfirm->text = sQuitConfirm;
+  // With "Save when quitting" on, nothing is lost: say so.
+  if (txQuitConfirm) txQuitConfirm->text = OptionsMngr::SaveOnQuit() ? kQuitConfirmSaving : sQuitConfirm;
   Slide(maPause, Anim::CenterToBottom);
   Slide(maQuitConfirm, Anim::TopToCenter);
 }

@@ -122,6 +122,7 @@ class MenuMngr : public engine::Behaviour, public MessageLink {
   void ShowQuitSaveFailed(const std::string& sText);
   engine::UiText* txQuitConfirm = nullptr;  ///< the quit dialog's message
   std::string sQuitConfirm;                 ///< its own text, put back when it opens
+  static constexpr const char* kQuitConfirmSaving = "Quit to the slot menu?\nThe game is saved first.";
   void HideQuitConfirmMenu();
   void ShowBankMenu();
   void HideBankMenu();

@@ -308,6 +308,22 @@ TEST_F(EconomyTest, SaveWhenQuittingSavesFirstAndSaysWhyItCouldNot) {
   EXPECT_EQ(settings.GetInt("rec_4_iCoinsEarned", -1), 77);
 }
 
+// The quit dialog says what Quit does: with "Save when quitting" on, the
+// game is saved first, so it does not warn that the unsaved part is lost.
+TEST_F(EconomyTest, TheQuitDialogSaysWhetherQuittingSaves) {
+  Click("btnPause");
+  Click("btnPauseMenuQuit");
+  EXPECT_EQ(host.Text("maQuitConfirmText"), "Quit to the slot menu?\nWhat is not saved is lost.");
+  Click("btnQuitConfirmCancel");
+  OptionsMngr::ins->bSaveOnQuit = true;
+  Click("btnPauseMenuQuit");
+  EXPECT_EQ(host.Text("maQuitConfirmText"), "Quit to the slot menu?\nThe game is saved first.");
+  Click("btnQuitConfirmCancel");
+  OptionsMngr::ins->bSaveOnQuit = false;
+  Click("btnPauseMenuQuit");
+  EXPECT_EQ(host.Text("maQuitConfirmText"), "Quit to the slot menu?\nWhat is not saved is lost.");
+}
+
 TEST_F(EconomyTest, AQuitAfterAFailedSaveOnQuittingLeavesWithoutSaving) {
   OptionsMngr::ins->bSaveOnQuit = true;
   struct FullDisk : FileSystem {
