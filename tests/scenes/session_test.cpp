@@ -188,7 +188,7 @@ TEST_P(SessionTest, AWholeSessionByOneDeviceAlone) {
   HoldFor(0, -1, 3);
   for (int i = 0; i < 120 && roby().robyState != Roby::RobyStates::Ready; ++i) host.Step();
   ASSERT_EQ(roby().robyState, Roby::RobyStates::Ready);
-  host.StepSeconds(4);  // what came up on the way (a badge's toast) goes first
+  host.StepSeconds(4);  // the robot settles a moment before the blast
   hands.Tap(Key::B, PadButton::X);
   host.StepSeconds(0.5f);
   EXPECT_EQ(us().GetBombCount(), 0);
