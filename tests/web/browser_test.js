@@ -169,23 +169,40 @@ async function passTutorial(page) {
   fail('the tutorial did not end: ' + JSON.stringify(await shownTexts(page)));
 }
 
-// Drives along the surface until the action button names the home building
-// (its cell is about 8; the HUD shows the robot's cell as "x,y").
+// The robot's cell from the HUD's "x,y" (row 1 is the surface, row 0 the
+// first row below it), or null.
+async function robotCell(page) {
+  const m = (await shownTexts(page)).map((t) => /^(-?\d+),(-?\d+)$/.exec(t)).find((c) => c);
+  return m ? { x: Number(m[1]), y: Number(m[2]) } : null;
+}
+
+// Holds a key a frame at a time until the robot's cell passes done (or 600
+// frames): on a loaded machine a frame can last a third of a second, so a
+// fixed count of frames drives or digs several times as far.
+async function holdUntil(page, key, done) {
+  await page.keyboard.down(key);
+  try {
+    for (let f = 0; f < 600; ++f) {
+      await frames(page, 1);
+      const c = await robotCell(page);
+      if (c && done(c)) return;
+    }
+  } finally {
+    await page.keyboard.up(key);
+  }
+}
+
+// Drives to the home building until the action button names it (cells 8
+// and 9 lie inside it).
 async function driveHome(page) {
   const atHome = () => page.evaluate(() => (Module.underdigTexts || []).some((t) => t.text === 'Save'));
   // A tab that was behind another comes back paused.
   await frames(page, 5);
   if ((await shownTexts(page)).includes('Resume')) await clickText(page, await waitText(page, /^Resume$/));
-  for (let i = 0; i < 20 && !(await atHome()); ++i) {
-    const cell = (await shownTexts(page)).map((t) => /^(-?\d+),(-?\d+)$/.exec(t)).find((m) => m);
-    const x = cell ? Number(cell[1]) : 0;
-    const key = cell && Number(cell[2]) < 0 ? 'ArrowUp' : x < 8 ? 'ArrowRight' : 'ArrowLeft';
-    // Held a frame at a time until the button names the house: on a loaded
-    // machine a frame can be a third of a second, and a fixed count of them
-    // drove past the house and back.
-    await page.keyboard.down(key);
-    for (let f = 0; f < 240 && !(await atHome()); ++f) await frames(page, 1);
-    await page.keyboard.up(key);
+  for (let i = 0; i < 10 && !(await atHome()); ++i) {
+    const c = (await robotCell(page)) || { x: 0, y: 1 };
+    if (c.y < 1) await holdUntil(page, 'ArrowUp', (n) => n.y >= 1);
+    else if (c.x < 8 || c.x > 9) await holdUntil(page, c.x < 8 ? 'ArrowRight' : 'ArrowLeft', (n) => n.x >= 8 && n.x <= 9);
     await frames(page, 10);
   }
   if (!(await atHome())) fail('never reached the home building: ' + JSON.stringify(await shownTexts(page)));
@@ -577,12 +594,8 @@ async function killedDuringCopy() {
       const oldHash = (await saveHash(page)).save;
       await closeDialog(page);
       // Something to tell the saves apart: a cell dug below home.
-      await page.keyboard.down('ArrowDown');
-      await frames(page, 60 + 10 * round);
-      await page.keyboard.up('ArrowDown');
-      await page.keyboard.down('ArrowUp');
-      await frames(page, 90);
-      await page.keyboard.up('ArrowUp');
+      await holdUntil(page, 'ArrowDown', (n) => n.y <= 0);
+      await holdUntil(page, 'ArrowUp', (n) => n.y >= 1);
       await copiesIdle(page);
       await shot(page, `kill-${round}-dug`);
       // The kill comes as soon as the copy of the new save has started.
