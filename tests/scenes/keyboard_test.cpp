@@ -16,15 +16,6 @@
 namespace underdig {
 namespace {
 
-std::string FocusedName() {
-  const engine::UiButton* b = engine::UiFocus::Focused();
-  return b ? b->gameObject->name : "none";
-}
-std::string ScopeName() {
-  const engine::UiFocusScope* s = engine::UiFocus::Scope();
-  return s ? s->gameObject->name : "none";
-}
-
 using KeyboardWelcomeTest = SceneTest;
 
 // A new player with nothing but the keyboard: down twice to the third slot,

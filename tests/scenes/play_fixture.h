@@ -1,9 +1,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/game_mngr.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/ui_button.h"
+#include "platform/engine/ui_focus.h"
 #include "platform/headless/headless_host.h"
 #include "robot/roby.h"
 #include "scene_fixture.h"
@@ -57,5 +61,16 @@ class PlayTest : public SceneTest {
 
   HeadlessHost host;
 };
+
+// The focused button's name and the name of the panel that has the keys,
+// "none" when there is none.
+inline std::string FocusedName() {
+  const engine::UiButton* b = engine::UiFocus::Focused();
+  return b ? b->gameObject->name : "none";
+}
+inline std::string ScopeName() {
+  const engine::UiFocusScope* s = engine::UiFocus::Scope();
+  return s ? s->gameObject->name : "none";
+}
 
 }  // namespace underdig

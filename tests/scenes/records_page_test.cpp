@@ -14,11 +14,6 @@
 namespace underdig {
 namespace {
 
-std::string FocusedName() {
-  const engine::UiButton* b = engine::UiFocus::Focused();
-  return b ? b->gameObject->name : "none";
-}
-
 using RecordsPageTest = PlayTest;
 
 // The pause menu's Records by keys and a controller alone: the page shows

@@ -18,15 +18,6 @@
 namespace underdig {
 namespace {
 
-std::string FocusedName() {
-  const engine::UiButton* b = engine::UiFocus::Focused();
-  return b ? b->gameObject->name : "none";
-}
-std::string ScopeName() {
-  const engine::UiFocusScope* s = engine::UiFocus::Scope();
-  return s ? s->gameObject->name : "none";
-}
-
 using SettingsPageTest = SceneTest;
 
 // Every general setting from the slot menu by keys alone, stored under its
