@@ -5,6 +5,8 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/ui.h"
+#include "platform/engine/ui_focus.h"
+#include "platform/engine/ui_row.h"
 #include "robot/roby.h"
 #include "scenes/art.h"
 #include "scenes/records_page.h"
@@ -12,6 +14,7 @@
 #include "ui/menu_anim.h"
 #include "ui/menu_mngr.h"
 #include "ui/settings_mngr.h"
+#include "world/options_mngr.h"
 #include "world/us.h"
 
 namespace underdig {
@@ -161,16 +164,19 @@ void BuildStore(Scene& scene, const Art& art, MenuMngr& m, Roby& roby) {
                                   [&roby] { roby.BtnStore_1CloseClick(); }));
 }
 
-// A dialog with a message and two buttons side by side.
+// A dialog with a message and two buttons side by side. One that cannot be
+// undone (cancelFirst) focuses Cancel first, so a stray Enter does no harm.
 MenuAnim* Dialog(Scene& scene, const std::string& name, const std::string& message, const std::string& okName,
                  const std::string& ok, std::function<void()> onOk, const std::string& cancelName,
-                 std::function<void()> onCancel) {
+                 std::function<void()> onCancel, bool cancelFirst = false) {
   MenuAnim* d = ui_kit::Panel(scene, name, {680, 320}, true);
   SceneObject* p = d->gameObject;
   Text(scene, p, name + "Text", {0, 50}, {600, 150})->text = message;
   ui_kit::Button(scene, okName, p, {-130, -100}, {220, 64}, ok, std::move(onOk));
-  ui_kit::Focus(p,
-                ui_kit::Button(scene, cancelName, p, {130, -100}, {220, 64}, "Cancel", std::move(onCancel)));
+  engine::UiButton* cancel =
+      ui_kit::Button(scene, cancelName, p, {130, -100}, {220, 64}, "Cancel", std::move(onCancel));
+  ui_kit::Focus(p, cancel,
+                cancelFirst ? std::vector<engine::UiButton*>{cancel} : std::vector<engine::UiButton*>{});
   return d;
 }
 
@@ -189,7 +195,7 @@ void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby, RecordsPage& records)
   m.maQuitConfirm = Dialog(
       scene, "maQuitConfirm", "Quit to the slot menu?\nWhat is not saved is lost.", "btnQuitConfirmOk",
       "Quit", [&roby] { roby.BtnQuitConfirmOkClick(); }, "btnQuitConfirmCancel",
-      [&roby] { roby.BtnQuitConfirmCancelClick(); });
+      [&roby] { roby.BtnQuitConfirmCancelClick(); }, true);
   m.txQuitConfirm = m.maQuitConfirm->gameObject->FindChild("maQuitConfirmText")->GetComponent<UiText>();
   m.sQuitConfirm = m.txQuitConfirm->text;
 
@@ -209,29 +215,39 @@ void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby, RecordsPage& records)
   UiText* pauseTitle = Title(scene, pause, "txPauseTitle", 190, "Paused");
   pauseTitle->gameObject->GetComponent<engine::UiRect>()->center = {-95, 190};
   pauseTitle->gameObject->GetComponent<engine::UiRect>()->size = {250, 48};
-  ui_kit::Button(scene, "btnPauseSettings", pause, {130, 188}, {200, 52}, "Settings", [pause] {
-    if (SettingsMngr::ins) SettingsMngr::ins->ShowSettings(pause);
-  });
+  engine::UiButton* settings =
+      ui_kit::Button(scene, "btnPauseSettings", pause, {130, 188}, {200, 52}, "Settings", [pause] {
+        if (SettingsMngr::ins) SettingsMngr::ins->ShowSettings(pause);
+      });
   engine::UiButton* resume = ui_kit::Button(scene, "btnPauseMenuResume", pause, {0, 110}, {380, 64}, "Resume",
                                             [&roby] { roby.BtnPauseMenuResumeClick(); });
   m.txMusic = ui_kit::CaptionOf(
       ui_kit::Button(scene, "btnMusic", pause, {0, 35}, {380, 64}, "Music On", [&m] { m.BtnMusicClick(); }));
   m.txSoundFx = ui_kit::CaptionOf(ui_kit::Button(scene, "btnSoundFx", pause, {0, -40}, {380, 64},
                                                  "Sound FX On", [&m] { m.BtnSoundFxClick(); }));
+  // Records and the sibling game share a row; without a store page to open
+  // the sibling game's button hides and Records takes the whole row.
+  SceneObject* row = ui_kit::Rect(scene, "goPauseRow", pause, {0, -115}, {380, 64});
+  row->AddComponent<engine::UiRow>()->gap = 8;
   // The game's records over the pause menu, which comes back when they close.
-  ui_kit::Button(scene, "btnPauseRecords", pause, {-97, -115}, {186, 64}, "Records", [&m, &roby, &records] {
-    if (roby.robyState != Roby::RobyStates::MenuPause || records.IsShown() || !US::ins) return;
-    if (m.maPause) m.maPause->StartAnim(MenuAnim::MenuAnimTypes::CenterToBottom, nullptr, 0.4f);
-    records.Show("Records", US::ins->records, US::ins->iBestSale);
-  });
+  engine::UiButton* showRecords =
+      ui_kit::Button(scene, "btnPauseRecords", row, {-97, 0}, {186, 64}, "Records", [&m, &roby, &records] {
+        if (roby.robyState != Roby::RobyStates::MenuPause || records.IsShown() || !US::ins) return;
+        if (m.maPause) m.maPause->StartAnim(MenuAnim::MenuAnimTypes::CenterToBottom, nullptr, 0.4f);
+        records.Show("Records", US::ins->records, US::ins->iBestSale);
+      });
   records.onClose = [&m] {
     if (m.maPause) m.maPause->StartAnim(MenuAnim::MenuAnimTypes::BottomToCenter, nullptr, 0.4f);
   };
-  ui_kit::Button(scene, "btnDownloadBrimvale", pause, {97, -115}, {186, 64}, "More Games",
-                 [&m] { m.BtnDownloadBrimvale(); });
-  ui_kit::Button(scene, "btnPauseMenuQuit", pause, {0, -190}, {380, 64}, "Quit",
-                 [&roby] { roby.BtnPauseMenuQuitClick(); });
-  ui_kit::Focus(pause, resume, {resume});
+  m.btnDownloadBrimvale = ui_kit::Button(scene, "btnDownloadBrimvale", row, {97, 0}, {186, 64}, "More Games",
+                                         [&m] { m.BtnDownloadBrimvale(); });
+  engine::UiButton* quit = ui_kit::Button(scene, "btnPauseMenuQuit", pause, {0, -190}, {380, 64}, "Quit",
+                                          [&roby] { roby.BtnPauseMenuQuitClick(); });
+  // The pause key closes the menu it opened, as Resume does.
+  ui_kit::Focus(pause, resume, {resume})->backKey = [] {
+    return OptionsMngr::IsPressed(OptionsMngr::Actions::Pause);
+  };
+  for (engine::UiButton* opener : {settings, showRecords, quit}) ui_kit::ReturnFocus(opener, pause);
 }
 
 }  // namespace underdig

@@ -194,11 +194,12 @@ SettingsMngr* BuildSettingsPage(engine::Scene& scene) {
   rows.Toggle(
       "btnSaveOnQuit", "Save when quitting", [] { return O() && O()->bSaveOnQuit; },
       [](bool v) { SetFlag(&OptionsMngr::bSaveOnQuit, v); });
-  ui_kit::Button(scene, "btnControls", p, {-150, -212}, {260, 52}, "Controls",
-                 [mngr] { mngr->BtnControlsClick(); });
+  UiButton* controls = ui_kit::Button(scene, "btnControls", p, {-150, -212}, {260, 52}, "Controls",
+                                      [mngr] { mngr->BtnControlsClick(); });
   UiButton* close = ui_kit::Button(scene, "btnSettingsClose", p, {150, -212}, {260, 52}, "Close",
                                    [mngr] { mngr->BtnSettingsCloseClick(); });
   ui_kit::Focus(p, close, {music});
+  ui_kit::ReturnFocus(controls, p);
 
   mngr->maControls = ui_kit::Panel(scene, "maControls", {720, 500}, true);
   SceneObject* c = mngr->maControls->gameObject;

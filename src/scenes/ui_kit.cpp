@@ -118,6 +118,16 @@ engine::UiFocusScope* Focus(SceneObject* panel, engine::UiButton* back, std::vec
   return scope;
 }
 
+void ReturnFocus(engine::UiButton* opener, SceneObject* panel) {
+  if (!opener || !panel) return;
+  opener->onClick = [opener, panel, open = std::move(opener->onClick)] {
+    if (open) open();
+    const auto* anim = panel->GetComponent<MenuAnim>();
+    const bool stays = panel->ActiveSelf() && (!anim || anim->IsOpen());
+    if (auto* scope = panel->GetComponent<engine::UiFocusScope>(); scope && !stays) scope->returnTo = opener;
+  };
+}
+
 engine::UiText* CaptionOf(engine::UiButton* button) {
   SceneObject* o = button ? button->gameObject->FindChild(button->gameObject->name + "Text") : nullptr;
   return o ? o->GetComponent<engine::UiText>() : nullptr;

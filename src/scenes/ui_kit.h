@@ -64,6 +64,10 @@ engine::UiText* WorldLabel(engine::Scene& scene, const std::string& name, engine
 // pressHints each other button Enter (A) while it has the focus.
 engine::UiFocusScope* Focus(engine::SceneObject* panel, engine::UiButton* back,
                             std::vector<engine::UiButton*> first = {}, bool pressHints = true);
+// After a click on opener that took its panel away (a page or a dialog
+// opened over it), the panel's focus comes back to opener when the panel
+// does. Call it once the panel's Focus is made.
+void ReturnFocus(engine::UiButton* opener, engine::SceneObject* panel);
 // The caption text of a button made by Button.
 engine::UiText* CaptionOf(engine::UiButton* button);
 

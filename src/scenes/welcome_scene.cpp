@@ -101,9 +101,11 @@ void WelcomeScene::Build(engine::Scene& scene) {
   records->onClose = [menu] { menu->RecordsClosed(); };
 
   SettingsMngr* settings = BuildSettingsPage(scene);
-  ui_kit::Button(scene, "btnSettings", slots, {0, -190}, {300, 56}, "Settings",
-                 [settings, slots] { settings->ShowSettings(slots); });
+  engine::UiButton* showSettings =
+      ui_kit::Button(scene, "btnSettings", slots, {0, -190}, {300, 56}, "Settings",
+                     [settings, slots] { settings->ShowSettings(slots); });
   ui_kit::Focus(slots, nullptr);
+  ui_kit::ReturnFocus(showSettings, slots);
 
   menu->maLoading = ui_kit::Panel(scene, "maLoading", {480, 160}, true);
   ui_kit::Label(scene, "txLoading", menu->maLoading->gameObject, {0, 0}, {440, 80}, 40)->text = "Loading...";

@@ -286,6 +286,8 @@ void MenuMngr::HideSaveMenu() { SwapOut(maSaveGame); }
 
 void MenuMngr::ShowPauseMenu() {
   UpdatePauseLabels();
+  // A button that opens nothing would only puzzle the player.
+  Show(btnDownloadBrimvale, US::ins && US::ins->HasBrimvale_1());
   SwapIn(maPause);
 }
 

@@ -79,6 +79,7 @@ class MenuMngr : public engine::Behaviour, public MessageLink {
   engine::UiButton* btnRate = nullptr;  ///< the information dialog's rate button
   engine::UiText* txMusic = nullptr;
   engine::UiText* txSoundFx = nullptr;
+  engine::UiButton* btnDownloadBrimvale = nullptr;  ///< the sibling game's button: shown with a page to open
 
   void StartGame();
   void Update() override;

@@ -57,7 +57,7 @@ struct FlagKey {
 
 US* US::ins = nullptr;
 
-US::US() {
+US::US() : sBrimvaleUrl_1(UNDERDIG_SIBLING1_URL) {
   assert(!ins);
   ins = this;
   LoadSlotInfo();
@@ -303,7 +303,7 @@ int US::GetInt(const std::string& key, int defaultValue) { return Bounded(ReadIn
 
 void US::Rate() { Browser::OpenUrl(UNDERDIG_STORE_URL); }
 
-void US::DownloadBrimvale_1() { Browser::OpenUrl(UNDERDIG_SIBLING1_URL); }
+void US::DownloadBrimvale_1() { Browser::OpenUrl(sBrimvaleUrl_1); }
 
 void US::DownloadBrimvale_2() { Browser::OpenUrl(UNDERDIG_SIBLING2_URL); }
 

@@ -120,6 +120,10 @@ class US : public engine::Component {
   void Rate();
   void DownloadBrimvale_1();
   void DownloadBrimvale_2();
+  // The first sibling game's store page: the build setting, empty when the
+  // build names none (then there is nothing to offer).
+  std::string sBrimvaleUrl_1;
+  bool HasBrimvale_1() const { return !sBrimvaleUrl_1.empty(); }
 
   float GetDrillForce() const;                   ///< health removed per second of drilling
   float GetFuelCapacity() const;                 ///< litres

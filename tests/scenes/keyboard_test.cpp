@@ -125,6 +125,62 @@ TEST_F(KeyboardPlayTest, EveryPanelTakesTheKeysAndBackClosesIt) {
   EXPECT_EQ(roby().robyState, States::MenuPause);
 }
 
+// The pause key (P, a controller's Start) closes the pause menu it opened,
+// as Resume does; a rebound pause key does too, and Esc still does.
+TEST_F(KeyboardPlayTest, ThePauseKeyOpensAndClosesThePauseMenu) {
+  auto toggle = [&](const std::function<void()>& tap, const char* what) {
+    tap();
+    host.StepSeconds(0.5f);
+    EXPECT_EQ(ScopeName(), "maPause") << what;
+    EXPECT_TRUE(Paused()) << what;
+    tap();
+    host.StepSeconds(0.5f);
+    EXPECT_EQ(ScopeName(), "none") << what;
+    EXPECT_FALSE(Paused()) << what;
+    EXPECT_EQ(roby().robyState, States::Ground) << what;
+  };
+  toggle([&] { host.TapKey(Key::P); }, "P");
+  toggle([&] { host.TapPad(PadButton::Start); }, "Start");
+  OptionsMngr::ins->listKey[static_cast<size_t>(OptionsMngr::Actions::Pause)] = Key::F;
+  toggle([&] { host.TapKey(Key::F); }, "F, rebound");
+  host.TapKey(Key::P);  // no longer the pause key
+  host.StepSeconds(0.5f);
+  EXPECT_EQ(ScopeName(), "none");
+}
+
+// Back from a page or a dialog opened on the pause menu, the focus is on the
+// button that opened it; the pause menu opened anew focuses Resume.
+TEST_F(KeyboardPlayTest, ThePauseMenuGivesTheFocusBackToTheButtonThatLeftIt) {
+  struct Page {
+    const char* opener;
+    const char* page;
+    const char* focused;  ///< on the page as it opens
+  } pages[] = {
+      {"btnPauseSettings", "maSettings", "sldMusicVolume"},
+      {"btnPauseRecords", "maRecords", "btnRecordsClose"},
+      {"btnPauseMenuQuit", "maQuitConfirm", "btnQuitConfirmCancel"},  // the safe choice first
+  };
+  roby().BtnPauseClick();
+  host.StepSeconds(0.5f);
+  for (const Page& p : pages) {
+    auto* opener = host.Find(p.opener)->GetComponent<engine::UiButton>();
+    engine::UiFocus::SetFocused(opener);
+    host.TapKey(Key::Enter);
+    host.StepSeconds(0.5f);
+    EXPECT_EQ(ScopeName(), p.page) << p.opener;
+    EXPECT_EQ(FocusedName(), p.focused) << p.opener;
+    host.TapKey(Key::Escape);
+    host.StepSeconds(0.5f);
+    EXPECT_EQ(ScopeName(), "maPause") << p.opener;
+    EXPECT_EQ(FocusedName(), p.opener);
+  }
+  host.TapKey(Key::Escape);
+  host.StepSeconds(0.5f);
+  roby().BtnPauseClick();
+  host.StepSeconds(0.5f);
+  EXPECT_EQ(FocusedName(), "btnPauseMenuResume");
+}
+
 // The pause menu's switches by key: up and down, Enter presses.
 TEST_F(KeyboardPlayTest, PauseMenuSwitchesByKeys) {
   roby().BtnPauseClick();

@@ -29,9 +29,9 @@ TEST_F(RecordsPageTest, OpenedFromThePauseMenuByKeysAndClosedByAController) {
   host.TapKey(Key::P);
   host.StepSeconds(0.5f);
   ASSERT_TRUE(host.IsShown("maPause"));
-  host.TapKey(Key::Down);  // shows the focus on Resume
-  for (int i = 0; i < 3; ++i) host.TapKey(Key::Down);
-  if (FocusedName() != "btnPauseRecords") host.TapKey(Key::Left);
+  // Down the menu to Records (alone in its row, or on the left beside More Games).
+  for (int i = 0; i < 5 && FocusedName() != "btnPauseRecords"; ++i) host.TapKey(Key::Down);
+  if (FocusedName() == "btnDownloadBrimvale") host.TapKey(Key::Left);
   ASSERT_EQ(FocusedName(), "btnPauseRecords");
   host.TapKey(Key::Enter);
   host.StepSeconds(0.5f);

@@ -8,6 +8,7 @@
 #include "game/game_mngr.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/ui_rect.h"
 #include "play_fixture.h"
 #include "robot/roby.h"
 #include "scenes/mine_scene.h"
@@ -212,6 +213,32 @@ TEST_F(RobotButtonsTest, TheTeleportButtonDoesNotOpenOverTheGasStation) {
   EXPECT_EQ(roby().robyState, States::Ground);
   EXPECT_FALSE(Paused());
   EXPECT_FALSE(host.IsShown("maGasStation"));
+}
+
+// "More Games" shows only when the build names the sibling game's page; else
+// Records takes the whole row, as wide as the buttons above it.
+TEST_F(RobotButtonsTest, MoreGamesShowsOnlyWithAPageToOpen) {
+  auto rectOf = [this](const char* name) {
+    return host.Find(name)->GetComponent<engine::UiRect>()->ScreenRect();
+  };
+  for (const char* url : {"", "https://example.com/sibling"}) {
+    us().sBrimvaleUrl_1 = url;
+    roby().BtnPauseClick();
+    host.StepSeconds(0.5f);
+    const bool offered = *url != 0;
+    EXPECT_EQ(host.IsShown("btnDownloadBrimvale"), offered) << url;
+    const engine::Rect resume = rectOf("btnPauseMenuResume"), records = rectOf("btnPauseRecords");
+    EXPECT_NEAR(records.x, resume.x, 0.5f) << url;
+    if (offered) {
+      const engine::Rect more = rectOf("btnDownloadBrimvale");
+      EXPECT_NEAR(more.x + more.w, resume.x + resume.w, 0.5f);
+      EXPECT_GT(more.x, records.x + records.w);
+    } else {
+      EXPECT_NEAR(records.w, resume.w, 0.5f);
+    }
+    roby().BtnPauseMenuResumeClick();
+    host.StepSeconds(0.5f);
+  }
 }
 
 }  // namespace

@@ -228,9 +228,8 @@ TEST_P(SessionTest, AWholeSessionByOneDeviceAlone) {
   hands.Tap(Key::P, PadButton::Start);
   host.StepSeconds(0.5f);
   Choose("btnPauseMenuQuit", 0, -1);
-  ASSERT_EQ(FocusedName(), "btnQuitConfirmOk");
-  hands.Ok();
-  host.StepSeconds(0.5f);
+  ASSERT_EQ(FocusedName(), "btnQuitConfirmCancel");  // the safe choice first
+  Choose("btnQuitConfirmOk", -1, 0);
   ASSERT_EQ(engine::SceneManager::Current()->Name(), "Welcome");
   host.StepSeconds(0.5f);
   EXPECT_EQ(host.Text("btnSlot0Text"), "Slot 1 - Load");

@@ -117,6 +117,8 @@ void UiFocus::Hold(bool held) { F().held = held; }
 
 void UiFocus::Forget(const UiButton* b) {
   if (F().focused == b) F().focused = nullptr;
+  for (UiFocusScope* sc : F().registry)
+    if (sc->returnTo == b) sc->returnTo = nullptr;
 }
 
 int UiFocus::Neighbour(const std::vector<Rect>& among, int from, int dx, int dy) {
@@ -167,6 +169,11 @@ void UiFocus::Step(const Scene&, float deltaTime) {
   if (cameUp) {
     s.current = cur;
     s.focused = cur ? FirstOf(cur, buttons) : nullptr;
+    if (cur && cur->returnTo) {
+      if (std::find(buttons.begin(), buttons.end(), cur->returnTo) != buttons.end())
+        s.focused = cur->returnTo;
+      cur->returnTo = nullptr;
+    }
     // A direction held from before the panel came up moves nothing until it repeats.
     s.lastDx = dx;
     s.lastDy = dy;
@@ -252,7 +259,7 @@ void UiFocus::Step(const Scene&, float deltaTime) {
   const bool press =
       Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space) || Input::GetPadButtonDown(PadButton::A);
   const bool back = Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::Backspace) ||
-                    Input::GetPadButtonDown(PadButton::B);
+                    Input::GetPadButtonDown(PadButton::B) || (cur->backKey && cur->backKey());
   if (press && s.focused) {
     s.took = true;
     s.focused->Press();

@@ -27,6 +27,12 @@ class UiFocusScope : public Component {
   // Focused when the panel opens, the first one that can be pressed; then
   // the panel's buttons in their order.
   std::vector<UiButton*> first;
+  // Focused instead, once, the next time the panel comes up: the button that
+  // opened a page over it, so that coming back finds the player where they were.
+  UiButton* returnTo = nullptr;
+  // Another key that presses back, asked each frame (the key that opened the
+  // panel closes it again); null: only the back keys.
+  std::function<bool()> backKey;
 
  protected:
   void OnAttach() override;
