@@ -187,8 +187,10 @@ std::vector<engine::AudioClip> MakeAll() {
 EffectSounds::EffectSounds() : clips_(MakeAll()) {}
 
 const EffectSounds& EffectSounds::Shared() {
-  static const EffectSounds sounds;
-  return sounds;
+  // Never destroyed: the audio device's thread may still mix these clips
+  // while the process exits under it.
+  static const EffectSounds* sounds = new EffectSounds;
+  return *sounds;
 }
 
 }  // namespace underdig

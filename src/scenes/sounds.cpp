@@ -508,23 +508,33 @@ void Sounds::WaitUntilMade() const {
 }
 
 namespace {
+// Never destroyed: the audio device's thread may still mix these clips while
+// the process exits under it (a library that calls exit() when the display
+// goes), after the statics have gone.
 Sounds& SharedSounds() {
-  static Sounds sounds{Sounds::Later{}};
-  return sounds;
+  static Sounds* sounds = new Sounds{Sounds::Later{}};
+  return *sounds;
 }
 }  // namespace
 
 const Sounds& Sounds::Shared() {
   Sounds& sounds = SharedSounds();
 #ifndef __EMSCRIPTEN__
-  static std::once_flag started;
-  std::call_once(started, [&sounds] {
-    Making& m = *sounds.making_;
-    m.worker = std::thread([&sounds, &m] {
-      while (!m.stop && sounds.MakePiece()) {
-      }
-    });
-  });
+  // The worker stops at exit, before the tables it reads from go.
+  struct Worker {
+    Making& m;
+    explicit Worker(Sounds& s) : m(*s.making_) {
+      m.worker = std::thread([&s, &m = m] {
+        while (!m.stop && s.MakePiece()) {
+        }
+      });
+    }
+    ~Worker() {
+      m.stop = true;
+      if (m.worker.joinable()) m.worker.join();
+    }
+  };
+  static Worker worker(sounds);
 #endif
   return sounds;
 }

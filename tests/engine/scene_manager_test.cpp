@@ -1,9 +1,11 @@
 #include "platform/engine/scene_manager.h"
 
+#include <cstdlib>
 #include <map>
 
 #include "engine_fixture.h"
 #include "platform/engine/audio_source.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/scene.h"
 
 namespace underdig::engine {
@@ -111,6 +113,19 @@ TEST_F(SceneManagerTest, RootsAndSoundSourcesFollowTheTree) {
   EXPECT_EQ(next.Roots()[0], b);  // kept trees move in before the new scene is built
   EXPECT_EQ(next.Roots()[1]->name, "one");
   EXPECT_EQ(next.AudioSources(), (std::vector<AudioSource*>{sb}));
+}
+
+// A process that exits with a scene still loaded (a library calls exit() when
+// the display goes) leaves the scene be: tearing it down after the statics
+// its objects use had gone read freed memory (a camera's list of cameras).
+TEST_F(SceneManagerTest, ExitingWithASceneLoadedDoesNotTearItDown) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: statics made in this order
+  EXPECT_EXIT(
+      {
+        scene().CreateObject("cam")->AddComponent<Camera>();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

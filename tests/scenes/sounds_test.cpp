@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <thread>
+
+#include "scenes/effect_sounds.h"
 
 namespace underdig {
 namespace {
@@ -139,6 +144,33 @@ TEST(Sounds, MadeInPiecesTheClipsAreTheSameAndComeInPlaylistOrder) {
   EXPECT_GT(pieces, 20);  // a track takes many pieces, not one
   const auto want = whole.All();
   for (size_t i = 0; i < clips.size(); ++i) EXPECT_EQ(clips[i]->pcm, want[i]->pcm) << clips[i]->name;
+}
+
+// The audio device's thread may go on mixing while the process exits under
+// it: the shared clips must outlive every static. A handler registered before
+// they are made runs after their statics would have gone, and reads them.
+const engine::AudioClip* gHum = nullptr;
+const engine::AudioClip* gClick = nullptr;
+void ReadClipsLate() {
+  float sum = 0;
+  for (const engine::AudioClip* c : {gHum, gClick})
+    for (std::size_t i = 0; c && i < c->Size(); ++i) sum += c->Sample(i);
+  std::_Exit(std::isfinite(sum) ? 0 : 3);
+}
+
+TEST(Sounds, TheSharedClipsOutliveTheStaticsAtExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: nothing made yet
+  EXPECT_EXIT(
+      {
+        std::atexit(ReadClipsLate);
+        gClick = &EffectSounds::Shared().All().front();
+        const Sounds& s = Sounds::Shared();
+        gHum = s.Get("sndEngine");
+        for (int i = 0; i < 2000 && gHum && !gHum->Made(); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::exit(gHum && gHum->Made() ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

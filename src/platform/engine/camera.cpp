@@ -12,9 +12,10 @@ namespace underdig::engine {
 Camera* Camera::main = nullptr;
 
 namespace {
+// Never destroyed: a camera may go after the statics (a scene left at exit).
 std::vector<Camera*>& All() {
-  static std::vector<Camera*> all;
-  return all;
+  static auto* all = new std::vector<Camera*>;
+  return *all;
 }
 }  // namespace
 

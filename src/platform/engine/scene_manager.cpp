@@ -16,9 +16,12 @@ struct State {
   std::string pending;
 };
 
+// Never destroyed: a process that exits without unloading (exit() called by a
+// library, the display gone) must not tear the scene down after the statics
+// its objects use have gone. The engine unloads it on an orderly end.
 State& S() {
-  static State state;
-  return state;
+  static State* state = new State;
+  return *state;
 }
 }  // namespace
 
