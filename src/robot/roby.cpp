@@ -160,7 +160,9 @@ void Roby::Update() {
   CheckFuelLight();
   UpdateUiBomb();
   UpdateTeleportButton();
-  if (Paused()) {
+  // The rescue brings the robot home unpaused with its message still up:
+  // nothing drives it until the player has read that message.
+  if (Paused() || (MenuMngr::ins && MenuMngr::ins->IsInformationOpen())) {
     PauseEngineSound();
     return;
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "game/game_mngr.h"
@@ -9,6 +10,7 @@
 #include "play_fixture.h"
 #include "robot/roby.h"
 #include "ui/input_mngr.h"
+#include "ui/menu_mngr.h"
 #include "world/cell.h"
 #include "world/cell_info.h"
 #include "world/parcel_mngr.h"
@@ -229,6 +231,44 @@ TEST_F(RobotUndergroundTest, RunningDryRescuesTheRobotWithoutItsCargo) {
   EXPECT_EQ(InputMngr::ins->moveType, Move::None);
   // The health drilled away is still missing when the world comes back.
   EXPECT_LT(CellAt(-11, -18)->cellInfo->GetHealth(), 1000.0f);
+}
+
+// The rescue takes the robot home with its message still up: keys held
+// meanwhile do not drive it off under the dialog; once OK is pressed they do.
+TEST_F(RobotUndergroundTest, KeysHeldUnderTheRescueMessageDoNotDriveTheRobot) {
+  struct Case {
+    const char* what;
+    std::function<void()> setOff;
+  } cases[] = {
+      {"running dry",
+       [&] {
+         Put(-11, -18, Types::Dirt_0, Items::None, 1000);
+         us().fFuelRem = 0.05f;
+         host.SetAxes(1, 0);
+         host.StepSeconds(0.1f);
+       }},
+      {"crushed", [&] { roby().StoneLanded(*CellAt(-12, -18)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    us().fFuelRem = us().GetFuelCapacity();
+    RestAt(-12, -18);
+    host.PointerMove({640, 400});
+    c.setOff();
+    ASSERT_TRUE(roby().bRescueAfterUpdate);
+    host.SetAxes(1, 0);
+    host.StepSeconds(3.0f);
+    EXPECT_FALSE(Paused());  // the rescue's own doing, as before
+    ASSERT_TRUE(MenuMngr::ins->IsInformationOpen());
+    EXPECT_EQ(Pos().x, 0.0f);
+    EXPECT_EQ(roby().robyState, States::Ground);
+    ASSERT_TRUE(host.ClickButton("btnShowInfOk"));
+    host.PointerMove({640, 400});
+    host.StepSeconds(1.0f);
+    EXPECT_GT(Pos().x, 0.5f);
+    host.SetAxes(0, 0);
+    host.StepSeconds(0.5f);
+  }
 }
 
 // A ride from (20, -30) through two pieces to the right: the robot's cell is open.
