@@ -221,6 +221,7 @@ SettingsMngr* BuildSettingsPage(engine::Scene& scene) {
         ui_kit::Button(scene, "btnKey" + n, c, {60, y}, {160, 36}, "", [mngr, i] { mngr->BtnKeyClick(i); });
     auto* keyText = key->gameObject->AddComponent<LiveCaption>();
     keyText->caption = ui_kit::CaptionOf(key);
+    keyText->caption->fontSize = ui_kit::kLowButtonTextSize;  // the row is too low for the full size
     keyText->text = [mngr, a, i] {
       return mngr->CapturingAction(false) == i ? std::string("...")
                                                : std::string(KeyName(OptionsMngr::KeyOf(a)));
@@ -229,6 +230,7 @@ SettingsMngr* BuildSettingsPage(engine::Scene& scene) {
         ui_kit::Button(scene, "btnPad" + n, c, {240, y}, {160, 36}, "", [mngr, i] { mngr->BtnPadClick(i); });
     auto* padText = pad->gameObject->AddComponent<LiveCaption>();
     padText->caption = ui_kit::CaptionOf(pad);
+    padText->caption->fontSize = ui_kit::kLowButtonTextSize;
     padText->text = [mngr, a, i] {
       return mngr->CapturingAction(true) == i ? std::string("...")
                                               : std::string(PadButtonName(OptionsMngr::PadOf(a)));

@@ -33,6 +33,9 @@ inline const engine::Color kOutline{0.06f, 0.04f, 0.03f, 1};
 // whole multiple of it from 720p up.
 inline constexpr float kTextSize = 32;
 inline constexpr float kSmallTextSize = 16;
+// For captions of low buttons (under about 44): drawn 16 high at 720p and
+// 32 from 1080p, always inside the frame.
+inline constexpr float kLowButtonTextSize = 24;
 
 // A rectangle without a picture; anchor glues a root to a point of the window.
 engine::SceneObject* Rect(engine::Scene& scene, const std::string& name, engine::SceneObject* parent,

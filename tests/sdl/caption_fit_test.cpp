@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/ui.h"
+#include "platform/headless/headless_host.h"
+#include "platform/sdl/text_cache.h"
+#include "scenes/scene_fixture.h"
+#include "scenes/welcome_scene.h"
+
+namespace underdig::sdl {
+namespace {
+
+using engine::SceneObject;
+
+// The captions drawn inside each shown button, at the size the window draws
+// them: a caption whose em (capitals and descenders) is taller than the
+// inside of its button's frame (one frame pixel each side) runs over it.
+std::vector<std::string> CaptionsOverTheFrame(const engine::Scene& scene, TextCache& fonts) {
+  std::vector<std::string> out;
+  std::vector<const SceneObject*> todo;
+  for (const SceneObject* r : scene.Roots()) todo.push_back(r);
+  while (!todo.empty()) {
+    const SceneObject* o = todo.back();
+    todo.pop_back();
+    if (!o->ActiveSelf()) continue;
+    for (const SceneObject* c : o->Children()) todo.push_back(c);
+    const auto* b = o->GetComponent<engine::UiButton>();
+    const SceneObject* cap = o->FindChild(o->name + "Text");
+    const auto* t = cap ? cap->GetComponent<engine::UiText>() : nullptr;
+    if (!b || !t || t->text.empty() || !cap->ActiveSelf()) continue;
+    const auto* rect = o->GetComponent<engine::UiRect>();
+    const float scale = rect->ContentScale().y;
+    const float inside = rect->ScreenRect().h - 2 * 4 * scale;  // the frame's outline, 4 reference pixels
+    const int drawn = fonts.DrawnSize(static_cast<int>(std::lround(t->fontSize * scale)));
+    if (static_cast<float>(drawn) > inside + 0.5f)
+      out.push_back(o->name + " \"" + t->text + "\": " + std::to_string(drawn) + " px in " +
+                    std::to_string(inside));
+  }
+  return out;
+}
+
+using CaptionFitTest = SceneTest;
+
+// The settings page and its bindings, on the windows a player may have.
+TEST_F(CaptionFitTest, SettingsAndControlsCaptionsStayInsideTheirButtons) {
+  TextCache fonts(nullptr, "");
+  for (auto [w, h] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 600}, std::pair{720, 1280}}) {
+    const std::string at = std::to_string(w) + "x" + std::to_string(h);
+    HeadlessHost host(w, h);
+    host.LoadScene(WelcomeScene::kName);
+    host.StepSeconds(0.5f);
+    ASSERT_TRUE(host.ClickButton("btnSettings")) << at;
+    host.StepSeconds(0.5f);
+    for (const std::string& p : CaptionsOverTheFrame(*engine::SceneManager::Current(), fonts))
+      ADD_FAILURE() << at << " settings: " << p;
+    ASSERT_TRUE(host.ClickButton("btnControls")) << at;
+    host.StepSeconds(0.5f);
+    ASSERT_TRUE(host.IsShown("maControls")) << at;
+    for (const std::string& p : CaptionsOverTheFrame(*engine::SceneManager::Current(), fonts))
+      ADD_FAILURE() << at << " controls: " << p;
+  }
+}
+
+}  // namespace
+}  // namespace underdig::sdl
