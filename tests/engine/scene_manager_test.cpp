@@ -7,6 +7,7 @@
 #include "platform/engine/audio_source.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/ui.h"
 
 namespace underdig::engine {
 namespace {
@@ -126,6 +127,62 @@ TEST_F(SceneManagerTest, ExitingWithASceneLoadedDoesNotTearItDown) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// The texts of the frame the host would draw.
+std::vector<std::string> TextsShown(const HeadlessHost& host) {
+  std::vector<std::string> texts;
+  for (const DrawCommand& c : host.Frame().commands)
+    if (c.kind == DrawCommand::Kind::Text) texts.push_back(c.text);
+  return texts;
+}
+
+void AddLabel(Scene& s, const std::string& text) {
+  SceneObject* o = s.CreateObject("label" + text);
+  o->AddComponent<UiRect>()->size = {200, 40};
+  o->AddComponent<UiText>()->text = text;
+}
+
+// A scene getting ready over frames: the frame that loads it still shows the
+// scene that asked; while held only its step runs (no updates, no pointer)
+// and the screen keeps that picture; the frame the step ends in plays.
+TEST_F(SceneManagerTest, AHeldSceneRunsOnlyItsStepUntilItIsReady) {
+  int clicks = 0;
+  SceneManager::RegisterScene("Held", [&](Scene& s) {
+    s.CreateObject("held")->AddComponent<Probe>(&journal, "held");
+    AddLabel(s, "Ready");
+    SceneObject* b = s.CreateObject("button");
+    auto* r = b->AddComponent<UiRect>();
+    r->center = {640, 360};
+    r->size = {1280, 720};
+    b->AddComponent<UiImage>();
+    b->AddComponent<UiButton>()->onClick = [&clicks] { ++clicks; };
+  });
+  host.LoadScene("One");
+  AddLabel(scene(), "One");
+  host.Step();
+  SceneManager::LoadScene("Held");
+  host.Step();
+  EXPECT_EQ(TextsShown(host), (std::vector<std::string>{"One"}));
+  int steps = 0;
+  scene().Hold([&] {
+    journal.push_back("step");
+    return ++steps == 3;
+  });
+  TakeJournal();
+  host.PointerDown({640, 360});
+  host.StepFrames(2);
+  EXPECT_EQ(TakeJournal(), (Journal{"held:Start", "step", "step"}));
+  EXPECT_TRUE(scene().Held());
+  EXPECT_EQ(TextsShown(host), (std::vector<std::string>{"One"}));
+  host.PointerUp({640, 360});
+  host.Step();
+  EXPECT_EQ(TakeJournal(), (Journal{"step", "held:Update"}));
+  EXPECT_FALSE(scene().Held());
+  EXPECT_EQ(TextsShown(host), (std::vector<std::string>{"Ready"}));
+  EXPECT_EQ(clicks, 0);  // its press came while held
+  host.Click({640, 360});
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

@@ -34,22 +34,35 @@ void Engine::Step(float frameSeconds) {
   ++Time::frameCount;
 
   if (!SceneManager::Current()) SceneManager::ApplyPendingLoad();
-  if (Scene* scene = SceneManager::Current()) {
+  Scene* scene = SceneManager::Current();
+  if (scene) {
     scene->RunStarts();
-    HandlePointer();
-    UiFocus::Step(*scene, dt);
-    scene->RunUpdates();
-    scene->RunRoutines(Time::frameCount, dt);
+    if (scene->RunHold()) {
+      HandlePointer();
+      UiFocus::Step(*scene, dt);
+      scene->RunUpdates();
+      scene->RunRoutines(Time::frameCount, dt);
+    }
     scene->FlushDestroyed();
   }
+  // The frame a load happens in shows the scene that asked for it, as its
+  // updates left it: the new one is first seen once it has started.
+  const bool loading = !SceneManager::PendingScene().empty();
+  if (loading) Draw(scene);
   SceneManager::ApplyPendingLoad();
   // The engine needs no store of its own (tools and engine tests run without
   // one): it only commits what the game wrote this frame.
   if (Services::settings) Services::settings->Commit();
 
-  Scene* scene = SceneManager::Current();
+  scene = SceneManager::Current();
   static const std::vector<AudioSource*> kNoSources;
   mixer_.Sync(scene ? Mixer::SourcesOf(*scene) : kNoSources);
+  if (!loading) Draw(scene);
+}
+
+void Engine::Draw(const Scene* scene) {
+  // A held scene is getting ready behind the last frame drawn.
+  if (scene && scene->Held()) return;
   if (buildRenderList && scene)
     renderList_.Build(*scene, Input::screenWidth(), Input::screenHeight());
   else

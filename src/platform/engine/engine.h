@@ -5,13 +5,17 @@
 
 namespace underdig::engine {
 
+class Scene;
+
 // Runs frames. One Step, after the host has written this frame's input:
-// time -> Start of behaviours not yet started -> pointer on the UI (button
-// events, so handlers find started managers) -> keyboard and controller
-// focus (UiFocus) -> Update -> routines ->
-// end-of-frame destroys -> pending scene load -> settings commit -> mixer
-// snapshot -> render list. Only one Engine exists at
-// a time; it owns the loaded scene and unloads it when it goes.
+// time -> Start of behaviours not yet started -> the scene's hold, if any
+// (Scene::Hold; while it lasts the next four are skipped) -> pointer on the
+// UI (button events, so handlers find started managers) -> keyboard and
+// controller focus (UiFocus) -> Update -> routines -> end-of-frame destroys
+// -> pending scene load (the render list is made first, of the scene that
+// asked) -> settings commit -> mixer snapshot -> render list (kept as it was
+// while the scene is held). Only one Engine exists at a time; it owns the
+// loaded scene and unloads it when it goes.
 class Engine {
  public:
   Engine();
@@ -29,6 +33,7 @@ class Engine {
 
  private:
   void HandlePointer();
+  void Draw(const Scene* scene);
 
   RenderList renderList_;
   Mixer mixer_;

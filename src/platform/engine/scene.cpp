@@ -134,6 +134,18 @@ void Scene::RunStarts() {
   }
 }
 
+void Scene::Hold(std::function<bool()> step) { hold_ = std::move(step); }
+
+bool Scene::RunHold() {
+  if (!hold_) return true;
+  // The step may hold again with another step; that one is kept.
+  std::function<bool()> step = std::move(hold_);
+  hold_ = nullptr;
+  const bool ready = step();
+  if (!ready && !hold_) hold_ = std::move(step);
+  return ready && !hold_;
+}
+
 void Scene::RunUpdates() {
   // Behaviours created during this pass have not started: they run next frame.
   const std::size_t count = behaviours_.size();

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,8 +56,18 @@ class Scene {
     Scene& scene_;
   };
 
+  // A scene that gets ready over several frames (a new game's world is made
+  // before it can be played): while held, each frame runs the hold's step in
+  // place of the pointer, the keys, the updates and the routines, and the
+  // screen keeps the last frame drawn before. The frame whose step returns
+  // true goes on as an ordinary frame.
+  void Hold(std::function<bool()> step);
+  bool Held() const { return static_cast<bool>(hold_); }
+
   // Frame runner.
   void RunStarts();
+  // The hold's step, when held; true when the frame's play may run.
+  bool RunHold();
   void RunUpdates();
   void RunRoutines(long frame, float deltaTime);
   void FlushDestroyed();
@@ -74,6 +85,7 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Behaviour*> behaviours_;
   std::vector<Behaviour*> awakeQueue_;
+  std::function<bool()> hold_;
   int batchDepth_ = 0;
   bool pendingDestroy_ = false;
   long nextSerial_ = 1;

@@ -48,6 +48,15 @@ void HeadlessHost::Step(float frameSeconds) {
   if (afterStep) afterStep();
 }
 
+int HeadlessHost::StepUntilPlayable(float frameSeconds) {
+  int count = 0;
+  do {
+    Step(frameSeconds);
+    ++count;
+  } while (SceneManager::Current() && SceneManager::Current()->Held());
+  return count;
+}
+
 void HeadlessHost::StepFrames(int count, float frameSeconds) {
   for (int i = 0; i < count; ++i) Step(frameSeconds);
 }

@@ -44,6 +44,10 @@ class HeadlessHost {
   // the per-frame input flags are cleared for the next frame.
   void Step(float frameSeconds = kFrame);
   void StepFrames(int count, float frameSeconds = kFrame);
+  // One frame, and more while the scene is held getting ready (a new game's
+  // world is made over its first frames): after it the scene plays. The
+  // number of frames stepped.
+  int StepUntilPlayable(float frameSeconds = kFrame);
   // Enough frames of frameSeconds to cover seconds.
   void StepSeconds(float seconds, float frameSeconds = kFrame);
 
