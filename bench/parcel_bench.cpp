@@ -3,7 +3,10 @@
 // window shift, one jump, the first-start preparation and a save.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -251,6 +254,58 @@ void BM_FirstStartPreparation(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstStartPreparation)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// This thread's CPU time, ms: waits on the disk and other work on the machine do not count.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The same spread over frames as the game runs it, a window a step, on the
+// disk or behind the writer thread (as the game writes): the slowest step
+// (`worstStepOfFrame`, of a 16.7 ms frame; thread CPU in `worstStepCpuOfFrame`),
+// the mean step and the number of steps.
+void BM_FirstStartSpread(benchmark::State& state) {
+  Bed bed(static_cast<int>(state.range(0)));
+  int game = 1;
+  double worst = 0, worstCpu = 0, total = 0;
+  int steps = 0, allSteps = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bed.us->listSlotGameIds[0] = ++game;
+    bed.us->bWorldBuffered = false;
+    bed.files.Drain();
+    state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
+    double c0 = ThreadCpuMs();
+    bed.mngr->BeginStartGame(false);
+    steps = 0;
+    for (bool done = false; !done; ++steps) {
+      done = bed.mngr->StepStartGame();
+      const auto t1 = std::chrono::steady_clock::now();
+      const double c1 = ThreadCpuMs();
+      const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+      worst = std::max(worst, ms);
+      worstCpu = std::max(worstCpu, c1 - c0);
+      total += ms;
+      t0 = t1;
+      c0 = c1;
+    }
+    allSteps += steps;
+  }
+  constexpr double kFrameMs = 1000.0 / 60.0;
+  state.counters["worstStepOfFrame"] = worst / kFrameMs;
+  state.counters["worstStepCpuOfFrame"] = worstCpu / kFrameMs;
+  state.counters["meanStepOfFrame"] = total / std::max(allSteps, 1) / kFrameMs;
+  state.counters["steps"] = steps;
+}
+BENCHMARK(BM_FirstStartSpread)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ArgName("files")
+    ->Arg(kDisk)
+    ->Arg(kQueued);
 
 void BM_SaveGame(benchmark::State& state) {
   Bed bed;

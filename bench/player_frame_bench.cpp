@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_mngr.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/scene_object.h"
 #include "platform/file_system.h"
@@ -361,7 +362,9 @@ BENCHMARK(BM_PlayerFrame)
 
 // ---- frames that do more than a frame's work ------------------------------
 
-enum Stall { kSaveAmongStored = 0, kEnterGame = 1, kFirstStart = 2 };
+// kFirstStartOneFrame: the first start with its world made in the start's
+// one frame, as before it was spread over frames (the peer of kFirstStart).
+enum Stall { kSaveAmongStored = 0, kEnterGame = 1, kFirstStart = 2, kFirstStartOneFrame = 3 };
 
 // The game as it runs on the desktop: the writer-thread file system over a
 // fresh data directory on the real disk, the scene given, a returning
@@ -444,19 +447,20 @@ class StallSession {
 
 // The worst frame of a save among 10,000 stored files, of entering a
 // returning player's game from the slot menu, and of a new game's first
-// start (its 72 parcels prepared and saved), each beside the median of 120
-// ordinary frames of the same session. Wall time of the game's step (the
-// drawing is the same as in any frame), on the real file system, and the
-// most CPU time a frame took (`worstCpuOfFrame`, which waits on the disk do
-// not count in). looksOnce 0 chooses each cell's look as each cell of a
-// block comes in, the way it was done before (the peer).
+// start (its 72 parcels prepared over frames, or in one as before, and
+// saved), each beside the median of 120 ordinary frames of the same session. Wall time of the game's step
+// (the drawing is the same as in any frame), on the real file system, and the most CPU time a frame took
+// (`worstCpuOfFrame`, which waits on the disk do not count in). looksOnce 0 chooses each cell's look as each
+// cell of a block comes in, the way it was done before (the peer).
 void BM_StallFrames(benchmark::State& state) {
   const auto stall = static_cast<Stall>(state.range(0));
+  const bool firstStart = stall == kFirstStart || stall == kFirstStartOneFrame;
   Parcel::bLooksOnce = state.range(1) != 0;
+  GameMngr::bStartInOneFrame = stall == kFirstStartOneFrame;
   std::vector<double> worst, ordinary;
   double worstCpu = 0;
   for (auto _ : state) {
-    StallSession s(stall != kFirstStart, stall == kSaveAmongStored ? 10000 : 0,
+    StallSession s(!firstStart, stall == kSaveAmongStored ? 10000 : 0,
                    stall == kSaveAmongStored ? MineScene::kName : WelcomeScene::kName);
     for (int f = 0; f < 120; ++f) ordinary.push_back(s.TimedStep());
     if (stall == kSaveAmongStored) {
@@ -488,6 +492,7 @@ void BM_StallFrames(benchmark::State& state) {
     worstCpu = std::max(worstCpu, s.worstCpuMs);
   }
   Parcel::bLooksOnce = true;
+  GameMngr::bStartInOneFrame = false;
   std::sort(ordinary.begin(), ordinary.end());
   const double median = ordinary.empty() ? 0 : ordinary[ordinary.size() / 2];
   const double w = worst.empty() ? 0 : *std::max_element(worst.begin(), worst.end());
@@ -497,7 +502,7 @@ void BM_StallFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_StallFrames)
     ->ArgNames({"stall", "looksOnce"})
-    ->ArgsProduct({{kSaveAmongStored, kEnterGame, kFirstStart}, {0, 1}})
+    ->ArgsProduct({{kSaveAmongStored, kEnterGame, kFirstStart, kFirstStartOneFrame}, {0, 1}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 

@@ -47,6 +47,9 @@ using States = Roby::RobyStates;
 // Where the robot stops to use a building: the middle of its stretch.
 constexpr float kGasX = -9, kStoreX = -4, kBaseX = 0, kBankX = 4, kHomeX = 8.5f;
 
+// The game scene's start order has run: its world is made and play is on.
+bool Started() { return GameMngr::ins && GameMngr::ins->gameState == GameMngr::GameStates::Game; }
+
 bool IsUnderground(States s) {
   return s == States::Ready || (s >= States::DigLeft && s <= States::MineDriveTop);
 }
@@ -227,7 +230,7 @@ void Bot::AfterFrame() {
   if (killAtFrame > 0 && counts_.frames == killAtFrame) ::raise(SIGKILL);
   time_ += HeadlessHost::kFrame;
   const engine::Scene* scene = engine::SceneManager::Current();
-  const bool inMine = scene && Roby::ins && US::ins && ParcelMngr::ins;
+  const bool inMine = scene && Roby::ins && US::ins && ParcelMngr::ins && Started();
   if (!inMine) {
     wasInMine_ = false;
     return;
@@ -238,7 +241,7 @@ void Bot::AfterFrame() {
     lastRecords_.clear();
   }
   wasInMine_ = true;
-  // The scene's first frame runs the start order; its end state is the first to hold.
+  // The frame the start order ends in is not checked: the state after it is the first to hold.
   if (++mineFrames_ < 2) return;
   const US& us = *US::ins;
   const Roby& roby = *Roby::ins;
@@ -390,7 +393,8 @@ void Bot::Decide() {
     InWelcome();
     return;
   }
-  if (!Roby::ins || !US::ins) {
+  // A new game's world is made over its first frames; play waits for it.
+  if (!Roby::ins || !US::ins || !Started()) {
     host_.Step();
     return;
   }

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
 #include "platform/log.h"
 #include "platform/save_transaction.h"
 #include "platform/services.h"
@@ -15,6 +17,7 @@
 namespace underdig {
 
 GameMngr* GameMngr::ins = nullptr;
+bool GameMngr::bStartInOneFrame = false;
 
 GameMngr::GameMngr() {
   assert(!ins);
@@ -29,7 +32,6 @@ GameMngr::~GameMngr() {
 
 void GameMngr::Start() {
   if (gameState == GameStates::None) RunStartOrder();
-  gameState = GameStates::Game;
 }
 
 void GameMngr::RunStartOrder() {
@@ -38,12 +40,35 @@ void GameMngr::RunStartOrder() {
   SaveTransaction::Recover(Services::Files(), Services::Settings());
   bPaused = false;
   if (US::ins) US::ins->LoadGame();
-  if (ParcelMngr::ins) ParcelMngr::ins->StartGame(true);
+  ParcelMngr* parcels = ParcelMngr::ins;
+  if (!parcels) {
+    FinishStartOrder();
+    return;
+  }
+  parcels->BeginStartGame(true);
+  if (!parcels->IsPreparing() || bStartInOneFrame) {
+    while (!parcels->StepStartGame()) {
+    }
+    FinishStartOrder();
+    return;
+  }
+  // A new game's world takes too long for one frame: it is made a window a
+  // frame while the scene is held (nothing plays and the last picture stays),
+  // and play starts in the frame that opens the start window.
+  gameObject->GetScene().Hold([this, parcels] {
+    if (!parcels->StepStartGame()) return false;
+    FinishStartOrder();
+    return true;
+  });
+}
+
+void GameMngr::FinishStartOrder() {
   if (Roby::ins) Roby::ins->StartGame();
   if (Cam::ins) Cam::ins->SetStartPos(true);
   if (SkyMngr::ins) SkyMngr::ins->StartGame();
   if (MenuMngr::ins) MenuMngr::ins->StartGame();
   if (ParcelMngr::ins) ParcelMngr::ins->CreateSampleTube();
+  gameState = GameStates::Game;
 }
 
 }  // namespace underdig

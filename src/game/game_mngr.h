@@ -18,6 +18,9 @@ class GameMngr : public engine::Behaviour, public PauseLink {
 
   GameStates gameState = GameStates::None;  ///< Game once the start order has run
   bool bPaused = false;                     ///< a dialog, menu or animation holds play
+  // A new game's world made in the start's one frame, as it once was: for
+  // comparing the two ways (tests and benches); play spreads it over frames.
+  static bool bStartInOneFrame;
 
   void Start() override;
 
@@ -26,6 +29,7 @@ class GameMngr : public engine::Behaviour, public PauseLink {
 
  private:
   void RunStartOrder();
+  void FinishStartOrder();
 };
 
 }  // namespace underdig

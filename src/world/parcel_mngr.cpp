@@ -173,6 +173,12 @@ void ParcelMngr::MoveDown() { Shift(0, -1); }
 void ParcelMngr::MoveUp() { Shift(0, 1); }
 
 void ParcelMngr::StartGame(bool bRemoveTempFiles) {
+  BeginStartGame(bRemoveTempFiles);
+  while (!StepStartGame()) {
+  }
+}
+
+void ParcelMngr::BeginStartGame(bool bRemoveTempFiles) {
   if (bRemoveTempFiles) RemoveTempFiles();
   bStoneFalling = false;
   listCellFalling.clear();
@@ -180,18 +186,38 @@ void ParcelMngr::StartGame(bool bRemoveTempFiles) {
   fParcelStartX = 0.0f;
   fParcelStartY = -0.5f * fParcelHeight;
   if (poolerParcel) poolerParcel->Fill();
+  listPrepare_.clear();
   if (US::ins && !US::ins->bWorldBuffered) {
     for (int i = 1; i <= 2; ++i) {
       for (int j = 1; j <= 2; ++j) {
         const float y = fParcelStartY - 3.0f * fParcelHeight * static_cast<float>(j);
-        MoveTo(fParcelStartX + 3.0f * fParcelWidth * static_cast<float>(i), y);
-        MoveTo(fParcelStartX - 3.0f * fParcelWidth * static_cast<float>(i), y);
+        listPrepare_.push_back({fParcelStartX + 3.0f * fParcelWidth * static_cast<float>(i), y});
+        listPrepare_.push_back({fParcelStartX - 3.0f * fParcelWidth * static_cast<float>(i), y});
       }
     }
-    US::ins->bWorldBuffered = true;
-    US::ins->SaveGame();
+  }
+  iPrepareNext_ = 0;
+  bStarting_ = true;
+}
+
+bool ParcelMngr::StepStartGame() {
+  if (!bStarting_) return true;
+  if (iPrepareNext_ < listPrepare_.size()) {
+    const auto [x, y] = listPrepare_[iPrepareNext_++];
+    MoveTo(x, y);
+    return false;
+  }
+  if (!listPrepare_.empty()) {
+    // Told only once every prepared parcel is in its game file.
+    listPrepare_.clear();
+    if (US::ins) {
+      US::ins->bWorldBuffered = true;
+      US::ins->SaveGame();
+    }
   }
   MoveTo(fParcelStartX, fParcelStartY);
+  bStarting_ = false;
+  return true;
 }
 
 Cell* ParcelMngr::GetCell(int iCellWorldX, int iCellWorldY) const {

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/save_status.h"
@@ -88,6 +89,13 @@ class ParcelMngr : public engine::Behaviour {
   void Update() override;
 
   void StartGame(bool bRemoveTempFiles);
+  // StartGame spread over frames, for a new game's 72 parcels: Begin does
+  // what StartGame does before them; each Step then prepares one window of
+  // nine, and the Step after the last saves the profile, opens the window at
+  // the start and returns true (at once, when there is nothing to prepare).
+  void BeginStartGame(bool bRemoveTempFiles);
+  bool StepStartGame();
+  bool IsPreparing() const { return bStarting_ && iPrepareNext_ < listPrepare_.size(); }
   void MoveTo(float fTx, float fTy);
   Cell* GetCell(int iCellWorldX, int iCellWorldY) const;
   // World units from the window's target (the robot, or the camera in the map
@@ -153,7 +161,10 @@ class ParcelMngr : public engine::Behaviour {
   bool IsStillListedLive(size_t index) const;
   void ShowShortInformation(const std::string& text, float seconds);
 
-  std::vector<Listed> listFallingBinding_;  // parallel to listCellFalling
+  std::vector<Listed> listFallingBinding_;            // parallel to listCellFalling
+  std::vector<std::pair<float, float>> listPrepare_;  ///< window centres of a new game's parcels
+  std::size_t iPrepareNext_ = 0;
+  bool bStarting_ = false;  ///< a start has begun and its window is not open yet
   std::set<std::string> staleTemp_;
 };
 

@@ -49,7 +49,7 @@ TEST_F(MineSceneTest, TheScreenSaysWhenSavingIsNotPossible) {
   SaveStatus::Reset();
   HeadlessHost host;
   host.LoadScene(MineScene::kName);
-  host.Step();
+  host.StepUntilPlayable();
   EXPECT_FALSE(host.IsShown("imgSaveStatus"));
   SaveStatus::SetBlocker(SaveResult::Failure(SaveProblem::kReadOnly, "test"));
   host.Step();
@@ -92,7 +92,7 @@ TEST_F(MineSceneTest, TheStartOrderPutsTheRobotOnTheSurface) {
   SkipTutorial();
   HeadlessHost host;
   host.LoadScene(MineScene::kName);
-  host.Step();
+  host.StepUntilPlayable();
   ASSERT_NE(GameMngr::ins, nullptr);
   EXPECT_EQ(GameMngr::ins->gameState, GameMngr::GameStates::Game);
   EXPECT_FALSE(GameMngr::ins->bPaused);
@@ -152,7 +152,7 @@ TEST_F(MineSceneTest, TheActionButtonNamesTheBuildingAtEachRangeEdge) {
   SkipTutorial();
   HeadlessHost host;
   host.LoadScene(MineScene::kName);
-  host.Step();
+  host.StepUntilPlayable();
   struct Case {
     float x;
     const char* caption;  // nullptr: no building, the button is hidden
@@ -187,7 +187,8 @@ TEST_F(MineSceneTest, TheRobotDrivesAlongTheSurfaceAndTheCameraFollows) {
   SkipTutorial();
   HeadlessHost host;
   host.LoadScene(MineScene::kName);
-  host.StepFrames(2);
+  host.StepUntilPlayable();
+  host.Step();
   // A key down before frame n moves the robot in frame n.
   host.SetAxes(-1, 0);
   host.Step();
@@ -237,7 +238,7 @@ TEST_F(MineSceneTest, TheFreeCameraPansOverTheWorld) {
   MineScene::options.freeCamera = true;
   HeadlessHost host;
   host.LoadScene(MineScene::kName);
-  host.Step();
+  host.StepUntilPlayable();
   EXPECT_EQ(Roby::ins, nullptr);
   ParcelMngr& m = *ParcelMngr::ins;
   host.SetAxes(1, 0);
@@ -277,7 +278,7 @@ TEST_F(MineSceneTest, EnteringWithoutAGameGivesTheSlotOne) {
     {
       HeadlessHost host;
       host.LoadScene(MineScene::kName);
-      host.Step();
+      host.StepUntilPlayable();
       ASSERT_NE(ParcelMngr::ins->parcelC, nullptr);
       engine::SceneManager::Unload();
     }
@@ -297,7 +298,7 @@ TEST_F(MineSceneTest, CellsShowTheLooksOfTheirDepthAndNeighbours) {
   MineScene::options.freeCamera = true;  // the viewer digs with Enter
   HeadlessHost host;
   host.LoadScene(MineScene::kName);
-  host.Step();
+  host.StepUntilPlayable();
   ParcelMngr& m = *ParcelMngr::ins;
   const Art& art = Art::Shared();
   auto bg = [&](int x, int y) { return m.GetCell(x, y)->goBg->GetComponent<engine::SpriteRenderer>(); };
@@ -362,7 +363,7 @@ TEST_F(MineSceneTest, PositionsRoundHalfToEvenAndTheSurfaceIsRowOne) {
   SkipTutorial();
   HeadlessHost host;
   host.LoadScene(MineScene::kName);
-  host.Step();
+  host.StepUntilPlayable();
   Roby& roby = *Roby::ins;
   struct Case {
     float x, y;

@@ -638,5 +638,62 @@ TEST(SavingTest, FirstStartPreparesTheStartAreaAndLaysTheSampleTube) {
   EXPECT_EQ(w.Info(2, -1).GetCellSubType(), Subs::None);
 }
 
+// A new game's first start makes its world a window a frame; killed after
+// some of them, it leaves nothing that says the world was made (the profile
+// is saved only after the last), only whole blocks of generated terrain. A
+// later start then makes the rest, keeps those blocks as generated terrain
+// is always kept, and ends as whole as an uncut start.
+TEST(SavingTest, AFirstStartKilledWhileItsWorldIsMadeIsMadeWholeLater) {
+  for (bool queued : {false, true}) {
+    for (int frames : {1, 5, 8}) {
+      SCOPED_TRACE(std::string(queued ? "through the writer thread" : "on the disk") + ", killed after " +
+                   std::to_string(frames) + " frames");
+      TestDir dir;
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        FileSystem* below = nullptr;
+        World w(dir.path, 1, 9, MakeFiles(dir.path, queued, below));
+        w.Step(0.0f, frames);
+        if (!w.scene->Held()) ::_exit(3);  // the world was made before the kill
+        ::raise(SIGKILL);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+      // A write the kill cut short is left under a name no start reads.
+      auto cut = Snapshot(dir.path);
+      std::vector<std::string> torn;
+      std::erase_if(cut, [&torn](const auto& file) {
+        if (file.first.ends_with(".txt")) return false;
+        torn.push_back(file.first);
+        return true;
+      });
+      EXPECT_LE(cut.size(), 9u * static_cast<size_t>(frames));
+      for (const auto& [name, text] : cut) {
+        EXPECT_TRUE(name.starts_with("parcel_game_1_")) << name;
+        size_t entries = 0;
+        for (size_t at = text.find(" : System."); at != std::string::npos;
+             at = text.find(" : System.", at + 1))
+          ++entries;
+        EXPECT_EQ(entries, 500u) << name;  // every cell of the block
+      }
+      {
+        SettingsStore store(dir.path + "/settings.sqlite3");
+        EXPECT_TRUE(store.Keys("g_1_").empty());
+      }
+      World w(dir.path);
+      w.Start();
+      EXPECT_TRUE(w.us->bWorldBuffered);
+      EXPECT_TRUE(w.us->bTubeSampleCreated);
+      const auto whole = Snapshot(dir.path);
+      EXPECT_EQ(whole.size(), 78u);
+      for (const auto& [name, text] : cut)
+        EXPECT_EQ(whole.count(name) ? whole.at(name) : "gone", text) << name;
+      for (const std::string& name : torn) EXPECT_FALSE(whole.count(name)) << name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace underdig

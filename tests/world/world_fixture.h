@@ -75,17 +75,20 @@ class World {
     return *this;
   }
 
-  // The first frame: the pool fills and the start order runs.
+  // The frames of the start: the pool fills and the start order runs (a new
+  // game's world is made a window a frame while the scene is held).
   World& Start() {
     Step(0.0f);
+    while (scene->Held()) Step(0.0f);
     return *this;
   }
 
+  // Frames as the engine runs them: no updates while the scene is held.
   void Step(float dt = 0.25f, int frames = 1) {
     for (int k = 0; k < frames; ++k) {
       engine::Time::deltaTime = dt;
       scene->RunStarts();
-      scene->RunUpdates();
+      if (scene->RunHold()) scene->RunUpdates();
       scene->FlushDestroyed();
       settings->Commit();
     }
