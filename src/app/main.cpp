@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <random>
@@ -29,6 +30,7 @@
 #include "platform/replay_recorder.h"
 #include "platform/save_status.h"
 #include "platform/save_transaction.h"
+#include "platform/sdl/argb_page.h"
 #include "platform/sdl/launch_options.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/services.h"
@@ -118,6 +120,13 @@ int DumpArtMode(const sdl::LaunchOptions& options) {
   return ok ? 0 : 1;
 }
 
+// The shared atlas's pages, as the window's textures take them.
+std::vector<sdl::ArgbPage> AtlasPages() {
+  std::vector<sdl::ArgbPage> pages;
+  for (const engine::Image& page : Art::Shared().Pages()) pages.push_back(sdl::ArgbPage::Of(page));
+  return pages;
+}
+
 // --replay FILE: the recording, or no value after saying why.
 std::optional<Replay> ReadReplay(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -177,9 +186,17 @@ int PlayInWindow(const sdl::LaunchOptions& options, const Replay* replay, const 
   }
   sdl::SdlHost host(hostOptions);
   host.SetBeforeStep(beforeStep);
+#ifdef __EMSCRIPTEN__
   if (!host.Open()) return 1;
-  if (!host.UploadPages(Art::Shared().Pages()))
-    Log::Error("underdig: some atlas pages could not be uploaded");
+  std::vector<sdl::ArgbPage> pages = AtlasPages();
+#else
+  // The atlas is drawn while SDL opens the window and its GL context, which
+  // stay on this thread.
+  std::future<std::vector<sdl::ArgbPage> > drawing = std::async(std::launch::async, AtlasPages);
+  if (!host.Open()) return 1;
+  std::vector<sdl::ArgbPage> pages = drawing.get();
+#endif
+  if (!host.UploadPages(std::move(pages))) Log::Error("underdig: some atlas pages could not be uploaded");
   Art::DropSharedPixels();  // the window holds its own copy (4 MB)
   if (replay) {
     // The recording owns the input now; the window only shows the run.

@@ -14,6 +14,7 @@
 #endif
 
 #include "platform/log.h"
+#include "platform/thread_priority.h"
 
 namespace underdig {
 namespace {
@@ -525,6 +526,7 @@ const Sounds& Sounds::Shared() {
     Making& m;
     explicit Worker(Sounds& s) : m(*s.making_) {
       m.worker = std::thread([&s, &m = m] {
+        ThreadPriority::Background();
         while (!m.stop && s.MakePiece()) {
         }
       });

@@ -13,14 +13,59 @@ AudioDevice::~AudioDevice() { Close(); }
 
 bool AudioDevice::Open(Fill fill) {
   Close();
+  fill_ = std::move(fill);
+  std::string warning;
+  const bool ok = OpenDevice(warning);
+  if (!ok) Log::Warning(warning);
+  return ok;
+}
+
+void AudioDevice::OpenInBackground(Fill fill) {
+  Close();
+  fill_ = std::move(fill);
+#ifdef __EMSCRIPTEN__
+  // No threads in the browser, where opening is quick anyway.
+  if (!OpenDevice(warning_)) Log::Warning(warning_);
+  warning_.clear();
+#else
+  opening_ = true;
+  done_ = false;
+  opener_ = SDL_CreateThread(&AudioDevice::RunOpener, "UnderdigAudioOpen", this);
+  if (!opener_) {
+    opening_ = false;
+    if (!OpenDevice(warning_)) Log::Warning(warning_);
+    warning_.clear();
+  }
+#endif
+}
+
+int AudioDevice::RunOpener(void* self) {
+  auto* dev = static_cast<AudioDevice*>(self);
+  dev->OpenDevice(dev->warning_);
+  dev->done_.store(true, std::memory_order_release);
+  return 0;
+}
+
+bool AudioDevice::FinishOpening() {
+  if (opening_) {
+    SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
+    opening_ = false;
+    if (!warning_.empty()) Log::Warning(warning_);
+    warning_.clear();
+  }
+  return IsOpen();
+}
+
+bool AudioDevice::OpenDevice(std::string& warning) {
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      Log::Warning(std::string("AudioDevice:Open : no audio, playing silent : ") + SDL_GetError());
+      warning = std::string("AudioDevice:Open : no audio, playing silent : ") + SDL_GetError();
+      fill_ = nullptr;
       return false;
     }
     startedSubsystem_ = true;
   }
-  fill_ = std::move(fill);
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_F32SYS;
@@ -32,7 +77,7 @@ bool AudioDevice::Open(Fill fill) {
   // The mixer works at kRate: SDL resamples when the card wants another rate.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (device_ == 0) {
-    Log::Warning(std::string("AudioDevice:Open : no audio, playing silent : ") + SDL_GetError());
+    warning = std::string("AudioDevice:Open : no audio, playing silent : ") + SDL_GetError();
     fill_ = nullptr;
     if (startedSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     startedSubsystem_ = false;
@@ -45,6 +90,7 @@ bool AudioDevice::Open(Fill fill) {
 }
 
 void AudioDevice::Close() {
+  FinishOpening();
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);
     device_ = 0;

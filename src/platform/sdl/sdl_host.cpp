@@ -18,6 +18,7 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/sdl/argb_page.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/controller_set.h"
 #include "platform/sdl/frame_painter.h"
@@ -164,16 +165,20 @@ bool SdlHost::Open() {
     Log::Info(std::string("SdlHost:Open : renderer ") + info.name + (vsync_ ? " with vsync" : ""));
   }
 
+  // Finding the sound server or card can take longer than the first frame;
+  // it goes on beside it. Every subsystem but audio has started by now, and
+  // no hint changes after this.
+  audio_ = std::make_unique<AudioDevice>();
+  engine::Mixer& mixer = engine_.GetMixer();
+  audio_->OpenInBackground(
+      [&mixer](float* out, int frames, int channels) { mixer.Mix(out, frames, channels); });
+
   textures_ = std::make_unique<TextureSet>(renderer_);
   texts_ = std::make_unique<TextCache>(renderer_, options_.fontPath);
   texts_->HasFont();  // logs a missing font once at start
   painter_ = std::make_unique<FramePainter>(renderer_, *textures_, *texts_);
   pads_ = std::make_unique<ControllerSet>();
   pads_->OpenAll();
-
-  audio_ = std::make_unique<AudioDevice>();
-  engine::Mixer& mixer = engine_.GetMixer();
-  audio_->Open([&mixer](float* out, int frames, int channels) { mixer.Mix(out, frames, channels); });
 
   Input::Reset();
   Input::SetPlatform(PlatformKind());
@@ -182,12 +187,20 @@ bool SdlHost::Open() {
   return true;
 }
 
-bool SdlHost::HasSound() const { return audio_ && audio_->IsOpen(); }
+bool SdlHost::HasSound() const { return audio_ && audio_->FinishOpening(); }
 
 bool SdlHost::UploadPages(const std::vector<engine::Image>& pages) {
   if (!textures_) return false;
   bool ok = true;
   for (size_t i = 0; i < pages.size(); ++i) ok = textures_->Upload(static_cast<int>(i), pages[i]) && ok;
+  return ok;
+}
+
+bool SdlHost::UploadPages(std::vector<ArgbPage> pages) {
+  if (!textures_) return false;
+  bool ok = true;
+  for (size_t i = 0; i < pages.size(); ++i)
+    ok = textures_->Upload(static_cast<int>(i), std::move(pages[i])) && ok;
   return ok;
 }
 
@@ -311,6 +324,8 @@ bool SdlHost::Frame(float frameSeconds) {
     // Start-up is timed to this line (player_frame_bench).
     Log::Info("SdlHost:Frame : first frame presented");
   }
+  // Its warning, when there is no sound, goes into the log from this thread.
+  if (audio_ && audio_->Opened()) audio_->FinishOpening();
 #ifdef __EMSCRIPTEN__
   PublishToPage();
 #endif

@@ -14,6 +14,7 @@ union SDL_Event;
 
 namespace underdig::sdl {
 
+struct ArgbPage;
 class AudioDevice;
 class ControllerSet;
 class FramePainter;
@@ -48,6 +49,7 @@ class SdlHost {
   bool Open();
   // Uploads the atlas pages: page i serves Sprite::texture == i.
   bool UploadPages(const std::vector<engine::Image>& pages);
+  bool UploadPages(std::vector<ArgbPage> pages);
 
   // Runs frames until the window closes, or maxFrames frames when it is above
   // 0. On the desktop a loop around Step; in the browser Step is the page's

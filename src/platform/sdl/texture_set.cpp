@@ -8,27 +8,24 @@
 
 #include "platform/image.h"
 #include "platform/log.h"
+#include "platform/sdl/argb_page.h"
 
 namespace underdig::sdl {
 
 TextureSet::~TextureSet() { Clear(); }
 
-bool TextureSet::Upload(int index, const Image& image) {
-  if (index < 0 || image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
+bool TextureSet::Upload(int index, const Image& image) { return Upload(index, ArgbPage::Of(image)); }
+
+bool TextureSet::Upload(int index, ArgbPage in) {
+  if (index < 0 || in.width <= 0 || in.height <= 0 ||
+      in.pixels.size() != static_cast<size_t>(in.width) * in.height) {
     Log::Warning("TextureSet:Upload : bad page " + std::to_string(index));
     return false;
   }
-  // Pages arrive as 0xRRGGBBAA; ARGB8888 is what renderers and SDL's fast
-  // software blitters take natively, so the bytes are reordered once here.
-  std::vector<std::uint32_t> argb(image.pixels.size());
-  for (size_t i = 0; i < argb.size(); ++i) {
-    const std::uint32_t p = image.pixels[i];
-    argb[i] = (p >> 8) | (p << 24);
-  }
-  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                       image.width, image.height);
-  if (!tex || SDL_UpdateTexture(tex, nullptr, argb.data(), image.width * 4) != 0) {
+  std::vector<std::uint32_t>& argb = in.pixels;
+  SDL_Texture* tex =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, in.width, in.height);
+  if (!tex || SDL_UpdateTexture(tex, nullptr, argb.data(), in.width * 4) != 0) {
     Log::Warning("TextureSet:Upload : cannot make texture " + std::to_string(index) + " : " + SDL_GetError());
     if (tex) SDL_DestroyTexture(tex);
     return false;
@@ -46,8 +43,8 @@ bool TextureSet::Upload(int index, const Image& image) {
     page.argb = std::move(argb);
   else
     page.argb.clear();
-  page.width = image.width;
-  page.height = image.height;
+  page.width = in.width;
+  page.height = in.height;
   return true;
 }
 

@@ -11,6 +11,8 @@ struct Image;
 
 namespace underdig::sdl {
 
+struct ArgbPage;
+
 // The atlas pages as textures, indexed as Sprite::texture counts them.
 // Pixel art stays crisp: every page scales with nearest-neighbour sampling.
 class TextureSet {
@@ -22,6 +24,7 @@ class TextureSet {
 
   // Uploads (or replaces) page index; false when the texture cannot be made.
   bool Upload(int index, const Image& image);
+  bool Upload(int index, ArgbPage page);
   // Nullptr for a page never uploaded.
   SDL_Texture* Get(int index) const;
   // The page's pixels as uploaded (ARGB8888, row by row), kept for software
