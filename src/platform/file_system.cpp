@@ -201,4 +201,9 @@ std::vector<std::string> FileSystem::ListFileNames(std::string_view prefix, std:
   return names;
 }
 
+std::uint64_t FileSystem::Schedule(const Job& job, std::vector<std::string> /*touched*/) {
+  job(*this, 0);
+  return 0;
+}
+
 }  // namespace underdig

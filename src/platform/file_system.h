@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,20 @@ class FileSystem {
   // where writes finish before they return); false when one could not be
   // written, with LastError saying why.
   virtual bool Drain() { return true; }
+
+  // Work on the disk in its turn after every write handed over before it (a
+  // save's commit). It is given the disk itself and the errno of a write
+  // handed over before it that could not be made (0 when all landed).
+  // touched: the names in the data directory it may create, change or
+  // delete; asking after one of them, listing or draining waits until it is
+  // done. Here it runs at once. The id is for JobDone and WaitJob.
+  using Job = std::function<void(FileSystem& disk, int writeError)>;
+  virtual std::uint64_t Schedule(const Job& job, std::vector<std::string> touched);
+  // Whether job `id` has run (and this object knows what it changed).
+  virtual bool JobDone(std::uint64_t /*id*/) { return true; }
+  virtual void WaitJob(std::uint64_t /*id*/) {}
+  // True where Schedule returns before the job has run.
+  virtual bool SchedulesLater() const { return false; }
 
   static std::string FileNameOf(std::string_view path);
   static std::string DirectoryOf(std::string_view path);

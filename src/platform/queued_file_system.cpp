@@ -9,7 +9,8 @@
 
 namespace underdig {
 
-QueuedFileSystem::QueuedFileSystem(FileSystem& disk) : FileSystem(disk.DataDir()), disk_(disk) {
+QueuedFileSystem::QueuedFileSystem(FileSystem& disk, bool jobsLater)
+    : FileSystem(disk.DataDir()), disk_(disk), jobsLater_(jobsLater) {
   namespace fs = std::filesystem;
   std::error_code ec;
   for (fs::directory_iterator it(DataDir(), ec), end; !ec && it != end; it.increment(ec)) {
@@ -64,8 +65,16 @@ void QueuedFileSystem::Run() {
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
     if (jobs_.empty()) return;
-    const std::string path = std::move(jobs_.front());
+    Turn turn = std::move(jobs_.front());
     jobs_.pop_front();
+    if (turn.job) {
+      RunJob(lock, *turn.job);
+      lastDone_ = turn.job->id;
+      finished_.push_back(std::move(turn.job));
+      done_.notify_all();
+      continue;
+    }
+    const std::string& path = turn.path;
     Pending& p = pending_.at(path);
     p.queued = false;
     p.writing = true;
@@ -89,6 +98,109 @@ void QueuedFileSystem::Run() {
     }
     done_.notify_all();
   }
+}
+
+void QueuedFileSystem::RunJob(std::unique_lock<std::mutex>& lock, ScheduledJob& job) {
+  ++writing_;
+  // Every write handed over before the job has been tried; one that failed
+  // is tried once more, as Drain would.
+  std::vector<std::pair<std::string, std::shared_ptr<const std::string>>> retry;
+  for (auto& [path, p] : pending_) {
+    if (!p.failed || p.queued || p.writing) continue;
+    p.writing = true;
+    retry.emplace_back(path, p.bytes);
+  }
+  lock.unlock();
+  std::vector<int> errors(retry.size(), 0);
+  for (size_t i = 0; i < retry.size(); ++i) {
+    if (!disk_.WriteAllText(retry[i].first, *retry[i].second, Durability::kCached))
+      errors[i] = disk_.LastError() ? disk_.LastError() : EIO;
+  }
+  lock.lock();
+  int writeError = 0;
+  for (size_t i = 0; i < retry.size(); ++i) {
+    Pending& q = pending_.at(retry[i].first);
+    q.writing = false;
+    if (q.queued) continue;
+    if (!errors[i] && q.bytes == retry[i].second) {
+      pending_.erase(retry[i].first);
+    } else if (errors[i]) {
+      q.error = errors[i];
+      if (!writeError) writeError = errors[i];
+      Log::Error("QueuedFileSystem:RunJob -> cannot write " + retry[i].first + " : " +
+                 std::strerror(errors[i]));
+    }
+  }
+  lock.unlock();
+  job.work(disk_, writeError);
+  lock.lock();
+  --writing_;
+}
+
+void QueuedFileSystem::CatchUp(const std::string* path) const {
+  std::unique_lock lock(mutex_);
+  if (lastDone_ == lastJob_ && finished_.empty()) return;
+  std::uint64_t waitFor = 0;
+  if (!path) {
+    waitFor = lastJob_;
+  } else if (const std::string name = ListedName(*path); !name.empty()) {
+    if (auto it = busyNames_.find(name); it != busyNames_.end()) waitFor = it->second;
+  }
+  if (waitFor > lastDone_) done_.wait(lock, [&] { return lastDone_ >= waitFor; });
+  Absorb(lock);
+}
+
+void QueuedFileSystem::Absorb(std::unique_lock<std::mutex>& /*lock*/) const {
+  while (!finished_.empty()) {
+    const std::shared_ptr<ScheduledJob> job = std::move(finished_.front());
+    finished_.pop_front();
+    for (const std::string& name : job->touched) {
+      auto busy = busyNames_.find(name);
+      // A later job still at work on it is looked up after that one.
+      if (busy != busyNames_.end() && busy->second > job->id) continue;
+      if (busy != busyNames_.end()) busyNames_.erase(busy);
+      // Written again since (queued, being written or failed): there to this game.
+      if (pending_.contains(PathOf(name))) continue;
+      // The lock keeps the writer from finishing a write meanwhile, so what
+      // the disk says now holds until the frame changes it.
+      const std::string path = PathOf(name);
+      if (disk_.IsTaken(path))
+        listed_[name] = Listed{disk_.Exists(path)};
+      else
+        listed_.erase(name);
+    }
+  }
+}
+
+std::uint64_t QueuedFileSystem::Schedule(const Job& job, std::vector<std::string> touched) {
+  auto scheduled = std::make_shared<ScheduledJob>();
+  scheduled->work = job;
+  {
+    std::lock_guard lock(mutex_);
+    scheduled->id = ++lastJob_;
+    for (std::string& t : touched) {
+      std::string name = ListedName(PathOf(t));
+      if (name.empty()) continue;
+      busyNames_[name] = scheduled->id;
+      scheduled->touched.push_back(std::move(name));
+    }
+    jobs_.push_back(Turn{{}, scheduled});
+  }
+  wake_.notify_one();
+  return scheduled->id;
+}
+
+bool QueuedFileSystem::JobDone(std::uint64_t id) {
+  std::unique_lock lock(mutex_);
+  if (lastDone_ < id) return false;
+  Absorb(lock);
+  return true;
+}
+
+void QueuedFileSystem::WaitJob(std::uint64_t id) {
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [&] { return lastDone_ >= id; });
+  Absorb(lock);
 }
 
 void QueuedFileSystem::WaitIdle(std::unique_lock<std::mutex>& lock) const {
@@ -127,21 +239,27 @@ bool QueuedFileSystem::Forward(bool ok) {
 }
 
 bool QueuedFileSystem::Exists(const std::string& path) const {
+  // Written since: there, whatever a job in flight does to it first.
+  if (Queued(path)) return true;
+  CatchUp(&path);
   bool inDir = false;
   const Listed* l = Lookup(path, inDir);
   if (inDir) return l && l->regular;
-  return Queued(path) || disk_.Exists(path);
+  return disk_.Exists(path);
 }
 
 bool QueuedFileSystem::IsTaken(const std::string& path) const {
+  if (Queued(path)) return true;
+  CatchUp(&path);
   bool inDir = false;
   const Listed* l = Lookup(path, inDir);
   if (inDir) return l != nullptr;
-  return Queued(path) || disk_.IsTaken(path);
+  return disk_.IsTaken(path);
 }
 
 std::optional<std::uintmax_t> QueuedFileSystem::FileSize(const std::string& path) const {
   if (auto bytes = Queued(path)) return bytes->size();
+  CatchUp(&path);
   bool inDir = false;
   const Listed* l = Lookup(path, inDir);
   if (inDir && !(l && l->regular)) return std::nullopt;
@@ -150,6 +268,7 @@ std::optional<std::uintmax_t> QueuedFileSystem::FileSize(const std::string& path
 
 std::optional<std::string> QueuedFileSystem::ReadAllText(const std::string& path) const {
   if (auto bytes = Queued(path)) return *bytes;
+  CatchUp(&path);
   bool inDir = false;
   const Listed* l = Lookup(path, inDir);
   if (inDir && !(l && l->regular)) {
@@ -162,7 +281,9 @@ std::optional<std::string> QueuedFileSystem::ReadAllText(const std::string& path
 }
 
 bool QueuedFileSystem::WriteAllText(const std::string& path, std::string_view text, Durability durability) {
-  if (durability == Durability::kOnDisk) {
+  // Only a cached write may wait in the queue: the others promise a flush.
+  if (durability != Durability::kCached) {
+    CatchUp(&path);
     Settle(path);  // whatever it left, the write below replaces it
     {
       std::lock_guard lock(mutex_);
@@ -182,7 +303,7 @@ bool QueuedFileSystem::WriteAllText(const std::string& path, std::string_view te
     p.failed = false;
     if (!p.queued) {
       p.queued = true;
-      jobs_.push_back(path);
+      jobs_.push_back(Turn{path, nullptr});
     }
   }
   wake_.notify_one();
@@ -190,11 +311,13 @@ bool QueuedFileSystem::WriteAllText(const std::string& path, std::string_view te
 }
 
 bool QueuedFileSystem::SyncFile(const std::string& path) {
+  CatchUp(&path);
   if (!Settle(path)) return false;
   return Forward(disk_.SyncFile(path));
 }
 
 bool QueuedFileSystem::Delete(const std::string& path) {
+  CatchUp(&path);
   Settle(path);
   {
     std::lock_guard lock(mutex_);
@@ -206,6 +329,8 @@ bool QueuedFileSystem::Delete(const std::string& path) {
 }
 
 bool QueuedFileSystem::Move(const std::string& from, const std::string& to) {
+  CatchUp(&from);
+  CatchUp(&to);
   if (!Settle(from)) return false;
   Settle(to);
   {
@@ -224,6 +349,7 @@ bool QueuedFileSystem::Move(const std::string& from, const std::string& to) {
 }
 
 bool QueuedFileSystem::SyncDirectory() {
+  CatchUp(nullptr);
   {
     std::unique_lock lock(mutex_);
     WaitIdle(lock);
@@ -235,6 +361,7 @@ bool QueuedFileSystem::CanWrite() { return Forward(disk_.CanWrite()); }
 
 std::vector<std::string> QueuedFileSystem::ListFileNames(std::string_view prefix,
                                                          std::string_view suffix) const {
+  CatchUp(nullptr);
   // From the list, which holds the queued files and those whose write failed
   // too: they are there to this game, as their reads say.
   std::vector<std::string> names;
@@ -247,6 +374,7 @@ std::vector<std::string> QueuedFileSystem::ListFileNames(std::string_view prefix
 }
 
 bool QueuedFileSystem::Drain() {
+  CatchUp(nullptr);
   std::vector<std::string> failed;
   {
     std::unique_lock lock(mutex_);

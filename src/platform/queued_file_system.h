@@ -1,6 +1,7 @@
 #pragma once
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -34,10 +35,20 @@ namespace underdig {
 // never seen asks after four names that are not there). Files the data
 // directory gains from elsewhere while the game runs (the settings store,
 // the log) are not seen; the game asks after neither through this object.
+//
+// A scheduled job (a save's commit) takes its turn in the same queue: it
+// runs on the writer thread once every write handed over before it is done,
+// and writes handed over after it wait for it. Until it is done, asking
+// after a name it touches (or listing, syncing, draining) waits for it; the
+// names it touched are then looked up on the disk again, so the list says
+// what it left. Everything else goes on meanwhile.
 class QueuedFileSystem : public FileSystem {
  public:
   // disk does the work and must outlive this object; it may be a test double.
-  explicit QueuedFileSystem(FileSystem& disk);
+  // jobsLater false: SchedulesLater() says no, so a save commits within its
+  // frame, for a run that must come out the same every time (a replay, a
+  // recording, the bot), whose frames must not depend on the disk's speed.
+  explicit QueuedFileSystem(FileSystem& disk, bool jobsLater = true);
   // Drains the queue (a failure is logged) and stops the writer.
   ~QueuedFileSystem() override;
 
@@ -54,6 +65,10 @@ class QueuedFileSystem : public FileSystem {
   bool CanWrite() override;
   std::vector<std::string> ListFileNames(std::string_view prefix, std::string_view suffix) const override;
   bool Drain() override;
+  std::uint64_t Schedule(const Job& job, std::vector<std::string> touched) override;
+  bool JobDone(std::uint64_t id) override;
+  void WaitJob(std::uint64_t id) override;
+  bool SchedulesLater() const override { return jobsLater_; }
 
   // Files whose latest content is not on disk yet (queued, being written or failed).
   std::size_t PendingCount() const;
@@ -71,6 +86,17 @@ class QueuedFileSystem : public FileSystem {
     int error = 0;                             ///< errno of that failure
   };
 
+  struct ScheduledJob {
+    std::uint64_t id = 0;
+    Job work;
+    std::vector<std::string> touched;  ///< names in the data directory
+  };
+  // One turn of the writer: the latest content of a path, or a job.
+  struct Turn {
+    std::string path;
+    std::shared_ptr<ScheduledJob> job;
+  };
+
   struct Listed {
     bool regular = false;  ///< a regular file, not a link
   };
@@ -80,6 +106,13 @@ class QueuedFileSystem : public FileSystem {
   void Note(const std::string& path, bool present, bool regular = true);
 
   void Run();
+  // On the writer thread, lock held: retries the writes that failed before
+  // the job, then runs it.
+  void RunJob(std::unique_lock<std::mutex>& lock, ScheduledJob& job);
+  // Frame thread: waits for the jobs that touch path (every job when path is
+  // null), then brings the list up to date with the jobs that are done.
+  void CatchUp(const std::string* path) const;
+  void Absorb(std::unique_lock<std::mutex>& lock) const;
   // Blocks until nothing of path is queued or being written; then writes a
   // failed one again here. False when path still is not on disk.
   bool Settle(const std::string& path);
@@ -90,12 +123,18 @@ class QueuedFileSystem : public FileSystem {
   bool Forward(bool ok);  // takes the disk's error on failure
 
   FileSystem& disk_;
-  // Names in the data directory, in order, so a listing needs no sort; frame thread only.
-  std::map<std::string, Listed, std::less<>> listed_;
+  const bool jobsLater_;
+  // Names in the data directory, in order, so a listing needs no sort; frame
+  // thread only (mutable: brought up to date after a job when asked).
+  mutable std::map<std::string, Listed, std::less<>> listed_;
   mutable std::mutex mutex_;
   mutable std::condition_variable wake_;  ///< work for the writer, or stop
   mutable std::condition_variable done_;  ///< the writer finished a file
-  std::deque<std::string> jobs_;          ///< paths, in the order they were first queued
+  std::deque<Turn> jobs_;                 ///< paths in the order they were first queued, and jobs
+  mutable std::deque<std::shared_ptr<ScheduledJob>> finished_;        ///< done, not yet absorbed
+  mutable std::unordered_map<std::string, std::uint64_t> busyNames_;  ///< name -> last job touching it
+  std::uint64_t lastJob_ = 0;                                         ///< the id of the last job scheduled
+  std::uint64_t lastDone_ = 0;  ///< jobs run in order: every id up to this is done
   std::unordered_map<std::string, Pending> pending_;
   std::size_t writing_ = 0;
   bool stop_ = false;

@@ -1,6 +1,7 @@
 #include "platform/save_transaction.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -24,7 +25,8 @@ const SaveTransaction* activeTransaction = nullptr;
 // The journal on disk was left by a run before this start, and Recover could
 // apply none of it: this run plays from the save before it, so the next save
 // replaces it rather than finishing it over the run's own state.
-bool pendingFromBeforeStart = false;
+// Atomic: a save's commit may run on the file system's writer thread.
+std::atomic<bool> pendingFromBeforeStart{false};
 
 uint64_t Fnv1a64(std::string_view bytes) {
   uint64_t h = 0xcbf29ce484222325ull;
@@ -326,6 +328,10 @@ SaveResult ApplyPlan(FileSystem& files, SettingsStore& settings, const Plan& pla
       Log::Error("SaveTransaction:Apply : the settings store cannot be written; the save stays unfinished");
       return SaveResult::Failure(SaveProblem::kReadOnly, "the settings store cannot be written");
     }
+    // The save's values form a batch of their own, even while the frame
+    // writes the store from another thread.
+    const auto hold = settings.Hold();
+    if (!settings.Commit()) Log::Warning("SaveTransaction:Apply : the store's open writes were rolled back");
     for (const Plan::Setting& s : plan.settings) {
       switch (s.kind) {
         case 'i':
@@ -430,6 +436,40 @@ SaveResult Finish(FileSystem& files, SettingsStore& settings, bool& untouched) {
   return SaveResult::Success();
 }
 
+// Puts the journal on disk and applies it. drop: nothing was saved, and the
+// staged files may go.
+SaveResult LandJournal(FileSystem& files, SettingsStore& settings, const std::string& text, const Plan& plan,
+                       bool& drop) {
+  drop = false;
+  SaveResult obstacle;
+  if (!ClearObstacle(files, std::string(SaveTransaction::kJournalName), obstacle)) {
+    drop = true;
+    return obstacle;
+  }
+  const std::string journal = files.PathOf(SaveTransaction::kJournalName);
+  if (!files.WriteAllText(journal, text) || !files.SyncDirectory()) {
+    SaveResult why = FileFailure(files, "cannot write the journal");
+    // Staged files may go only once no journal can name them, durably: a
+    // journal that comes back without its staged files would apply half.
+    if (!files.Delete(journal) || !files.SyncDirectory()) {
+      Log::Error("SaveTransaction:Commit : cannot write or remove the journal; the next start decides");
+      return why;
+    }
+    drop = true;
+    return why;
+  }
+  // From here the journal is this run's own: the run's state comes from it.
+  pendingFromBeforeStart = false;
+  bool touched = false;
+  SaveResult applied = ApplyPlan(files, settings, plan, false, touched);
+  if (!applied.Ok()) {
+    Log::Error(
+        "SaveTransaction:Commit : the save is incomplete; it is finished before the next save or at the next "
+        "start");
+  }
+  return applied;
+}
+
 }  // namespace
 
 std::function<void(const SaveTransaction&)> SaveTransaction::onDecided;
@@ -444,6 +484,15 @@ std::vector<std::string> SaveTransaction::Targets() const {
   return out;
 }
 
+std::optional<std::string> SaveTransaction::StagedText(std::string_view target) const {
+  for (const Rename& r : renames_) {
+    if (r.to != target) continue;
+    if (r.content) return *r.content;
+    return files_.ReadAllText(files_.PathOf(r.from));
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> SaveTransaction::Deletes() const {
   std::vector<std::string> out = deletes_;
   for (const Drop& d : drops_)
@@ -452,10 +501,12 @@ std::vector<std::string> SaveTransaction::Deletes() const {
 }
 
 SaveTransaction::SaveTransaction(FileSystem& files, SettingsStore& settings)
-    : files_(files), settings_(settings) {}
+    : files_(files), settings_(settings), later_(files.SchedulesLater()) {}
 
 SaveTransaction::~SaveTransaction() {
-  if (!committed_) DropStaged();
+  // Staged for the writer thread, nothing is on disk before the commit.
+  if (!committed_ && !later_) DropStaged(files_);
+  if (jobId_) files_.WaitJob(jobId_);
   if (activeTransaction == this) activeTransaction = nullptr;
 }
 
@@ -517,15 +568,18 @@ bool SaveTransaction::Stage(std::string_view fileName, std::string_view text) {
   if (!ClearObstacle(files_, StagedName(name), obstacle))
     return Refuse("Stage", obstacle.detail, obstacle.problem);
   // The journal's write flushes the directory once for every staged name.
-  if (!files_.WriteAllText(files_.PathOf(StagedName(name)), text, FileSystem::Durability::kContentOnly)) {
+  // A commit on the writer thread writes it there.
+  if (!later_ &&
+      !files_.WriteAllText(files_.PathOf(StagedName(name)), text, FileSystem::Durability::kContentOnly)) {
     return FailFiles("Stage", "cannot write " + StagedName(name));
   }
-  if (existing) {
-    existing->hash = Fnv1a64(text);
-    existing->size = text.size();
-  } else {
-    renames_.push_back({StagedName(name), name, "", Fnv1a64(text), text.size()});
+  if (!existing) {
+    renames_.push_back({StagedName(name), name, "", 0, 0, {}});
+    existing = &renames_.back();
   }
+  existing->hash = Fnv1a64(text);
+  existing->size = text.size();
+  if (later_) existing->content = std::make_shared<const std::string>(text);
   return true;
 }
 
@@ -552,10 +606,12 @@ bool SaveTransaction::StageMove(std::string_view fromName, std::string_view toNa
   if (!ClearObstacle(files_, StagedName(to), obstacle))
     return Refuse("StageMove", obstacle.detail, obstacle.problem);
   // A copy of its own, so nothing done to the source later can change it.
-  if (!files_.WriteAllText(files_.PathOf(StagedName(to)), *content, FileSystem::Durability::kContentOnly))
+  if (!later_ &&
+      !files_.WriteAllText(files_.PathOf(StagedName(to)), *content, FileSystem::Durability::kContentOnly))
     return FailFiles("StageMove", "cannot write " + StagedName(to));
   const uint64_t hash = Fnv1a64(*content);
-  renames_.push_back({StagedName(to), to, from, hash, content->size()});
+  renames_.push_back({StagedName(to), to, from, hash, content->size(),
+                      later_ ? std::make_shared<const std::string>(std::move(*content)) : nullptr});
   drops_.push_back({from, hash, false});
   return true;
 }
@@ -609,8 +665,8 @@ bool SaveTransaction::StageDeleteSetting(std::string_view key) {
   return true;
 }
 
-void SaveTransaction::DropStaged() {
-  for (const Rename& r : renames_) files_.Delete(files_.PathOf(r.from));
+void SaveTransaction::DropStaged(FileSystem& files) const {
+  for (const Rename& r : renames_) files.Delete(files.PathOf(r.from));
 }
 
 std::string SaveTransaction::JournalText() const {
@@ -625,6 +681,11 @@ std::string SaveTransaction::JournalText() const {
 }
 
 bool SaveTransaction::Commit() {
+  if (later_) {
+    CommitLater();
+    WaitLanded();
+    return !failed_;
+  }
   if (committed_) return Refuse("Commit", "the transaction is already committed");
   committed_ = true;
   if (activeTransaction == this) activeTransaction = nullptr;
@@ -634,7 +695,7 @@ bool SaveTransaction::Commit() {
     return ok;
   };
   if (failed_) {
-    DropStaged();
+    DropStaged(files_);
     Log::Error("SaveTransaction:Commit : a staging step failed; nothing was saved");
     return finish(false);
   }
@@ -644,7 +705,7 @@ bool SaveTransaction::Commit() {
   auto rollBack = [this, &finish](SaveResult why) {
     Log::Error("SaveTransaction:Commit : " + why.detail + "; nothing was saved");
     if (result_.Ok()) result_ = std::move(why);
-    DropStaged();
+    DropStaged(files_);
     return finish(false);
   };
   if (!settingOps_.empty()) {
@@ -659,38 +720,111 @@ bool SaveTransaction::Commit() {
   // holds only the save's values.
   if (!settings_.Commit()) return rollBack(SettingsFailure(settings_, "the settings store cannot commit"));
 
-  const std::string journal = files_.PathOf(kJournalName);
   const std::string text = JournalText();
   // Reading our own text back proves the journal says what recovery will do.
   const std::optional<Plan> plan = Parse(text);
   if (!plan) return rollBack(SaveResult::Failure(SaveProblem::kFailed, "cannot form the journal"));
   if (onDecided) onDecided(*this);
-  SaveResult obstacle;
-  if (!ClearObstacle(files_, std::string(kJournalName), obstacle)) return rollBack(obstacle);
-  if (!files_.WriteAllText(journal, text) || !files_.SyncDirectory()) {
-    const SaveResult why = FileFailure(files_, "cannot write the journal");
-    // Staged files may go only once no journal can name them, durably: a
-    // journal that comes back without its staged files would apply half.
-    if (!files_.Delete(journal) || !files_.SyncDirectory()) {
-      Log::Error("SaveTransaction:Commit : cannot write or remove the journal; the next start decides");
-      result_ = why;
-      return finish(false);
-    }
-    return rollBack(why);
-  }
-  // From here the journal is this run's own: the run's state comes from it.
-  pendingFromBeforeStart = false;
-  bool touched = false;
-  SaveResult applied = ApplyPlan(files_, settings_, *plan, false, touched);
-  if (!applied.Ok()) {
-    Log::Error(
-        "SaveTransaction:Commit : the save is incomplete; it is finished before the next save or at the next "
-        "start");
-    result_ = std::move(applied);
+  bool drop = false;
+  SaveResult landed = LandJournal(files_, settings_, text, *plan, drop);
+  if (drop) return rollBack(std::move(landed));
+  if (!landed.Ok()) {
+    result_ = std::move(landed);
     return finish(false);
   }
   failed_ = false;
   return finish(true);
+}
+
+void SaveTransaction::CommitLater() {
+  if (!later_) {
+    Commit();
+    return;
+  }
+  if (committed_) {
+    Refuse("Commit", "the transaction is already committed");
+    return;
+  }
+  committed_ = true;
+  if (activeTransaction == this) activeTransaction = nullptr;
+  if (failed_) {
+    Log::Error("SaveTransaction:Commit : a staging step failed; nothing was saved");
+    return;
+  }
+  if (renames_.empty() && drops_.empty() && settingOps_.empty()) return;
+  failed_ = true;  // until every step has landed
+  auto refuse = [this](SaveResult why) {
+    Log::Error("SaveTransaction:Commit : " + why.detail + "; nothing was saved");
+    if (result_.Ok()) result_ = std::move(why);
+  };
+  if (!settingOps_.empty()) {
+    if (const SaveResult blocked = Blocker(settings_); !blocked.Ok()) return refuse(blocked);
+    if (!settings_.IsPersistent())
+      Log::Warning(
+          "SaveTransaction:Commit : the settings store is not on disk; the values last this run only");
+  }
+  auto text = std::make_shared<const std::string>(JournalText());
+  std::optional<Plan> parsed = Parse(*text);
+  if (!parsed) return refuse(SaveResult::Failure(SaveProblem::kFailed, "cannot form the journal"));
+  auto plan = std::make_shared<const Plan>(std::move(*parsed));
+  if (onDecided) onDecided(*this);
+  std::vector<std::string> touched{std::string(kJournalName)};
+  for (const Rename& r : renames_) {
+    touched.push_back(r.from);
+    touched.push_back(r.to);
+  }
+  for (const Drop& d : drops_) touched.push_back(d.name);
+  for (const std::string& d : deletes_) touched.push_back(d);
+  // The staged texts, the store's commit and every step of the journal run
+  // on the writer thread, after the writes handed over before; only this
+  // object's result is shared, and read once the job is done.
+  jobId_ = files_.Schedule(
+      [this, text, plan](FileSystem& disk, int writeError) {
+        auto rollBack = [this, &disk](SaveResult why) {
+          Log::Error("SaveTransaction:Commit : " + why.detail + "; nothing was saved");
+          if (result_.Ok()) result_ = std::move(why);
+          DropStaged(disk);
+        };
+        if (writeError)
+          return rollBack(
+              SaveResult::Failure(ProblemOfErrno(writeError), "a temporary file could not be written"));
+        for (const Rename& r : renames_) {
+          if (!disk.WriteAllText(disk.PathOf(r.from), *r.content, FileSystem::Durability::kContentOnly))
+            return rollBack(FileFailure(disk, "cannot write " + r.from));
+        }
+        {
+          const auto hold = settings_.Hold();
+          if (!settings_.Commit())
+            return rollBack(SettingsFailure(settings_, "the settings store cannot commit"));
+        }
+        bool drop = false;
+        SaveResult landed = LandJournal(disk, settings_, *text, *plan, drop);
+        if (drop) return rollBack(std::move(landed));
+        if (!landed.Ok()) {
+          result_ = std::move(landed);
+          return;
+        }
+        failed_ = false;
+      },
+      std::move(touched));
+}
+
+bool SaveTransaction::Landed() {
+  if (!committed_) return false;
+  if (reported_) return true;
+  if (jobId_ && !files_.JobDone(jobId_)) return false;
+  reported_ = true;
+  if (later_) {
+    SaveStatus::SetLast(result_);
+    StorageSync::Request();
+  }
+  return true;
+}
+
+void SaveTransaction::WaitLanded() {
+  if (!committed_ || reported_) return;
+  if (jobId_) files_.WaitJob(jobId_);
+  Landed();
 }
 
 bool SaveTransaction::Recover(FileSystem& files, SettingsStore& settings) {

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +83,15 @@ class SaveTransaction {
   // unfinished journal of an earlier save is on disk (PrepareSave runs
   // first), and when the store cannot keep what the save stages.
   bool Commit();
+  // The same without waiting, where the file system has a writer thread:
+  // the staged texts are kept in memory until then, and the whole commit
+  // (the same steps in the same order) runs there after every write handed
+  // over before it. Landed() tells when it is done; only then are Result()
+  // and Failed() read and the outcome reported. Elsewhere it commits at once.
+  void CommitLater();
+  // True once a commit has run to its end (reported to SaveStatus then).
+  bool Landed();
+  void WaitLanded();
   // Why staging or Commit failed; Success() until then.
   const SaveResult& Result() const { return result_; }
 
@@ -111,6 +122,10 @@ class SaveTransaction {
   std::vector<std::string> Targets() const;
   std::vector<std::string> Deletes() const;
   static std::string StagedName(std::string_view target);
+  // The text a target is to hold once the save lands (kept in memory for a
+  // commit on the writer thread, else in its staged file); no value when it
+  // is no target or cannot be read.
+  std::optional<std::string> StagedText(std::string_view target) const;
 
  private:
   enum class SettingKind { Int, Float, Delete };
@@ -125,6 +140,7 @@ class SaveTransaction {
     std::string source;  // for a move: the file whose content was staged
     uint64_t hash = 0;   // FNV-1a 64 of the content that is to land at `to`
     uint64_t size = 0;
+    std::shared_ptr<const std::string> content;  // kept for a commit on the writer thread
   };
 
   bool Refuse(std::string_view op, std::string_view detail, SaveProblem problem = SaveProblem::kFailed);
@@ -132,7 +148,7 @@ class SaveTransaction {
   bool CheckJournalAbsent(std::string_view op);
   bool IsTarget(const std::string& name) const;
   bool IsMoveSource(const std::string& name) const;
-  void DropStaged();
+  void DropStaged(FileSystem& files) const;
   std::string JournalText() const;
 
   FileSystem& files_;
@@ -151,6 +167,9 @@ class SaveTransaction {
   bool failed_ = false;
   bool committed_ = false;
   bool journalChecked_ = false;
+  bool later_ = false;     // the commit runs on the file system's writer thread
+  bool reported_ = false;  // Landed() has seen the end of the commit
+  std::uint64_t jobId_ = 0;
 };
 
 }  // namespace underdig

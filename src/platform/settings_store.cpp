@@ -12,6 +12,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -92,6 +93,9 @@ std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""
 }  // namespace
 
 struct SettingsStore::Impl {
+  // A save's commit uses the store from the file system's writer thread
+  // while the frame reads and writes it.
+  std::recursive_mutex mutex;
   std::string path;
   sqlite3* db = nullptr;
   sqlite3_stmt* get = nullptr;
@@ -602,11 +606,13 @@ SettingsStore::SettingsStore(const std::string& path, Access access) : impl_(std
 }
 
 SettingsStore::~SettingsStore() {
+  std::lock_guard lock(impl_->mutex);
   Commit();
   impl_->Close();
 }
 
 int SettingsStore::GetInt(std::string_view key, int defaultValue) {
+  std::lock_guard lock(impl_->mutex);
   return impl_->Read(key, defaultValue, [](sqlite3_stmt* s, int fallback) {
     switch (sqlite3_column_type(s, 0)) {
       case SQLITE_INTEGER:
@@ -625,6 +631,7 @@ int SettingsStore::GetInt(std::string_view key, int defaultValue) {
 }
 
 float SettingsStore::GetFloat(std::string_view key, float defaultValue) {
+  std::lock_guard lock(impl_->mutex);
   return impl_->Read(key, defaultValue, [](sqlite3_stmt* s, float fallback) {
     switch (sqlite3_column_type(s, 0)) {
       case SQLITE_INTEGER:
@@ -638,10 +645,12 @@ float SettingsStore::GetFloat(std::string_view key, float defaultValue) {
 }
 
 bool SettingsStore::HasKey(std::string_view key) {
+  std::lock_guard lock(impl_->mutex);
   return impl_->Read(key, false, [](sqlite3_stmt*, bool) { return true; });
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) {
+  std::lock_guard lock(impl_->mutex);
   Impl& d = *impl_;
   if (!d.EnsureTransaction()) return;
   if (!d.BindKey(d.set, key) || sqlite3_bind_int64(d.set, 2, value) != SQLITE_OK) {
@@ -653,6 +662,7 @@ void SettingsStore::SetInt(std::string_view key, int value) {
 }
 
 void SettingsStore::SetFloat(std::string_view key, float value) {
+  std::lock_guard lock(impl_->mutex);
   Impl& d = *impl_;
   if (std::isnan(value)) {
     // SQLite would turn NaN into null; refuse it instead of losing the key.
@@ -670,6 +680,7 @@ void SettingsStore::SetFloat(std::string_view key, float value) {
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
+  std::lock_guard lock(impl_->mutex);
   Impl& d = *impl_;
   if (!d.EnsureTransaction()) return;
   if (!d.BindKey(d.del, key)) {
@@ -680,6 +691,7 @@ void SettingsStore::DeleteKey(std::string_view key) {
 }
 
 bool SettingsStore::Commit() {
+  std::lock_guard lock(impl_->mutex);
   Impl& d = *impl_;
   if (!d.db) return false;
   const bool open = !sqlite3_get_autocommit(d.db);
@@ -704,13 +716,27 @@ bool SettingsStore::Commit() {
   return false;
 }
 
-bool SettingsStore::IsPersistent() const { return impl_->persistent; }
+bool SettingsStore::IsPersistent() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->persistent;
+}
+
+std::unique_lock<std::recursive_mutex> SettingsStore::Hold() { return std::unique_lock(impl_->mutex); }
+
+bool SettingsStore::CommitUnlessHeld() {
+  std::unique_lock lock(impl_->mutex, std::try_to_lock);
+  return !lock.owns_lock() || Commit();
+}
 
 const SettingsStore::SetAsideReport& SettingsStore::SetAside() const { return impl_->report; }
 
-void SettingsStore::SetAsideTold() { impl_->report.told = true; }
+void SettingsStore::SetAsideTold() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->report.told = true;
+}
 
 std::vector<std::string> SettingsStore::Keys(std::string_view prefix) {
+  std::lock_guard lock(impl_->mutex);
   std::vector<std::string> keys;
   Impl& d = *impl_;
   if (!d.db) return keys;
@@ -735,13 +761,18 @@ std::vector<std::string> SettingsStore::Keys(std::string_view prefix) {
   return keys;
 }
 
-const std::string& SettingsStore::WhyNotSaved() const { return impl_->notSaved; }
+const std::string& SettingsStore::WhyNotSaved() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->notSaved;
+}
 
 SaveProblem SettingsStore::NotSavedProblem() const {
+  std::lock_guard lock(impl_->mutex);
   return impl_->notSaved.empty() ? SaveProblem::kNone : impl_->notSavedAs;
 }
 
 SaveProblem SettingsStore::LastProblem() const {
+  std::lock_guard lock(impl_->mutex);
   switch (impl_->lastFailure & 0xff) {
     case SQLITE_OK:
       return SaveProblem::kNone;

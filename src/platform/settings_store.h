@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ namespace underdig {
 //
 // The destructor commits what is still open, so an orderly shutdown keeps
 // every write; only a crash loses the writes of the frame in progress.
+//
+// Every call may come from any thread: a save's commit runs on the file
+// system's writer thread while the frame goes on.
 class SettingsStore {
  public:
   enum class Access {
@@ -54,6 +58,12 @@ class SettingsStore {
   // batch is then rolled back, so it lands entirely or not at all. Writes
   // that follow a failed one in the same batch are dropped at once.
   bool Commit();
+  // The frame's own commit: skipped while another thread holds the store,
+  // since what holds it (a save's commit) commits the open batch first.
+  bool CommitUnlessHeld();
+  // Keeps every other thread out while the holder runs several calls that
+  // must form one batch of their own.
+  [[nodiscard]] std::unique_lock<std::recursive_mutex> Hold();
 
   // False when the file could not be used at all and the store fell back to
   // memory: reads and writes work, but nothing outlives the process.

@@ -6,7 +6,7 @@
 
 namespace underdig {
 
-bool StorageSync::requested_ = false;
+std::atomic<bool> StorageSync::requested_{false};
 int StorageSync::flushed_ = 0;
 
 void StorageSync::Request() { requested_ = true; }
@@ -14,8 +14,7 @@ void StorageSync::Request() { requested_ = true; }
 bool StorageSync::Requested() { return requested_; }
 
 void StorageSync::FlushRequested() {
-  if (!requested_) return;
-  requested_ = false;
+  if (!requested_.exchange(false)) return;
   ++flushed_;
 #ifdef __EMSCRIPTEN__
   // The page's script (web/storage.js) takes the copy now and writes it later.

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+
 #include "platform/save_status.h"
 
 namespace underdig {
@@ -31,7 +33,7 @@ class StorageSync {
   static Copy Outcome(int ticket, SaveResult* why = nullptr);
 
  private:
-  static bool requested_;
+  static std::atomic<bool> requested_;  // a settings commit may come from the writer thread
   static int flushed_;
 };
 

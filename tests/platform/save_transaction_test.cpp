@@ -5,18 +5,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "platform/file_system.h"
 #include "platform/log.h"
+#include "platform/queued_file_system.h"
 #include "platform/settings_store.h"
 #include "test_dir.h"
 
@@ -105,6 +110,9 @@ class ScriptedFs : public FileSystem {
   // False when this call is to fail; answers about existence and listings
   // are never falsified, only operations that can report failure.
   bool Before(const char* what, const std::string& path, bool canFail) const {
+    if (onCall) onCall(what, FileNameOf(path));
+    // Behind a writer thread the frame's reads come from another thread.
+    std::lock_guard lock(mutex_);
     ++count;
     trace.push_back(std::string(what) + " " + FileNameOf(path));
     if (count != at) return true;
@@ -116,8 +124,14 @@ class ScriptedFs : public FileSystem {
     return true;
   }
   void After() const {
+    std::lock_guard lock(mutex_);
     if (count == at && mode == Mode::KillAfter) ::raise(SIGKILL);
   }
+  mutable std::mutex mutex_;
+
+ public:
+  // Told of every call first, on the thread that makes it ("Write", name).
+  std::function<void(const std::string&, const std::string&)> onCall;
 };
 
 constexpr const char* kGameA = "parcel_game_0_p0_p0.txt";
@@ -245,17 +259,24 @@ std::vector<std::string> StagingLeftovers(const std::string& dir) {
 
 // Runs the new save in a child process with the given script and reports
 // how the child ended: true when it was killed.
-bool SaveInChild(const std::string& dir, ScriptedFs::Mode mode, int at) {
+// queued: the game's writer thread over the disk, the commit on it.
+bool SaveInChild(const std::string& dir, ScriptedFs::Mode mode, int at, bool queued = false) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     SettingsStore store(StorePath(dir));
-    ScriptedFs files(dir);
-    files.mode = mode;
-    files.at = at;
+    ScriptedFs disk(dir);
+    disk.mode = mode;
+    disk.at = at;
     bool ok = false;
     {
+      std::optional<QueuedFileSystem> writer;
+      if (queued) writer.emplace(disk);
+      FileSystem& files = queued ? static_cast<FileSystem&>(*writer) : disk;
       SaveTransaction t(files, store);
-      ok = StageNewSave(t) && t.Commit();
+      ok = StageNewSave(t);
+      t.CommitLater();
+      t.WaitLanded();
+      ok = ok && !t.Failed();
     }
     ::_exit(ok ? 0 : 1);
   }
@@ -279,21 +300,28 @@ struct SaveShape {
   }
 };
 
-SaveShape MeasureSave() {
+SaveShape MeasureSave(bool queued = false) {
   TestDir dir;
   WriteOldSave(dir.path);
   SettingsStore store(StorePath(dir.path));
   ScriptedFs files(dir.path);
-  SaveTransaction t(files, store);
-  EXPECT_TRUE(StageNewSave(t));
-  EXPECT_TRUE(t.Commit());
+  {
+    std::optional<QueuedFileSystem> writer;
+    if (queued) writer.emplace(files);
+    SaveTransaction t(queued ? static_cast<FileSystem&>(*writer) : files, store);
+    EXPECT_TRUE(StageNewSave(t));
+    EXPECT_TRUE(t.Commit());
+  }
   SaveShape shape;
   shape.calls = files.count;
   for (size_t i = 0; i < files.trace.size(); ++i) {
     if (files.trace[i] == "Write save.journal") shape.journalWrite = static_cast<int>(i) + 1;
   }
   EXPECT_GT(shape.journalWrite, 0);
-  EXPECT_TRUE(files.trace.back().starts_with("Sync"));
+  // Behind the writer thread the frame looks the names up again afterwards.
+  auto last = std::find_if(files.trace.rbegin(), files.trace.rend(),
+                           [](const std::string& call) { return !call.starts_with("Exists"); });
+  EXPECT_TRUE(last != files.trace.rend() && last->starts_with("Sync"));
   shape.trace = files.trace;
   return shape;
 }
@@ -461,34 +489,39 @@ TEST_F(SaveTransactionTest, ReadOnlyStoreRefusesTheSave) {
 // The process dies just before or just after any call of the save. The next
 // start sees exactly the old save or exactly the new one, the settings
 // store (SQLite, write-ahead log) included.
+// Also with the commit on the game's writer thread, where the frame goes on
+// meanwhile.
 TEST_F(SaveTransactionTest, KillAtAnyCallLeavesOldOrNewSaveNeverAMix) {
-  const SaveShape shape = MeasureSave();
-  int olds = 0;
-  int news = 0;
-  for (const ScriptedFs::Mode mode : {ScriptedFs::Mode::KillBefore, ScriptedFs::Mode::KillAfter}) {
-    for (int n = 1; n <= shape.calls + 1; ++n) {
-      SCOPED_TRACE(std::string(mode == ScriptedFs::Mode::KillBefore ? "before" : "after") + " call " +
-                   std::to_string(n));
-      TestDir dir;
-      WriteOldSave(dir.path);
-      const bool killed = SaveInChild(dir.path, mode, n);
-      EXPECT_EQ(killed, n <= shape.calls);
-      const State after = RecoverAndRead(dir.path);
-      if (after == OldState()) {
-        ++olds;
-        // Once the journal is on disk the save must come through.
-        EXPECT_TRUE(n < shape.journalWrite ||
-                    (n == shape.journalWrite && mode == ScriptedFs::Mode::KillBefore));
-      } else {
-        ++news;
-        EXPECT_EQ(after, NewState()) << Describe(after);
+  for (const bool queued : {false, true}) {
+    SCOPED_TRACE(queued ? "on the writer thread" : "in the frame");
+    const SaveShape shape = MeasureSave(queued);
+    int olds = 0;
+    int news = 0;
+    for (const ScriptedFs::Mode mode : {ScriptedFs::Mode::KillBefore, ScriptedFs::Mode::KillAfter}) {
+      for (int n = 1; n <= shape.calls + 1; ++n) {
+        SCOPED_TRACE(std::string(mode == ScriptedFs::Mode::KillBefore ? "before" : "after") + " call " +
+                     std::to_string(n));
+        TestDir dir;
+        WriteOldSave(dir.path);
+        const bool killed = SaveInChild(dir.path, mode, n, queued);
+        EXPECT_EQ(killed, n <= shape.calls);
+        const State after = RecoverAndRead(dir.path);
+        if (after == OldState()) {
+          ++olds;
+          // Once the journal is on disk the save must come through.
+          EXPECT_TRUE(n < shape.journalWrite ||
+                      (n == shape.journalWrite && mode == ScriptedFs::Mode::KillBefore));
+        } else {
+          ++news;
+          EXPECT_EQ(after, NewState()) << Describe(after);
+        }
+        // A second start finds nothing left to do.
+        EXPECT_EQ(RecoverAndRead(dir.path), after);
       }
-      // A second start finds nothing left to do.
-      EXPECT_EQ(RecoverAndRead(dir.path), after);
     }
+    EXPECT_GT(olds, 0);
+    EXPECT_GT(news, 0);
   }
-  EXPECT_GT(olds, 0);
-  EXPECT_GT(news, 0);
 }
 
 // Recovery itself may be cut short at any call; the start after it finishes
@@ -926,6 +959,110 @@ TEST_F(SaveTransactionTest, ThisRunsUnfinishedSaveIsFinishedBeforeTheNextSave) {
   }
   ASSERT_TRUE(SaveTransaction::PrepareSave(files, store));
   EXPECT_EQ(ReadState(dir.path, store), NewState()) << Describe(ReadState(dir.path, store));
+}
+
+// Holds the thread that reaches it until the test opens it.
+class Gate {
+ public:
+  void Pass() {
+    std::unique_lock lock(mutex_);
+    arrived_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return open_; });
+  }
+  void WaitArrived() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return arrived_; });
+  }
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool arrived_ = false;
+  bool open_ = false;
+};
+
+// On the writer thread the frame goes on while the save lands: the outcome
+// is told only once it has, and what play writes meanwhile (the store, a
+// moved parcel's file again) comes after the save, not into it.
+TEST_F(SaveTransactionTest, QueuedCommitLandsWholeWhilePlayGoesOn) {
+  TestDir dir;
+  WriteOldSave(dir.path);
+  SettingsStore store(StorePath(dir.path));
+  ScriptedFs disk(dir.path);
+  Gate gate;
+  const std::string firstStaged = std::string(kGameA) + ".staged";
+  disk.onCall = [&](const std::string& what, const std::string& name) {
+    if (what == "Write" && name == firstStaged) gate.Pass();
+  };
+  {
+    QueuedFileSystem files(disk);
+    SaveTransaction t(files, store);
+    ASSERT_TRUE(StageNewSave(t));
+    // Staged in memory: nothing of the save is on disk yet.
+    EXPECT_TRUE(StagingLeftovers(dir.path).empty());
+    SaveStatus::SetLast(SaveResult::Failure(SaveProblem::kFailed, "the save before"));
+    t.CommitLater();
+    gate.WaitArrived();
+    EXPECT_FALSE(t.Landed());
+    EXPECT_EQ(SaveStatus::Last().detail, "the save before");
+    files.WriteAllText(files.PathOf(kTempC), "temp C again", FileSystem::Durability::kCached);
+    EXPECT_EQ(files.ReadAllText(files.PathOf(kTempC)), "temp C again");
+    store.SetInt("bMusic", 0);
+    EXPECT_TRUE(store.CommitUnlessHeld());
+    // Asked after a file the save changes, the frame waits for it.
+    gate.Open();
+    EXPECT_EQ(files.ReadAllText(files.PathOf(kGameA)), "new A");
+    EXPECT_TRUE(t.Landed());
+    EXPECT_FALSE(t.Failed());
+    EXPECT_TRUE(SaveStatus::Last().Ok());
+    // The names it kept follow what the save left.
+    EXPECT_TRUE(files.Exists(files.PathOf(kGameD)));
+    EXPECT_FALSE(files.Exists(files.PathOf(kTempA)));
+    EXPECT_TRUE(files.Exists(files.PathOf(kTempC)));
+    EXPECT_FALSE(files.Exists(files.PathOf("save.journal")));
+    EXPECT_TRUE(files.ListFileNames("", ".staged").empty());
+  }
+  State expected = NewState();
+  expected.files[kTempC] = "temp C again";
+  expected.settings["bMusic"] = "0";
+  EXPECT_EQ(ReadState(dir.path, store), expected) << Describe(ReadState(dir.path, store));
+  EXPECT_EQ(RecoverAndRead(dir.path), expected);
+}
+
+// A disk that is full when the writer thread gets to the save (or was for a
+// parcel file written before it) fails it with the reason and keeps the
+// last save whole.
+TEST_F(SaveTransactionTest, QueuedCommitOnAFullDiskKeepsTheLastSave) {
+  for (const bool earlierWrite : {false, true}) {
+    SCOPED_TRACE(earlierWrite ? "a parcel file before the save" : "the save's own files");
+    TestDir dir;
+    WriteOldSave(dir.path);
+    SettingsStore store(StorePath(dir.path));
+    ScriptedFs disk(dir.path);
+    {
+      QueuedFileSystem files(disk);
+      SaveTransaction t(files, store);
+      ASSERT_TRUE(StageNewSave(t));
+      disk.budget = 0;
+      if (earlierWrite)
+        files.WriteAllText(files.PathOf(kTempOther), "more of game 12", FileSystem::Durability::kCached);
+      t.CommitLater();
+      t.WaitLanded();
+      EXPECT_TRUE(t.Failed());
+      EXPECT_EQ(t.Result().PlayerText(), "The game could not be saved: the disk is full.");
+      EXPECT_EQ(SaveStatus::Last().problem, SaveProblem::kDiskFull);
+      disk.budget = -1;  // the parcel file is written once there is room
+    }
+    State expected = OldState();
+    if (earlierWrite) expected.files[kTempOther] = "more of game 12";
+    EXPECT_EQ(ReadState(dir.path, store), expected) << Describe(ReadState(dir.path, store));
+  }
 }
 
 }  // namespace

@@ -51,8 +51,9 @@ void Engine::Step(float frameSeconds) {
   if (loading) Draw(scene);
   SceneManager::ApplyPendingLoad();
   // The engine needs no store of its own (tools and engine tests run without
-  // one): it only commits what the game wrote this frame.
-  if (Services::settings) Services::settings->Commit();
+  // one): it only commits what the game wrote this frame, and never waits
+  // for a save that holds the store on the writer thread.
+  if (Services::settings) Services::settings->CommitUnlessHeld();
 
   scene = SceneManager::Current();
   static const std::vector<AudioSource*> kNoSources;
