@@ -15,6 +15,9 @@
 //
 // BM_StallFrames: the worst frame of a save among 10,000 stored files, of
 // entering a game and of a new game's first start, beside ordinary frames.
+// BM_SaveFrames: the worst frame of a save, its disk work on the writer
+// thread or (the peer) within the frame, on the real disk or on one that
+// takes 5 ms for every flush (a busy disk).
 //
 // BM_StartUp times the game's start to its first presented frame (the line
 // the host logs then) beside SDL_Init, a window and one present alone, both
@@ -33,6 +36,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/game_mngr.h"
@@ -366,13 +370,47 @@ BENCHMARK(BM_PlayerFrame)
 // one frame, as before it was spread over frames (the peer of kFirstStart).
 enum Stall { kSaveAmongStored = 0, kEnterGame = 1, kFirstStart = 2, kFirstStartOneFrame = 3 };
 
+// The real disk, each flush (a write meant to last, a rename, the
+// directory's) made to take flushMs longer, as on a busy disk.
+class SlowDisk : public FileSystem {
+ public:
+  SlowDisk(const std::string& dir, int flushMs) : FileSystem(dir), flushMs_(flushMs) {}
+  bool WriteAllText(const std::string& path, std::string_view text, Durability durability) override {
+    if (durability != Durability::kCached) Wait();
+    return FileSystem::WriteAllText(path, text, durability);
+  }
+  bool SyncFile(const std::string& path) override {
+    Wait();
+    return FileSystem::SyncFile(path);
+  }
+  bool Move(const std::string& from, const std::string& to) override {
+    Wait();
+    return FileSystem::Move(from, to);
+  }
+  bool SyncDirectory() override {
+    Wait();
+    return FileSystem::SyncDirectory();
+  }
+
+ private:
+  void Wait() const {
+    if (flushMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(flushMs_));
+  }
+  int flushMs_;
+};
+
 // The game as it runs on the desktop: the writer-thread file system over a
 // fresh data directory on the real disk, the scene given, a returning
-// player (game 4) or an empty slot.
+// player (game 4) or an empty slot. jobsLater false: a save's disk work is
+// done within its frame; flushMs slows every flush.
 class StallSession {
  public:
-  StallSession(bool returning, int storedFiles, const char* scene)
-      : dir_(MakeDir()), disk_(dir_), queued_(disk_), settings_(dir_ + "/settings.sqlite3"), random_(5) {
+  StallSession(bool returning, int storedFiles, const char* scene, bool jobsLater = true, int flushMs = 0)
+      : dir_(MakeDir()),
+        disk_(dir_, flushMs),
+        queued_(disk_, jobsLater),
+        settings_(dir_ + "/settings.sqlite3"),
+        random_(5) {
     Log::SetSink([](Log::Level, std::string_view) {});
     Services::files = &queued_;
     Services::settings = &settings_;
@@ -431,13 +469,17 @@ class StallSession {
     double worst = TimedStep();
     host_->PointerUp(at);
     for (int f = 0; f <= after; ++f) worst = std::max(worst, TimedStep());
+    // A save told once it has landed: its frames too.
+    for (int f = 0; f < 100000 && ParcelMngr::ins && !ParcelMngr::ins->SaveOutcome(); ++f)
+      worst = std::max(worst, TimedStep());
+    for (int f = 0; f < 3; ++f) worst = std::max(worst, TimedStep());
     host_->PointerMove({640, 400});
     return worst;
   }
 
  private:
   std::string dir_;
-  FileSystem disk_;
+  SlowDisk disk_;
   QueuedFileSystem queued_;
   SettingsStore settings_;
   Random random_;
@@ -504,6 +546,43 @@ BENCHMARK(BM_StallFrames)
     ->ArgNames({"stall", "looksOnce"})
     ->ArgsProduct({{kSaveAmongStored, kEnterGame, kFirstStart, kFirstStartOneFrame}, {0, 1}})
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The worst frame of five saves among 10,000 stored files beside the median
+// ordinary frame, the save's disk work on the writer thread (later 1) or
+// within its frame (later 0, as before), each flush slowed by flushMs.
+void BM_SaveFrames(benchmark::State& state) {
+  const bool later = state.range(0) != 0;
+  const int flushMs = static_cast<int>(state.range(1));
+  std::vector<double> worst, ordinary;
+  double worstCpu = 0;
+  for (auto _ : state) {
+    StallSession s(true, 10000, MineScene::kName, later, flushMs);
+    for (int f = 0; f < 120; ++f) ordinary.push_back(s.TimedStep());
+    for (int k = 0; k < 5; ++k) {
+      Roby::ins->gameObject->localPosition.x = 8;
+      s.host().Step();
+      if (!s.host().ClickButton("btnAction")) state.SkipWithError("no home building button");
+      s.host().StepSeconds(1.0f);
+      US::ins->iCoinCount = 2000 + k;
+      worst.push_back(s.PressTimed("btnMenuSaveOk", 30));
+      s.host().StepSeconds(1.0f);
+      s.host().ClickButton("btnShowInfOk");
+      s.host().StepSeconds(1.0f);
+      if (s.Settings().GetInt("g_4_iCoinCount", -1) != 2000 + k)
+        state.SkipWithError("the save did not happen");
+    }
+    worstCpu = std::max(worstCpu, s.worstCpuMs);
+  }
+  std::sort(ordinary.begin(), ordinary.end());
+  state.counters["worstOfFrame"] = *std::max_element(worst.begin(), worst.end()) / kFrameMs;
+  state.counters["ordinaryOfFrame"] = ordinary[ordinary.size() / 2] / kFrameMs;
+  state.counters["worstCpuOfFrame"] = worstCpu / kFrameMs;
+}
+BENCHMARK(BM_SaveFrames)
+    ->ArgNames({"later", "flushMs"})
+    ->ArgsProduct({{0, 1}, {0, 5}})
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
 // Wall time from starting a new process (with extra environment) until it

@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
     KillSwitchFiles disk(dataDir);
     SettingsStore settings(disk.PathOf("settings.sqlite3"));
     SaveTransaction::Recover(disk, settings);
-    QueuedFileSystem files(disk);
+    // Saves land within their frame: the bot's runs repeat frame for frame.
+    QueuedFileSystem files(disk, false);
     Random random(seed);
     OfflineAds ads;
     ServicesScope services(files, settings, random, ads);

@@ -290,7 +290,9 @@ int RunGame(const sdl::LaunchOptions& options, const std::optional<Replay>& repl
   // The browser's files are in memory and it has no threads: written at once.
   ServicesScope services(files, settings, random, ads);
 #else
-  QueuedFileSystem queuedFiles(files);
+  // A recorded run and its replay must meet the same frames whatever the
+  // disk does: their saves land within the frame.
+  QueuedFileSystem queuedFiles(files, !recording && !replay);
   ServicesScope services(queuedFiles, settings, random, ads);
 #endif
 

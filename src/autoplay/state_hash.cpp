@@ -217,11 +217,10 @@ std::string StateHash::RecordOfSave(const SaveTransaction& save) {
   };
   for (const std::string& name : save.Deletes()) files.erase(name);
   if (Services::files) {
-    const FileSystem& fs = *Services::files;
     for (const std::string& name : save.Targets()) {
       if (!isGameFile(name)) continue;
       Fnv64 h;
-      const auto text = fs.ReadAllText(fs.PathOf(SaveTransaction::StagedName(name)));
+      const auto text = save.StagedText(name);
       h.Text(text ? *text : std::string_view("<unreadable>"));
       files[name] = h.Value();
     }

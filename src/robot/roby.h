@@ -266,6 +266,7 @@ class Roby : public engine::Behaviour, public RobotLink, public US::HudLink {
   void ShowSaveOutcome();
   int saveCopyTicket_ = 0;
   bool saveCopyPending_ = false;
+  bool saveLanding_ = false;  ///< a save begun here has not landed yet
   bool saveRate_ = false;
   // Play runs: no dialog holds it and no rescue is on its way.
   bool AtRest() const;

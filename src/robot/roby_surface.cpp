@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "ads/flagly_mngr.h"
 #include "ads/reelo_ads_mngr.h"
@@ -240,24 +241,33 @@ bool Roby::MayPress(Button button) const {
 
 void Roby::BtnMenuSaveOk() {
   if (!MayPress(Button::MenuSaveOk)) return;
-  const SaveResult saved =
-      ParcelMngr::ins ? ParcelMngr::ins->SaveGame() : SaveResult::Failure(SaveProblem::kFailed, "no world");
+  if (ParcelMngr::ins) ParcelMngr::ins->BeginSave();
   if (MenuMngr::ins) MenuMngr::ins->HideSaveMenu();
   SetPaused(false);
   ChangeRobyState(States::Ground);
-  // A failed save keeps the last one whole; saying "Game Saved" then would be a lie.
-  if (!saved) {
-    ShowInformation(saved.PlayerText() + " " + kSaveKept, false);
-    return;
-  }
-  saveRate_ = US::ins && US::ins->iMaxDeep > 120;
-  saveCopyTicket_ = StorageSync::Ticket();
-  saveCopyPending_ = true;
-  SetPaused(true);  // held until the browser's copy is in, a frame or a few
+  saveLanding_ = true;
   ShowSaveOutcome();
+  // Held until the save has landed on the writer thread, a frame or a few.
+  if (saveLanding_) SetPaused(true);
 }
 
 void Roby::ShowSaveOutcome() {
+  if (saveLanding_) {
+    const std::optional<SaveResult> saved = ParcelMngr::ins
+                                                ? ParcelMngr::ins->SaveOutcome()
+                                                : SaveResult::Failure(SaveProblem::kFailed, "no world");
+    if (!saved) return;
+    saveLanding_ = false;
+    // A failed save keeps the last one whole; saying "Game Saved" then would be a lie.
+    if (!*saved) {
+      ShowInformation(saved->PlayerText() + " " + kSaveKept, false);
+      return;
+    }
+    saveRate_ = US::ins && US::ins->iMaxDeep > 120;
+    saveCopyTicket_ = StorageSync::Ticket();
+    saveCopyPending_ = true;
+    SetPaused(true);  // held until the browser's copy is in, a frame or a few
+  }
   if (!saveCopyPending_) return;
   SaveResult why;
   const StorageSync::Copy copy = StorageSync::Outcome(saveCopyTicket_, &why);

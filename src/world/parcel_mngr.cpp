@@ -43,6 +43,13 @@ ParcelMngr::ParcelMngr() {
 }
 
 ParcelMngr::~ParcelMngr() {
+  // Leaving the game: a save in flight lands (and is told) first; the
+  // parcels may be gone already.
+  if (saving_) {
+    saving_->WaitLanded();
+    savingLive_.clear();
+    SaveOutcome();
+  }
   if (ins == this) ins = nullptr;
 }
 
@@ -268,16 +275,26 @@ bool ParcelMngr::IsStaleTemp(const std::string& fileName) const { return staleTe
 void ParcelMngr::TempRewritten(const std::string& fileName) { staleTemp_.erase(fileName); }
 
 SaveResult ParcelMngr::SaveGame() {
+  BeginSave();
+  WaitForSave();
+  return saveOutcome_.value_or(SaveResult::Failure(SaveProblem::kFailed, "no outcome"));
+}
+
+void ParcelMngr::BeginSave() {
+  WaitForSave();  // two saves never overlap
+  saveOutcome_.reset();
   FileSystem& files = Services::Files();
   SettingsStore& settings = Services::Settings();
-  auto failed = [](SaveResult why) {
+  auto failed = [this](SaveResult why) {
     Log::Error("ParcelMngr:SaveGame -> the save failed (" + why.detail + "); the last save stands");
     SaveStatus::SetLast(why);
-    return why;
+    saveOutcome_ = std::move(why);
+    saving_.reset();
   };
   // Temporary files still on their way to the disk are moved or copied
-  // below: they must be there first.
-  if (!files.Drain()) {
+  // below: they must be there first. A commit on the writer thread comes
+  // after them by itself, and fails when one of them could not be written.
+  if (!files.SchedulesLater() && !files.Drain()) {
     const int error = files.LastError();
     return failed(SaveResult::Failure(error ? ProblemOfErrno(error) : SaveProblem::kDamaged,
                                       "a temporary file could not be written"));
@@ -285,14 +302,15 @@ SaveResult ParcelMngr::SaveGame() {
   // An unfinished save is finished first (or replaced, when this run did not
   // start from it), so a retry in the same run is not refused.
   if (SaveResult ready = SaveTransaction::PrepareSave(files, settings); !ready) return failed(ready);
-  SaveTransaction tx(files, settings);
+  saving_ = std::make_unique<SaveTransaction>(files, settings);
+  SaveTransaction& tx = *saving_;
   // A refused key fails the commit below.
   if (Cargo* hold = RobotLink::ins ? RobotLink::ins->Hold() : nullptr) hold->SaveCargo(tx);
   const std::vector<Parcel*> live = LiveParcels();
   std::vector<std::string> liveTemp;
   for (Parcel* p : live) {
     if (!p) continue;
-    // The transaction drops what it staged when it goes out of scope.
+    // The transaction drops what it staged when it goes.
     if (!p->StageGameFile(tx)) {
       return failed(tx.Result().Ok() ? SaveResult::Failure(SaveProblem::kDamaged, "a game file is broken")
                                      : tx.Result());
@@ -318,11 +336,36 @@ SaveResult ParcelMngr::SaveGame() {
       tx.StageDelete(secure);
   }
   if (US::ins) US::ins->SaveGame(tx);
-  if (!tx.Commit()) return failed(tx.Result());
+  savingLive_.clear();
   for (Parcel* p : live) {
-    if (p) p->GameFileSaved();
+    if (p) savingLive_.emplace_back(p, p->BindSerial());
   }
-  return SaveResult::Success();
+  tx.CommitLater();
+  SaveOutcome();  // landed already where there is no writer thread
+}
+
+std::optional<SaveResult> ParcelMngr::SaveOutcome() {
+  if (!saving_ || !saving_->Landed()) return saveOutcome_;
+  if (saving_->Failed()) {
+    Log::Error("ParcelMngr:SaveGame -> the save failed (" + saving_->Result().detail +
+               "); the last save stands");
+    saveOutcome_ = saving_->Result();
+  } else {
+    // A parcel bound anew meanwhile holds other cells than the ones saved.
+    for (const auto& [p, serial] : savingLive_) {
+      if (p->BindSerial() == serial) p->GameFileSaved();
+    }
+    saveOutcome_ = SaveResult::Success();
+  }
+  saving_.reset();
+  savingLive_.clear();
+  return saveOutcome_;
+}
+
+void ParcelMngr::WaitForSave() {
+  if (!saving_) return;
+  saving_->WaitLanded();
+  SaveOutcome();
 }
 
 void ParcelMngr::CreateSampleTube() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -19,6 +21,7 @@ struct Sprite;
 }
 
 class Cell;
+class SaveTransaction;
 class Pooler;
 
 // The 3 x 3 window of live parcels around the target point (robot, or camera
@@ -106,8 +109,19 @@ class ParcelMngr : public engine::Behaviour {
   float GetViewReach() const { return std::min(fParcelWidth, fParcelHeight) * (1.5f - 0.65f) - 0.5f; }
 
   // All or nothing: on failure nothing that was saved before is lost, and
-  // the result says why (also kept in SaveStatus for the player).
+  // the result says why (also kept in SaveStatus for the player). Waits for
+  // the save to land.
   SaveResult SaveGame();
+  // The same save, decided and staged now; where the file system has a
+  // writer thread its disk work lands there while frames go on, and
+  // SaveOutcome() has no value until then. A save begun while one is in
+  // flight waits for it first.
+  void BeginSave();
+  // The outcome of the last save begun, once it has landed (SaveStatus
+  // knows it from then on); no value while it is in flight.
+  std::optional<SaveResult> SaveOutcome();
+  // Waits for a save in flight (leaving the game, quitting).
+  void WaitForSave();
   // Deletes every temporary parcel file. One that cannot be deleted is moved
   // aside under a name no parcel reads, or else ignored for this run.
   void RemoveTempFiles();
@@ -166,6 +180,11 @@ class ParcelMngr : public engine::Behaviour {
   std::size_t iPrepareNext_ = 0;
   bool bStarting_ = false;  ///< a start has begun and its window is not open yet
   std::set<std::string> staleTemp_;
+  // The save in flight, and the live parcels it saved, each with the binding
+  // it saved (told once it has landed, if still bound so).
+  std::unique_ptr<SaveTransaction> saving_;
+  std::vector<std::pair<Parcel*, std::uint64_t>> savingLive_;
+  std::optional<SaveResult> saveOutcome_;
 };
 
 }  // namespace underdig

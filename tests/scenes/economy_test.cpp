@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "ads/flagly_mngr.h"
@@ -13,6 +15,7 @@
 #include "platform/engine/ui_button.h"
 #include "platform/engine/ui_rect.h"
 #include "platform/headless/headless_host.h"
+#include "platform/queued_file_system.h"
 #include "play_fixture.h"
 #include "robot/roby.h"
 #include "ui/menu_mngr.h"
@@ -175,6 +178,73 @@ TEST_F(EconomyTest, AFailedSaveSaysSoAndKeepsTheLastSave) {
   EXPECT_FALSE(host.IsShown("btnRate"));
   settings.Commit();
   EXPECT_EQ(settings.GetInt("g_4_iCoinCount", -1), 100);  // as the first start saved it
+}
+
+// The disk under the game's writer thread, whose writes of a save's staged
+// files wait until the test lets them go, or fail as a full disk's do.
+class HeldDisk : public FileSystem {
+ public:
+  using FileSystem::FileSystem;
+  bool WriteAllText(const std::string& path, std::string_view text, Durability durability) override {
+    if (path.ends_with(".staged")) {
+      std::unique_lock lock(mutex_);
+      open_.wait(lock, [&] { return !held_; });
+      if (full_) {
+        SetLastError(ENOSPC);
+        return false;
+      }
+    }
+    return FileSystem::WriteAllText(path, text, durability);
+  }
+  void Hold(bool full) {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+    full_ = full;
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    held_ = false;
+    open_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable open_;
+  bool held_ = false;
+  bool full_ = false;
+};
+
+// With the writer thread the frames go on while the save lands: the game
+// waits paused, and says "Game Saved" (or why not) only once it has landed.
+TEST_F(EconomyTest, ASaveOnTheWriterThreadIsToldOnceItHasLanded) {
+  HeldDisk disk(dir.path);
+  {
+    QueuedFileSystem queued(disk);
+    Services::files = &queued;
+    for (const bool full : {false, true}) {
+      SCOPED_TRACE(full ? "a full disk" : "a disk with room");
+      us().iCoinCount = full ? 777 : 4321;
+      Open(8);
+      disk.Hold(full);
+      ASSERT_TRUE(host.ClickButton("btnMenuSaveOk"));
+      host.StepFrames(10);
+      EXPECT_FALSE(host.IsShown("txMenuInfText"));
+      EXPECT_TRUE(Paused());
+      EXPECT_EQ(settings.GetInt("g_4_iCoinCount", -1), full ? 4321 : 100);
+      disk.Release();
+      ParcelMngr::ins->WaitForSave();
+      host.Step();
+      EXPECT_EQ(
+          host.Text("txMenuInfText"),
+          full ? "The game could not be saved: the disk is full. Your last save is kept." : Roby::kGameSaved);
+      EXPECT_EQ(settings.GetInt("g_4_iCoinCount", -1), 4321);
+      host.StepSeconds(0.5f);  // the panel has slid in
+      Click("btnShowInfOk");
+      EXPECT_EQ(roby().robyState, States::Ground);
+      EXPECT_FALSE(Paused());
+    }
+    Services::files = &files;
+  }
 }
 
 TEST_F(EconomyTest, PausingWhileDrillingResumesTheDrill) {
