@@ -162,6 +162,33 @@ TEST_F(SdlHostTest, RunStepsTheEngineAndF12SavesTheFrameUnderTheFirstFreeNumber)
   EXPECT_EQ(SdlHost::NextScreenshotPath(dir.path), dir.path + "/screenshot-3.png");
 }
 
+TEST_F(SdlHostTest, OpeningLeavesThePlayersComposeTableAsItWas) {
+  // Programs the game starts (the browser for a link) must see the player's own.
+  const char* outer = std::getenv("XCOMPOSEFILE");
+  const std::string saved = outer ? outer : "";
+  for (const char* before : {"/home/player/.XCompose", static_cast<const char*>(nullptr)}) {
+    if (before) {
+      setenv("XCOMPOSEFILE", before, 1);
+    } else {
+      unsetenv("XCOMPOSEFILE");
+    }
+    SdlHost host(SdlHost::Options{dir.path, "", 1280, 720});
+    ASSERT_TRUE(host.Open());
+    const char* after = std::getenv("XCOMPOSEFILE");
+    if (before) {
+      ASSERT_NE(after, nullptr);
+      EXPECT_STREQ(after, before);
+    } else {
+      EXPECT_EQ(after, nullptr);
+    }
+  }
+  if (outer) {
+    setenv("XCOMPOSEFILE", saved.c_str(), 1);
+  } else {
+    unsetenv("XCOMPOSEFILE");
+  }
+}
+
 TEST_F(SdlHostTest, MissingSoundCardWarnsOnceAndThePlayGoesOn) {
   const char* old = std::getenv("SDL_AUDIODRIVER");
   const std::string saved = old ? old : "";

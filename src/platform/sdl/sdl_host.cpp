@@ -8,6 +8,7 @@
 #endif
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <filesystem>
 #include <optional>
@@ -103,6 +104,37 @@ std::optional<int> MouseButtonOf(Uint8 sdlButton) {
   }
 }
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// The game takes no typed text, yet SDL opens X's input method, which reads
+// the locale's whole compose table (some 5,000 lines, 10 ms and more) before
+// the window can open. While it lives an empty table stands in; the player's
+// setting comes back after, for the programs the game starts (a link opened
+// in the browser).
+class EmptyComposeTable {
+ public:
+  EmptyComposeTable() {
+    const char* old = std::getenv(kName);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(kName, "/dev/null", 1);
+  }
+  ~EmptyComposeTable() {
+    if (had_) {
+      setenv(kName, old_.c_str(), 1);
+    } else {
+      unsetenv(kName);
+    }
+  }
+  EmptyComposeTable(const EmptyComposeTable&) = delete;
+  EmptyComposeTable& operator=(const EmptyComposeTable&) = delete;
+
+ private:
+  static constexpr const char* kName = "XCOMPOSEFILE";
+  bool had_ = false;
+  std::string old_;
+};
+#endif
+
 RuntimePlatform PlatformKind() {
   const std::string name = SDL_GetPlatform();
   if (name == "Android") return RuntimePlatform::Android;
@@ -127,11 +159,16 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Open() {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    const EmptyComposeTable noCompose;
+#endif
+    sdlStarted_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  }
+  if (!sdlStarted_) {
     Log::Error(std::string("SdlHost:Open : cannot start video : ") + SDL_GetError());
     return false;
   }
-  sdlStarted_ = true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::Warning(std::string("SdlHost:Open : no game controllers : ") + SDL_GetError());
 
