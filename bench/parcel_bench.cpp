@@ -262,10 +262,11 @@ double ThreadCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// The same spread over frames as the game runs it, a window a step, on the
-// disk or behind the writer thread (as the game writes): the slowest step
-// (`worstStepOfFrame`, of a 16.7 ms frame; thread CPU in `worstStepCpuOfFrame`),
-// the mean step and the number of steps.
+// The same spread over frames as the game runs it (Begin, then a window a
+// step, then the start window, then the profile), on the disk or behind the
+// writer thread (as the game writes): the slowest step (`worstStepOfFrame`,
+// of a 16.7 ms frame; thread CPU in `worstStepCpuOfFrame`), the mean step
+// and the number of steps.
 void BM_FirstStartSpread(benchmark::State& state) {
   Bed bed(static_cast<int>(state.range(0)));
   int game = 1;
@@ -277,20 +278,20 @@ void BM_FirstStartSpread(benchmark::State& state) {
     bed.us->bWorldBuffered = false;
     bed.files.Drain();
     state.ResumeTiming();
-    auto t0 = std::chrono::steady_clock::now();
-    double c0 = ThreadCpuMs();
-    bed.mngr->BeginStartGame(false);
+    // Begin in a frame of its own, as the game runs it, then a step a frame.
     steps = 0;
     for (bool done = false; !done; ++steps) {
-      done = bed.mngr->StepStartGame();
-      const auto t1 = std::chrono::steady_clock::now();
-      const double c1 = ThreadCpuMs();
-      const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+      const auto t0 = std::chrono::steady_clock::now();
+      const double c0 = ThreadCpuMs();
+      if (steps == 0)
+        bed.mngr->BeginStartGame(false);
+      else
+        done = bed.mngr->StepStartGame();
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       worst = std::max(worst, ms);
-      worstCpu = std::max(worstCpu, c1 - c0);
+      worstCpu = std::max(worstCpu, ThreadCpuMs() - c0);
       total += ms;
-      t0 = t1;
-      c0 = c1;
     }
     allSteps += steps;
   }

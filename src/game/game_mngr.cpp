@@ -1,6 +1,7 @@
 #include "game/game_mngr.h"
 
 #include <cassert>
+#include <utility>
 
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
@@ -54,8 +55,10 @@ void GameMngr::RunStartOrder() {
   }
   // A new game's world takes too long for one frame: it is made a window a
   // frame while the scene is held (nothing plays and the last picture stays),
-  // and play starts in the frame that opens the start window.
-  gameObject->GetScene().Hold([this, parcels] {
+  // and play starts in the frame that saves the profile.
+  gameObject->GetScene().Hold([this, parcels, startFrame = true]() mutable {
+    // The frame the scene starts in has every behaviour's start to run.
+    if (std::exchange(startFrame, false)) return false;
     if (!parcels->StepStartGame()) return false;
     FinishStartOrder();
     return true;

@@ -204,6 +204,7 @@ void ParcelMngr::BeginStartGame(bool bRemoveTempFiles) {
     }
   }
   iPrepareNext_ = 0;
+  bStartWindowOpen_ = false;
   bStarting_ = true;
 }
 
@@ -214,7 +215,14 @@ bool ParcelMngr::StepStartGame() {
     MoveTo(x, y);
     return false;
   }
-  if (!listPrepare_.empty()) {
+  const bool prepared = !listPrepare_.empty();
+  if (!bStartWindowOpen_) {
+    MoveTo(fParcelStartX, fParcelStartY);
+    bStartWindowOpen_ = true;
+    // A new game's profile is saved in a step of its own: the start's last.
+    if (prepared) return false;
+  }
+  if (prepared) {
     // Told only once every prepared parcel is in its game file.
     listPrepare_.clear();
     if (US::ins) {
@@ -222,7 +230,6 @@ bool ParcelMngr::StepStartGame() {
       US::ins->SaveGame();
     }
   }
-  MoveTo(fParcelStartX, fParcelStartY);
   bStarting_ = false;
   return true;
 }

@@ -94,8 +94,9 @@ class ParcelMngr : public engine::Behaviour {
   void StartGame(bool bRemoveTempFiles);
   // StartGame spread over frames, for a new game's 72 parcels: Begin does
   // what StartGame does before them; each Step then prepares one window of
-  // nine, and the Step after the last saves the profile, opens the window at
-  // the start and returns true (at once, when there is nothing to prepare).
+  // nine, the Step after the last opens the window at the start, and the
+  // next saves the profile and returns true. With nothing to prepare, the
+  // first Step opens the start window and returns true.
   void BeginStartGame(bool bRemoveTempFiles);
   bool StepStartGame();
   bool IsPreparing() const { return bStarting_ && iPrepareNext_ < listPrepare_.size(); }
@@ -178,7 +179,8 @@ class ParcelMngr : public engine::Behaviour {
   std::vector<Listed> listFallingBinding_;            // parallel to listCellFalling
   std::vector<std::pair<float, float>> listPrepare_;  ///< window centres of a new game's parcels
   std::size_t iPrepareNext_ = 0;
-  bool bStarting_ = false;  ///< a start has begun and its window is not open yet
+  bool bStartWindowOpen_ = false;
+  bool bStarting_ = false;  ///< a start has begun and has not ended yet
   std::set<std::string> staleTemp_;
   // The save in flight, and the live parcels it saved, each with the binding
   // it saved (told once it has landed, if still bound so).

@@ -62,7 +62,8 @@ TEST(FirstStartTest, SpreadOverFramesItLeavesWhatTheOneFrameStartLeft) {
   const Saved once = FirstStart(true, oneFrame);
   const Saved spreadOut = FirstStart(false, spread);
   EXPECT_EQ(oneFrame, 1);
-  EXPECT_EQ(spread, 9);  // eight windows, then the start window and play
+  // The scene's starts, eight windows, the start window, then the profile saved and play.
+  EXPECT_EQ(spread, 11);
   EXPECT_EQ(once.files.size(), 78u);
   EXPECT_TRUE(once == spreadOut);
   for (const auto& [name, text] : once.files) {
@@ -111,7 +112,7 @@ TEST(FirstStartTest, WhileItsWorldIsMadeTheSlideStaysAndNothingPlays) {
     EXPECT_EQ(Roby::ins->gameObject->localPosition.x, 0.0f);
     EXPECT_FALSE(box.settings.HasKey("g_0_bWorldBuffered"));
   }
-  EXPECT_EQ(held, 8);
+  EXPECT_EQ(held, 10);
   EXPECT_EQ(made, 78u);
   EXPECT_EQ(GameMngr::ins->gameState, GameMngr::GameStates::Game);
   EXPECT_EQ(box.settings.GetInt("g_0_bWorldBuffered", 0), 1);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
 
 #include "platform/queued_file_system.h"
 #include "platform/save_status.h"
@@ -645,7 +646,7 @@ TEST(SavingTest, FirstStartPreparesTheStartAreaAndLaysTheSampleTube) {
 // is always kept, and ends as whole as an uncut start.
 TEST(SavingTest, AFirstStartKilledWhileItsWorldIsMadeIsMadeWholeLater) {
   for (bool queued : {false, true}) {
-    for (int frames : {1, 5, 8}) {
+    for (int frames : {2, 6, 10}) {
       SCOPED_TRACE(std::string(queued ? "through the writer thread" : "on the disk") + ", killed after " +
                    std::to_string(frames) + " frames");
       TestDir dir;
@@ -688,8 +689,12 @@ TEST(SavingTest, AFirstStartKilledWhileItsWorldIsMadeIsMadeWholeLater) {
       EXPECT_TRUE(w.us->bTubeSampleCreated);
       const auto whole = Snapshot(dir.path);
       EXPECT_EQ(whole.size(), 78u);
-      for (const auto& [name, text] : cut)
-        EXPECT_EQ(whole.count(name) ? whole.at(name) : "gone", text) << name;
+      for (const auto& [name, text] : cut) {
+        // The start window's blocks are saved again, with the sample tube.
+        static const std::regex kStartWindow("parcel_game_1_(m10|p0|p10)_m(5|15)\\.txt");
+        if (std::regex_match(name, kStartWindow)) continue;
+        EXPECT_TRUE(whole.count(name) && whole.at(name) == text) << name;
+      }
       for (const std::string& name : torn) EXPECT_FALSE(whole.count(name)) << name;
     }
   }
