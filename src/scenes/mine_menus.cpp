@@ -203,31 +203,37 @@ void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby, RecordsPage& records)
   SceneObject* bank = m.maBank->gameObject;
   Title(scene, bank, "txBankTitle", 120, "Bank");
   m.txBankInfo = Text(scene, bank, "txBankInfo", {0, 30}, {620, 100});
-  m.btnBankOk = ui_kit::Button(scene, "btnBankOk", bank, {-130, -105}, {220, 64}, "OK",
+  // While the offer waits Cancel hides, and OK (which then only closes) stands alone in the middle.
+  SceneObject* bankRow = ui_kit::Rect(scene, "goBankRow", bank, {0, -105}, {480, 64});
+  auto* bankLayout = bankRow->AddComponent<engine::UiRow>();
+  bankLayout->gap = 40;
+  bankLayout->maxWidth = 220;
+  m.btnBankOk = ui_kit::Button(scene, "btnBankOk", bankRow, {-130, 0}, {220, 64}, "OK",
                                [&roby] { roby.BtnBankOkClick(); });
-  m.btnBankCancel = ui_kit::Button(scene, "btnBankCancel", bank, {130, -105}, {220, 64}, "Cancel",
+  m.btnBankCancel = ui_kit::Button(scene, "btnBankCancel", bankRow, {130, 0}, {220, 64}, "Cancel",
                                    [&roby] { roby.BtnBankCancelClick(); });
-  ui_kit::Focus(bank, m.btnBankCancel);
+  // While Cancel hides (the offer waits), Esc still closes the bank.
+  ui_kit::Focus(bank, m.btnBankCancel)->onBack = [&roby] { roby.BtnBankCancelClick(); };
 
-  m.maPause = ui_kit::Panel(scene, "maPause", {520, 470}, true);
+  m.maPause = ui_kit::Panel(scene, "maPause", {520, 500}, true);
   SceneObject* pause = m.maPause->gameObject;
   // The title shares its row with the way to the settings page.
-  UiText* pauseTitle = Title(scene, pause, "txPauseTitle", 190, "Paused");
-  pauseTitle->gameObject->GetComponent<engine::UiRect>()->center = {-95, 190};
+  UiText* pauseTitle = Title(scene, pause, "txPauseTitle", 196, "Paused");
+  pauseTitle->gameObject->GetComponent<engine::UiRect>()->center = {-95, 196};
   pauseTitle->gameObject->GetComponent<engine::UiRect>()->size = {250, 48};
   engine::UiButton* settings =
-      ui_kit::Button(scene, "btnPauseSettings", pause, {130, 188}, {200, 52}, "Settings", [pause] {
+      ui_kit::Button(scene, "btnPauseSettings", pause, {130, 196}, {200, 52}, "Settings", [pause] {
         if (SettingsMngr::ins) SettingsMngr::ins->ShowSettings(pause);
       });
-  engine::UiButton* resume = ui_kit::Button(scene, "btnPauseMenuResume", pause, {0, 110}, {380, 64}, "Resume",
+  engine::UiButton* resume = ui_kit::Button(scene, "btnPauseMenuResume", pause, {0, 116}, {380, 64}, "Resume",
                                             [&roby] { roby.BtnPauseMenuResumeClick(); });
   m.txMusic = ui_kit::CaptionOf(
-      ui_kit::Button(scene, "btnMusic", pause, {0, 35}, {380, 64}, "Music On", [&m] { m.BtnMusicClick(); }));
-  m.txSoundFx = ui_kit::CaptionOf(ui_kit::Button(scene, "btnSoundFx", pause, {0, -40}, {380, 64},
+      ui_kit::Button(scene, "btnMusic", pause, {0, 40}, {380, 64}, "Music On", [&m] { m.BtnMusicClick(); }));
+  m.txSoundFx = ui_kit::CaptionOf(ui_kit::Button(scene, "btnSoundFx", pause, {0, -36}, {380, 64},
                                                  "Sound FX On", [&m] { m.BtnSoundFxClick(); }));
   // Records and the sibling game share a row; without a store page to open
   // the sibling game's button hides and Records takes the whole row.
-  SceneObject* row = ui_kit::Rect(scene, "goPauseRow", pause, {0, -115}, {380, 64});
+  SceneObject* row = ui_kit::Rect(scene, "goPauseRow", pause, {0, -112}, {380, 64});
   row->AddComponent<engine::UiRow>()->gap = 8;
   // The game's records over the pause menu, which comes back when they close.
   engine::UiButton* showRecords =
@@ -241,7 +247,7 @@ void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby, RecordsPage& records)
   };
   m.btnDownloadBrimvale = ui_kit::Button(scene, "btnDownloadBrimvale", row, {97, 0}, {186, 64}, "More Games",
                                          [&m] { m.BtnDownloadBrimvale(); });
-  engine::UiButton* quit = ui_kit::Button(scene, "btnPauseMenuQuit", pause, {0, -190}, {380, 64}, "Quit",
+  engine::UiButton* quit = ui_kit::Button(scene, "btnPauseMenuQuit", pause, {0, -188}, {380, 64}, "Quit",
                                           [&roby] { roby.BtnPauseMenuQuitClick(); });
   // The pause key closes the menu it opened, as Resume does.
   ui_kit::Focus(pause, resume, {resume})->backKey = [] {

@@ -97,10 +97,12 @@ RecordsPage* RecordsPage::Build(engine::Scene& scene, const Art& art) {
     page->listBtnBadge[k] = b;
     order.push_back(b);
   }
-  page->txBadgeName = ui_kit::Label(scene, "txBadgeName", p, {192, -128}, {380, 28}, ui_kit::kSmallTextSize);
+  // Under the badges, narrower than the panel's inside: where the font cannot
+  // shrink with a small window the condition breaks onto a second line.
+  page->txBadgeName = ui_kit::Label(scene, "txBadgeName", p, {192, -96}, {340, 28}, ui_kit::kSmallTextSize);
   page->txBadgeName->color = {1.0f, 0.85f, 0.4f, 1};
   page->txBadgeCondition =
-      ui_kit::Label(scene, "txBadgeCondition", p, {192, -156}, {380, 28}, ui_kit::kSmallTextSize);
+      ui_kit::Label(scene, "txBadgeCondition", p, {192, -142}, {340, 56}, ui_kit::kSmallTextSize);
   page->btnClose = ui_kit::Button(scene, "btnRecordsClose", p, {192, -214}, {200, 56}, "Close",
                                   [page] { page->BtnCloseClick(); });
   order.insert(order.begin(), page->btnClose);

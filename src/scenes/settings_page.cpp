@@ -24,7 +24,7 @@ using engine::Vec2;
 using Actions = OptionsMngr::Actions;
 
 constexpr float kControlX = 170;
-constexpr Vec2 kControlSize{300, 48};
+constexpr Vec2 kControlSize{300, 44};
 
 // Shows what a function says on a caption, every frame.
 class LiveCaption : public engine::Behaviour {
@@ -169,9 +169,9 @@ SettingsMngr* BuildSettingsPage(engine::Scene& scene) {
 
   mngr->maSettings = ui_kit::Panel(scene, "maSettings", {720, 500}, true);
   SceneObject* p = mngr->maSettings->gameObject;
-  ui_kit::Label(scene, "txSettingsTitle", p, {0, 208}, {400, 40}, ui_kit::kTextSize)->text = "Settings";
-  // Room for one more row above the two buttons.
-  settings_page::Rows rows(scene, p, 158, 52);
+  ui_kit::Label(scene, "txSettingsTitle", p, {0, 210}, {400, 40}, ui_kit::kTextSize)->text = "Settings";
+  // Seven rows, then the two buttons clear of the last row and of the frame.
+  settings_page::Rows rows(scene, p, 162, 50);
   UiButton* music = rows.Slider(
       "sldMusicVolume", "Music volume", [] { return O() ? O()->fMusicVolume : 1.0f; },
       [](float v) { SetVolume(&OptionsMngr::fMusicVolume, v); });
@@ -194,9 +194,9 @@ SettingsMngr* BuildSettingsPage(engine::Scene& scene) {
   rows.Toggle(
       "btnSaveOnQuit", "Save when quitting", [] { return O() && O()->bSaveOnQuit; },
       [](bool v) { SetFlag(&OptionsMngr::bSaveOnQuit, v); });
-  UiButton* controls = ui_kit::Button(scene, "btnControls", p, {-150, -212}, {260, 52}, "Controls",
+  UiButton* controls = ui_kit::Button(scene, "btnControls", p, {-150, -198}, {260, 44}, "Controls",
                                       [mngr] { mngr->BtnControlsClick(); });
-  UiButton* close = ui_kit::Button(scene, "btnSettingsClose", p, {150, -212}, {260, 52}, "Close",
+  UiButton* close = ui_kit::Button(scene, "btnSettingsClose", p, {150, -198}, {260, 44}, "Close",
                                    [mngr] { mngr->BtnSettingsCloseClick(); });
   ui_kit::Focus(p, close, {music});
   ui_kit::ReturnFocus(controls, p);
@@ -212,7 +212,7 @@ SettingsMngr* BuildSettingsPage(engine::Scene& scene) {
   UiButton* firstKey = nullptr;
   for (int i = 0; i < OptionsMngr::kActionCount; ++i) {
     const auto a = static_cast<Actions>(i);
-    const float y = 154.0f - 42.0f * static_cast<float>(i);
+    const float y = 156.0f - 41.0f * static_cast<float>(i);
     const std::string n = std::to_string(i);
     UiText* label = ui_kit::Label(scene, "txAction" + n, c, {-190, y}, {260, 40}, ui_kit::kTextSize);
     label->text = OptionsMngr::ActionName(a);
@@ -238,10 +238,10 @@ SettingsMngr* BuildSettingsPage(engine::Scene& scene) {
     if (!firstKey) firstKey = key;
   }
   mngr->txControlsMessage =
-      ui_kit::Label(scene, "txControlsMessage", c, {0, -176}, {680, 36}, ui_kit::kSmallTextSize);
-  ui_kit::Button(scene, "btnResetBindings", c, {-150, -214}, {260, 44}, "Defaults",
+      ui_kit::Label(scene, "txControlsMessage", c, {0, -166}, {680, 28}, ui_kit::kSmallTextSize);
+  ui_kit::Button(scene, "btnResetBindings", c, {-150, -204}, {260, 44}, "Defaults",
                  [mngr] { mngr->BtnResetBindingsClick(); });
-  UiButton* back = ui_kit::Button(scene, "btnControlsBack", c, {150, -214}, {260, 44}, "Back",
+  UiButton* back = ui_kit::Button(scene, "btnControlsBack", c, {150, -204}, {260, 44}, "Back",
                                   [mngr] { mngr->BtnControlsBackClick(); });
   ui_kit::Focus(c, back, {firstKey}, false);  // the keys' own names fill their buttons
   return mngr;

@@ -124,6 +124,28 @@ TEST_F(UiLayoutTest, BoxesThatTouchAreNamed) {
   EXPECT_THAT(problems[2], HasSubstr("btnOut"));
 }
 
+// A panel's frame is no room for its buttons or texts: one reaching into it
+// is named, one just clear of it is not; a text counts by where it is drawn.
+TEST_F(UiLayoutTest, WhatReachesIntoAPanelsFrameIsNamed) {
+  static const Sprite frame{};
+  SceneObject* panel = Rect("maSettings", {640, 360}, {400, 300});  // 440..840 x 210..510 at 1280x720
+  auto* img = panel->AddComponent<UiImage>();
+  img->sprite = &frame;
+  img->border = 4;
+  img->framePixel = 4;                              // a frame 16 px wide
+  Button("btnClear", {0, -110}, {100, 48}, panel);  // bottom 16 px above the panel's
+  Button("btnLow", {-150, -112}, {80, 48}, panel);  // 2 px into the frame
+  Label("txWide", {44, 60}, {280, 30}, "long text", panel)->GetComponent<UiText>()->align =
+      UiText::Align::Right;
+  const TextMeasure measure = [](const std::string&, float) { return Vec2{100, 20}; };
+  EXPECT_THAT(LayoutProblems(scene(), 1280, 720), ElementsAre(HasSubstr("btnLow button")));
+  // Drawn at the right of its 280 wide box, the text ends 16 px in from the panel's right edge: clear.
+  EXPECT_THAT(LayoutProblems(scene(), 1280, 720, measure), ElementsAre(HasSubstr("btnLow button")));
+  panel->FindChild("txWide")->GetComponent<UiRect>()->center = {46, 60};
+  EXPECT_THAT(LayoutProblems(scene(), 1280, 720, measure),
+              ElementsAre(HasSubstr("btnLow button"), HasSubstr("txWide text")));
+}
+
 TEST_F(UiLayoutTest, PanelsSlidAwayAreLeftOutWithEverythingOnThem) {
   // Slid 1.1 screens to the right, with faults of its own that do not show.
   SceneObject* store = Rect("maStore", {640 + 1.1f * 1280, 360}, {800, 600});

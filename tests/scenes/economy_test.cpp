@@ -509,8 +509,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EconomyTest, TheBankPaysForAVideoAndThenWaits) {
   ads.outcome = OfflineAds::Outcome::Finish;
   Open(4);
+  auto centreX = [this](const char* name) {
+    const engine::Rect r = host.Find(name)->GetComponent<engine::UiRect>()->ScreenRect();
+    return r.x + r.w / 2;
+  };
   EXPECT_EQ(host.Text("txBankInfo"), "Watch video and earn 100 coins");
   EXPECT_TRUE(host.IsShown("btnBankCancel"));
+  EXPECT_LT(centreX("btnBankOk"), centreX("maBank"));
   Click("btnBankOk");
   EXPECT_EQ(us().iCoinCount, 200);
   EXPECT_EQ(host.Text("txMenuInfText"), "You earned 100 coins");
@@ -519,8 +524,14 @@ TEST_F(EconomyTest, TheBankPaysForAVideoAndThenWaits) {
   Open(4);
   EXPECT_EQ(host.Text("txBankInfo"), "Next offer in 45 sec(s)");
   EXPECT_FALSE(host.IsShown("btnBankCancel"));
-  Click("btnBankOk");  // only closes while the offer waits
+  EXPECT_NEAR(centreX("btnBankOk"), centreX("maBank"), 0.5f);  // alone, in the middle
+  Click("btnBankOk");                                          // only closes while the offer waits
   EXPECT_EQ(roby().robyState, States::Ground);
+  Open(4);
+  host.TapKey(Key::Escape);  // closes it too, with Cancel hidden
+  host.StepSeconds(0.5f);
+  EXPECT_EQ(roby().robyState, States::Ground);
+  EXPECT_FALSE(Paused());
   EXPECT_EQ(us().iCoinCount, 200);
 }
 

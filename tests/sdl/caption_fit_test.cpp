@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -65,6 +66,43 @@ TEST_F(CaptionFitTest, SettingsAndControlsCaptionsStayInsideTheirButtons) {
     ASSERT_TRUE(host.IsShown("maControls")) << at;
     for (const std::string& p : CaptionsOverTheFrame(*engine::SceneManager::Current(), fonts))
       ADD_FAILURE() << at << " controls: " << p;
+  }
+}
+
+// The longest badge texts on the records page, measured as the window draws
+// them (the pixel font never goes below its design size, so on a small window
+// a text grows against the layout): they stay off the panel's frame.
+TEST_F(CaptionFitTest, TheBadgeTextsStayOffTheRecordsPageFrame) {
+  ReturningPlayer();
+  TextCache fonts(nullptr, "");
+  for (auto [w, h] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 600}, std::pair{720, 1280}}) {
+    const std::string at = std::to_string(w) + "x" + std::to_string(h);
+    HeadlessHost host(w, h);
+    host.LoadScene(WelcomeScene::kName);
+    host.StepSeconds(0.5f);
+    ASSERT_TRUE(host.ClickButton("btnSlotRecords0")) << at;
+    host.StepSeconds(0.5f);
+    const SceneObject* page = host.Find("maRecords");
+    const auto* frame = page->GetComponent<engine::UiImage>();
+    const auto* pageRect = page->GetComponent<engine::UiRect>();
+    const engine::Rect p = pageRect->ScreenRect();
+    const float border = static_cast<float>(frame->border) *
+                         std::max(1.0f, std::floor(frame->framePixel * pageRect->ContentScale().y));
+    for (const char* badge : {"btnBadge0", "btnBadge1"}) {
+      ASSERT_TRUE(host.ClickButton(badge)) << at;
+      for (const char* name : {"txBadgeName", "txBadgeCondition"}) {
+        const SceneObject* o = host.Find(name);
+        const auto* t = o->GetComponent<engine::UiText>();
+        const auto* rect = o->GetComponent<engine::UiRect>();
+        const engine::Rect r = rect->ScreenRect();
+        const int px = static_cast<int>(std::lround(t->fontSize * rect->ContentScale().y));
+        const float drawn = static_cast<float>(fonts.Measure(t->text, px, static_cast<int>(r.w)).width);
+        const float left = r.x + (r.w - drawn) / 2;  // centred
+        EXPECT_GE(left, p.x + border - 0.5f) << at << " " << name << " \"" << t->text << "\"";
+        EXPECT_LE(left + drawn, p.x + p.w - border + 0.5f) << at << " " << name << " \"" << t->text << "\"";
+      }
+    }
   }
 }
 

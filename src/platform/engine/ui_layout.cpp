@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/engine/scene.h"
@@ -62,6 +63,12 @@ const SceneObject* ButtonOf(const SceneObject* o) {
   return nullptr;
 }
 
+// Whether inner holds r, with the tolerance for rounding.
+bool Inside(const Rect& r, const Rect& inner) {
+  return r.x >= inner.x - kEdgeTolerance && r.y >= inner.y - kEdgeTolerance &&
+         r.x + r.w <= inner.x + inner.w + kEdgeTolerance && r.y + r.h <= inner.y + inner.h + kEdgeTolerance;
+}
+
 template <class T>
 bool HasEnabled(const SceneObject& o) {
   const T* c = o.GetComponent<T>();
@@ -73,6 +80,18 @@ std::vector<std::string> LayoutProblems(const Scene& scene, float w, float h, co
   std::vector<std::string> problems;
   std::vector<Item> buttons, texts, boxes;
   std::unordered_set<const SceneObject*> slidAway;
+  // The framed panels met so far: the room inside their frames.
+  std::unordered_map<const SceneObject*, Rect> insides;
+  auto insideOf = [&insides](const SceneObject* o) -> const Rect* {
+    for (const SceneObject* p = o->Parent(); p; p = p->Parent())
+      if (auto it = insides.find(p); it != insides.end()) return &it->second;
+    return nullptr;
+  };
+  auto reachesFrame = [&](const SceneObject* o, const Rect& r, const char* what) {
+    if (const Rect* inner = insideOf(o); inner && !Inside(r, *inner))
+      problems.push_back(PathOf(o) + " " + what + " " + Box(r) +
+                         " reaches into the frame of its panel, inside " + Box(*inner));
+  };
   WalkUi(scene, w, h, [&](const UiNode& n) {
     const SceneObject* o = n.object;
     if (o->Parent() && slidAway.count(o->Parent())) {
@@ -97,7 +116,17 @@ std::vector<std::string> LayoutProblems(const Scene& scene, float w, float h, co
     if (button && n.ownRect) buttons.push_back({o, r});
     if (n.ownRect) {
       const auto* img = o->GetComponent<UiImage>();
-      if (button || (img && img->enabled && img->sprite && img->border > 0)) boxes.push_back({o, r});
+      const bool framed = img && img->enabled && img->sprite && img->border > 0;
+      if (button || framed) {
+        boxes.push_back({o, r});
+        reachesFrame(o, r, button ? "button" : "box");
+      }
+      if (framed && o->name.rfind("ma", 0) == 0) {
+        const float px = img->pixelScale > 0 ? static_cast<float>(img->pixelScale)
+                                             : std::max(1.0f, std::floor(img->framePixel * n.scale.y));
+        const float f = static_cast<float>(img->border) * px;
+        insides[o] = {r.x + f, r.y + f, r.w - 2 * f, r.h - 2 * f};
+      }
     }
     if (hasText && !text->text.empty()) {
       texts.push_back({o, r});
@@ -108,6 +137,12 @@ std::vector<std::string> LayoutProblems(const Scene& scene, float w, float h, co
           std::snprintf(buf, sizeof buf, "%.0f x %.0f", drawn.x, drawn.y);
           problems.push_back(PathOf(o) + " text \"" + text->text + "\" (" + buf + " px) spills out of " +
                              Box(r));
+        } else {
+          // Where the text is drawn in its rectangle: aligned across, centred up and down.
+          const float x = text->align == UiText::Align::Left    ? r.x
+                          : text->align == UiText::Align::Right ? r.x + r.w - drawn.x
+                                                                : r.x + (r.w - drawn.x) / 2;
+          reachesFrame(o, {x, r.y + (r.h - drawn.y) / 2, drawn.x, drawn.y}, "text");
         }
       }
     }

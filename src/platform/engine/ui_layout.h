@@ -27,6 +27,9 @@ using TextMeasure = std::function<Vec2(const std::string& text, float pixelSize)
 //   touch: edge to edge, or less than 2 px apart;
 // - two non-empty texts overlapping the same way, unless one lies below the
 //   other's object or both sit on the same button (a caption and its count).
+// - a button or a framed box on a framed panel (an "ma..." object with a
+//   nine-slice picture) that reaches into the panel's frame; with a measure,
+//   a text drawn there too;
 // - with a measure, a text whose drawn picture is wider or taller than its
 //   rectangle (by more than 0.5 px): it would spill out of its label or button.
 // A sliding panel (an object named "ma...") that is wholly outside the window
