@@ -70,6 +70,9 @@ Parcel*& ParcelMngr::SlotAt(int col, int row) {
 // ---------------------------------------------------------------- window
 
 void ParcelMngr::Update() {
+  // A save that landed on the writer thread is told (SaveStatus) at once,
+  // whoever began it.
+  if (saving_) SaveOutcome();
   CheckStoneFalling();
   if (!parcelC) return;
   // The robot, or the camera while the map view is open (and when there is no robot).
@@ -389,7 +392,8 @@ void ParcelMngr::CreateSampleTube() {
     c->SetCellInfo(c->cellInfo, c->iCellX, c->iCellY);
   }
   US::ins->bTubeSampleCreated = true;
-  SaveGame();
+  // The first start's last step: its disk work lands behind the first frames.
+  BeginSave();
 }
 
 // ---------------------------------------------------------------- falling stones

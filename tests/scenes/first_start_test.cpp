@@ -16,9 +16,13 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/headless_host.h"
+#include "platform/queued_file_system.h"
+#include "platform/services.h"
 #include "robot/roby.h"
 #include "scenes/mine_scene.h"
 #include "scenes/welcome_scene.h"
+#include "world/cell.h"
+#include "world/cell_info.h"
 #include "world/parcel_mngr.h"
 #include "world/us.h"
 
@@ -71,6 +75,44 @@ TEST(FirstStartTest, SpreadOverFramesItLeavesWhatTheOneFrameStartLeft) {
     EXPECT_TRUE(it != spreadOut.files.end() && it->second == text) << name;
   }
   EXPECT_EQ(once.values, spreadOut.values);
+}
+
+// With the game's writer thread the first start's save lands behind the
+// first frames of play: once it has, the data directory is what the start
+// leaves within its frames; a game left and entered again at once is the
+// one saved (its sample tube there).
+TEST(FirstStartTest, ItsSaveOnTheWriterThreadLandsWholeAndIsEnteredAgainAtOnce) {
+  int frames = 0;
+  const Saved inFrame = FirstStart(false, frames);
+  Sandbox box(7);
+  {
+    QueuedFileSystem queued(box.files);
+    Services::files = &queued;
+    {
+      HeadlessHost host;
+      host.LoadScene(MineScene::kName);
+      host.StepUntilPlayable();
+      ParcelMngr::ins->WaitForSave();
+      queued.Drain();
+      EXPECT_TRUE(SavedIn(box) == inFrame);
+    }
+    Services::files = &box.files;
+  }
+  Sandbox again(7);
+  QueuedFileSystem queued(again.files);
+  Services::files = &queued;
+  {
+    HeadlessHost host;
+    host.LoadScene(MineScene::kName);
+    host.StepUntilPlayable();
+    host.LoadScene(MineScene::kName);  // the save may still be landing
+    host.StepUntilPlayable();
+    const Cell* tube = ParcelMngr::ins->GetCell(2, -3);
+    ASSERT_TRUE(tube && tube->cellInfo);
+    EXPECT_EQ(tube->cellInfo->GetCellSubType(), CellInfo::CellSubTypes::TubeTB);
+    EXPECT_TRUE(US::ins->bTubeSampleCreated);
+  }
+  Services::files = &again.files;
 }
 
 std::vector<std::string> TextsShown(const HeadlessHost& host) {
