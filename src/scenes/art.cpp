@@ -210,6 +210,19 @@ void Art::Build() {
   }
   Add("spriteKeyCap", KeyCap());
   Add("spritePadFace", PadFace());
+
+  // The last page ends at the power of two that holds its last shelf: less
+  // to convert, upload and keep before the first frame, and texture
+  // coordinates, divided by a power of two as on a whole page, sample the
+  // very same pixels.
+  Image& last = pages_.back();
+  int height = 1;
+  while (height < shelfY_ + shelfH_) height *= 2;
+  if (height < last.height) {
+    last.pixels.resize(static_cast<size_t>(last.width) * height);
+    last.pixels.shrink_to_fit();
+    last.height = height;
+  }
 }
 
 void Art::BuildLooks() {

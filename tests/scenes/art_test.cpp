@@ -124,6 +124,19 @@ TEST(Art, SpritesLieInsideTheirPagesWithoutOverlap) {
   }
 }
 
+TEST(Art, PagesArePowersOfTwoAndTheLastNoTallerThanItsSprites) {
+  // Texture coordinates then scale exactly, and no empty rows are uploaded.
+  const Art& art = Art::Shared();
+  auto powerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+  for (const engine::Image& page : art.Pages())
+    EXPECT_TRUE(powerOfTwo(page.width) && powerOfTwo(page.height)) << page.width << "x" << page.height;
+  const int last = static_cast<int>(art.Pages().size()) - 1;
+  int bottom = 0;
+  for (const engine::Sprite* s : art.All())
+    if (s->texture == last) bottom = std::max(bottom, s->y + s->h);
+  EXPECT_GT(bottom, art.Pages()[last].height / 2);
+}
+
 TEST(Art, BuildsAreIdentical) {
   const Art first, second;
   ASSERT_EQ(first.Pages().size(), second.Pages().size());
