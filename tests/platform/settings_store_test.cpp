@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/log.h"
@@ -111,6 +113,33 @@ TEST(SettingsStoreTest, CommittedWritesAreSeenByAnotherConnection) {
   ASSERT_TRUE(store.Commit());
   SettingsStore other(path);
   EXPECT_EQ(other.GetInt("k"), 3);
+}
+
+// A save's commit holds the store on the writer thread: the frame's own
+// commit does not wait for it, the frame's writes before it land in a batch
+// of their own, and the holder's batch holds only its values.
+TEST(SettingsStoreTest, TheFramesCommitSkipsWhileAnotherThreadHoldsTheStore) {
+  TestDir dir;
+  const std::string path = dir.path + "/settings.sqlite3";
+  SettingsStore store(path);
+  store.SetInt("frame", 1);  // the frame's write, not committed yet
+  std::promise<void> holding, release;
+  std::thread saver([&] {
+    const auto hold = store.Hold();
+    EXPECT_TRUE(store.Commit());  // the frame's batch, alone
+    holding.set_value();
+    release.get_future().wait();
+    store.SetInt("save", 2);
+    EXPECT_TRUE(store.Commit());
+  });
+  holding.get_future().wait();
+  EXPECT_TRUE(store.CommitUnlessHeld());  // returns at once
+  SettingsStore other(path);
+  EXPECT_EQ(other.GetInt("frame"), 1);
+  EXPECT_FALSE(other.HasKey("save"));
+  release.set_value();
+  saver.join();
+  EXPECT_EQ(other.GetInt("save"), 2);
 }
 
 TEST(SettingsStoreTest, FailedWriteRollsBackTheWholeBatch) {
