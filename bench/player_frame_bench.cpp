@@ -437,6 +437,8 @@ class StallSession {
     host_->LoadScene(scene);
     host_->PointerMove({640, 400});
     host_->StepSeconds(1.0f);
+    // A game's start may save (its sample tube); that save is not the one timed.
+    if (ParcelMngr::ins) ParcelMngr::ins->WaitForSave();
   }
   ~StallSession() {
     host_.reset();
