@@ -21,7 +21,9 @@
 //
 // BM_StartUp times the game's start to its first presented frame (the line
 // the host logs then) beside SDL_Init, a window and one present alone, both
-// from starting a new process.
+// from starting a new process. The two take turns, so both meet the same
+// load on a shared machine; counters are medians: `seconds` the game,
+// `peerSeconds` the peer, `ofPeer` their ratio (and the quickest of each).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -625,35 +627,46 @@ double MsUntilLine(const std::vector<std::string>& args, const std::vector<std::
   return spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
-// range(0): 0 the game, 1 the peer (SDL_Init, a window, one present).
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Each iteration starts the game and the peer (SDL_Init, a window, one
+// present), in turns of order; the iteration's time is the game's.
 void BM_StartUp(benchmark::State& state) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string game = (std::filesystem::path(self).parent_path() / "underdig").string();
   const std::string dir = MakeDir();
-  double total = 0;
+  std::vector<double> games, peers;
   for (auto _ : state) {
-    const double ms = state.range(0) == 0
-                          ? MsUntilLine({game, "--data", dir, "--frames", "1"}, {}, "first frame presented")
-                          : MsUntilLine({self}, {"UNDERDIG_BENCH_WINDOW_PEER=1"}, "peer presented");
-    if (ms < 0) {
-      state.SkipWithError("the process failed");
+    double gameMs = -1, peerMs = -1;
+    for (int k = 0; k < 2; ++k) {
+      if ((k == 0) == (games.size() % 2 == 0)) {
+        gameMs = MsUntilLine({game, "--data", dir, "--frames", "1"}, {}, "first frame presented");
+      } else {
+        peerMs = MsUntilLine({self}, {"UNDERDIG_BENCH_WINDOW_PEER=1"}, "peer presented");
+      }
+    }
+    if (gameMs < 0 || peerMs < 0) {
+      state.SkipWithError(gameMs < 0 ? "the game failed" : "the peer failed");
       break;
     }
-    total += ms;
-    state.SetIterationTime(ms / 1000.0);
+    games.push_back(gameMs);
+    peers.push_back(peerMs);
+    state.SetIterationTime(gameMs / 1000.0);
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
-  state.counters["seconds"] =
-      total / 1000.0 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  if (games.empty()) return;
+  state.counters["seconds"] = Median(games) / 1000.0;
+  state.counters["peerSeconds"] = Median(peers) / 1000.0;
+  state.counters["ofPeer"] = Median(games) / Median(peers);
+  state.counters["quickest"] = *std::min_element(games.begin(), games.end()) / 1000.0;
+  state.counters["peerQuickest"] = *std::min_element(peers.begin(), peers.end()) / 1000.0;
 }
-BENCHMARK(BM_StartUp)
-    ->ArgName("peer")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(10)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUp)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace underdig
