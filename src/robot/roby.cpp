@@ -137,6 +137,7 @@ void Roby::ChangeRobyState(RobyStates robyStateNew) {
 
 void Roby::Update() {
   ShowSaveOutcome();
+  QuitOnceSaved();
   if (AppVisibility::HiddenThisFrame()) BtnPauseClick();  // does nothing unless play runs
   const bool paused = Paused();
   // Time in the mine counts as played, all but the pause menu's.

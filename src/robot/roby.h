@@ -267,6 +267,9 @@ class Roby : public engine::Behaviour, public RobotLink, public US::HudLink {
   int saveCopyTicket_ = 0;
   bool saveCopyPending_ = false;
   bool saveLanding_ = false;  ///< a save begun here has not landed yet
+  // Quitting with a save: leaves once it has landed, or says why it failed.
+  void QuitOnceSaved();
+  bool quitLanding_ = false;  ///< the quit's save has not landed yet
   bool saveRate_ = false;
   // Play runs: no dialog holds it and no rescue is on its way.
   bool AtRest() const;

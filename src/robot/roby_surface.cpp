@@ -370,23 +370,36 @@ void Roby::BtnPauseMenuQuitClick() {
 
 void Roby::BtnQuitConfirmOkClick() {
   if (!MayPress(Button::QuitConfirmOk)) return;
+  if (quitLanding_) return;  // the save of the first press is landing
   // With the setting on, the game is saved first. A save that fails keeps
   // the last one and says why in the dialog; Quit again leaves without it.
   if (OptionsMngr::SaveOnQuit() && !bQuitUnsaved) {
-    const SaveResult saved =
-        ParcelMngr::ins ? ParcelMngr::ins->SaveGame() : SaveResult::Failure(SaveProblem::kFailed, "no world");
-    if (!saved) {
-      bQuitUnsaved = true;
-      if (MenuMngr::ins)
-        MenuMngr::ins->ShowQuitSaveFailed(saved.PlayerText() + " " + kSaveKept + " " + kQuitAnyway);
-      return;
-    }
+    if (ParcelMngr::ins) ParcelMngr::ins->BeginSave();
+    quitLanding_ = true;
+    QuitOnceSaved();
+    return;
+  }
+  engine::SceneManager::LoadScene(kWelcomeScene);
+}
+
+void Roby::QuitOnceSaved() {
+  if (!quitLanding_) return;
+  const std::optional<SaveResult> saved = ParcelMngr::ins
+                                              ? ParcelMngr::ins->SaveOutcome()
+                                              : SaveResult::Failure(SaveProblem::kFailed, "no world");
+  if (!saved) return;
+  quitLanding_ = false;
+  if (!*saved) {
+    bQuitUnsaved = true;
+    if (MenuMngr::ins)
+      MenuMngr::ins->ShowQuitSaveFailed(saved->PlayerText() + " " + kSaveKept + " " + kQuitAnyway);
+    return;
   }
   engine::SceneManager::LoadScene(kWelcomeScene);
 }
 
 void Roby::BtnQuitConfirmCancelClick() {
-  if (!MayPress(Button::QuitConfirmCancel)) return;
+  if (!MayPress(Button::QuitConfirmCancel) || quitLanding_) return;
   bQuitUnsaved = false;
   if (MenuMngr::ins) MenuMngr::ins->HideQuitConfirmMenu();
 }

@@ -247,6 +247,45 @@ TEST_F(EconomyTest, ASaveOnTheWriterThreadIsToldOnceItHasLanded) {
   }
 }
 
+// Quitting with "Save when quitting" over the writer thread: the dialog
+// stays, its buttons waiting, until the save has landed; then the game
+// leaves, or says why it could not save.
+TEST_F(EconomyTest, QuittingWithASaveOnTheWriterThreadLeavesOnceItHasLanded) {
+  Click("btnPause");
+  Click("btnPauseSettings");
+  Click("btnSaveOnQuit");
+  Click("btnSettingsClose");
+  HeldDisk disk(dir.path);
+  QueuedFileSystem queued(disk);
+  Services::files = &queued;
+  us().iCoinCount = 999;
+  Click("btnPauseMenuQuit");
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "a full disk" : "a disk with room");
+    disk.Hold(full);
+    ASSERT_TRUE(host.ClickButton("btnQuitConfirmOk"));
+    host.StepFrames(10);
+    ASSERT_TRUE(host.ClickButton("btnQuitConfirmCancel"));  // waits with the save
+    host.StepFrames(2);
+    EXPECT_EQ(engine::SceneManager::Current()->Name(), "Mine");
+    disk.Release();
+    ParcelMngr::ins->WaitForSave();
+    host.StepSeconds(0.5f);
+    if (full) {
+      EXPECT_EQ(engine::SceneManager::Current()->Name(), "Mine");
+      EXPECT_EQ(host.Text("maQuitConfirmText"),
+                "The game could not be saved: the disk is full. Your last save is kept. Quit anyway?");
+      // Cancelled and asked again: this time the disk has room.
+      Click("btnQuitConfirmCancel");
+      Click("btnPauseMenuQuit");
+    }
+  }
+  EXPECT_EQ(engine::SceneManager::Current()->Name(), "Welcome");
+  Services::files = &files;
+  settings.Commit();
+  EXPECT_EQ(settings.GetInt("g_4_iCoinCount", -1), 999);
+}
+
 TEST_F(EconomyTest, PausingWhileDrillingResumesTheDrill) {
   Put(3, -5, Types::Dirt_Bg);
   Put(4, -5, Types::Dirt_0);
