@@ -251,11 +251,17 @@ void Roby::BtnMenuSaveOk() {
   if (saveLanding_) SetPaused(true);
 }
 
+namespace {
+// How the save in flight ended; no value while it is still landing.
+std::optional<SaveResult> LandedSave() {
+  return ParcelMngr::ins ? ParcelMngr::ins->SaveOutcome()
+                         : SaveResult::Failure(SaveProblem::kFailed, "no world");
+}
+}  // namespace
+
 void Roby::ShowSaveOutcome() {
   if (saveLanding_) {
-    const std::optional<SaveResult> saved = ParcelMngr::ins
-                                                ? ParcelMngr::ins->SaveOutcome()
-                                                : SaveResult::Failure(SaveProblem::kFailed, "no world");
+    const std::optional<SaveResult> saved = LandedSave();
     if (!saved) return;
     saveLanding_ = false;
     // A failed save keeps the last one whole; saying "Game Saved" then would be a lie.
@@ -384,9 +390,7 @@ void Roby::BtnQuitConfirmOkClick() {
 
 void Roby::QuitOnceSaved() {
   if (!quitLanding_) return;
-  const std::optional<SaveResult> saved = ParcelMngr::ins
-                                              ? ParcelMngr::ins->SaveOutcome()
-                                              : SaveResult::Failure(SaveProblem::kFailed, "no world");
+  const std::optional<SaveResult> saved = LandedSave();
   if (!saved) return;
   quitLanding_ = false;
   if (!*saved) {

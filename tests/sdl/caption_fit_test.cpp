@@ -46,13 +46,15 @@ std::vector<std::string> CaptionsOverTheFrame(const engine::Scene& scene, TextCa
   return out;
 }
 
+// The windows a player may have: small, the default, full HD, portrait.
+constexpr std::pair<int, int> kWindows[] = {{1280, 720}, {1920, 1080}, {800, 600}, {720, 1280}};
+
 using CaptionFitTest = SceneTest;
 
 // The settings page and its bindings, on the windows a player may have.
 TEST_F(CaptionFitTest, SettingsAndControlsCaptionsStayInsideTheirButtons) {
   TextCache fonts(nullptr, "");
-  for (auto [w, h] :
-       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 600}, std::pair{720, 1280}}) {
+  for (auto [w, h] : kWindows) {
     const std::string at = std::to_string(w) + "x" + std::to_string(h);
     HeadlessHost host(w, h);
     host.LoadScene(WelcomeScene::kName);
@@ -75,8 +77,7 @@ TEST_F(CaptionFitTest, SettingsAndControlsCaptionsStayInsideTheirButtons) {
 TEST_F(CaptionFitTest, TheBadgeTextsStayOffTheRecordsPageFrame) {
   ReturningPlayer();
   TextCache fonts(nullptr, "");
-  for (auto [w, h] :
-       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 600}, std::pair{720, 1280}}) {
+  for (auto [w, h] : kWindows) {
     const std::string at = std::to_string(w) + "x" + std::to_string(h);
     HeadlessHost host(w, h);
     host.LoadScene(WelcomeScene::kName);
