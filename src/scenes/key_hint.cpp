@@ -101,9 +101,11 @@ void KeyHint::Update() {
     // Longer names get a wider key, as Enter and Space are.
     width = std::max(kCapHeight, 10.0f + 9.0f * static_cast<float>(text.size()));
   }
-  width = std::min(width, buttonSize.x - 2 * kMargin);
+  if (!beside) width = std::min(width, buttonSize.x - 2 * kMargin);
   rect->size = {width, kCapHeight};
-  rect->center = {-buttonSize.x / 2 + kMargin + width / 2, buttonSize.y / 2 - kMargin - kCapHeight / 2};
+  rect->center = beside ? engine::Vec2{-buttonSize.x / 2 - kMargin - width / 2, 0}
+                        : engine::Vec2{-buttonSize.x / 2 + kMargin + width / 2,
+                                       buttonSize.y / 2 - kMargin - kCapHeight / 2};
   txName->gameObject->GetComponent<engine::UiRect>()->size = {width, kCapHeight};
 }
 

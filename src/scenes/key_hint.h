@@ -25,6 +25,9 @@ class KeyHint : public engine::Behaviour {
   std::function<Key()> key;
   std::function<PadButton()> pad;
   bool onlyFocused = false;
+  // Left of the button, outside it: for a short button whose caption reaches
+  // the corner the hint would take.
+  bool beside = false;
   engine::UiButton* button = nullptr;
   engine::SceneObject* goHint = nullptr;
   engine::UiImage* imgCap = nullptr;

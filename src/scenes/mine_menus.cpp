@@ -9,6 +9,7 @@
 #include "platform/engine/ui_row.h"
 #include "robot/roby.h"
 #include "scenes/art.h"
+#include "scenes/key_hint.h"
 #include "scenes/records_page.h"
 #include "scenes/ui_kit.h"
 #include "ui/menu_anim.h"
@@ -219,8 +220,8 @@ void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby, RecordsPage& records)
   SceneObject* pause = m.maPause->gameObject;
   // The title shares its row with the way to the settings page.
   UiText* pauseTitle = Title(scene, pause, "txPauseTitle", 196, "Paused");
-  pauseTitle->gameObject->GetComponent<engine::UiRect>()->center = {-95, 196};
-  pauseTitle->gameObject->GetComponent<engine::UiRect>()->size = {250, 48};
+  pauseTitle->gameObject->GetComponent<engine::UiRect>()->center = {-135, 196};
+  pauseTitle->gameObject->GetComponent<engine::UiRect>()->size = {190, 48};
   engine::UiButton* settings =
       ui_kit::Button(scene, "btnPauseSettings", pause, {130, 196}, {200, 52}, "Settings", [pause] {
         if (SettingsMngr::ins) SettingsMngr::ins->ShowSettings(pause);
@@ -253,6 +254,8 @@ void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby, RecordsPage& records)
   ui_kit::Focus(pause, resume, {resume})->backKey = [] {
     return OptionsMngr::IsPressed(OptionsMngr::Actions::Pause);
   };
+  // "Settings" fills its short button: its Enter hint stands beside it, between it and the title.
+  if (auto* hint = settings->gameObject->GetComponent<KeyHint>()) hint->beside = true;
   for (engine::UiButton* opener : {settings, showRecords, quit}) ui_kit::ReturnFocus(opener, pause);
 }
 

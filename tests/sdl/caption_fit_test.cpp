@@ -9,8 +9,10 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/ui.h"
+#include "platform/engine/ui_focus.h"
 #include "platform/headless/headless_host.h"
 #include "platform/sdl/text_cache.h"
+#include "robot/roby.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/welcome_scene.h"
 
@@ -102,6 +104,52 @@ TEST_F(CaptionFitTest, TheBadgeTextsStayOffTheRecordsPageFrame) {
         const float left = r.x + (r.w - drawn) / 2;  // centred
         EXPECT_GE(left, p.x + border - 0.5f) << at << " " << name << " \"" << t->text << "\"";
         EXPECT_LE(left + drawn, p.x + p.w - border + 0.5f) << at << " " << name << " \"" << t->text << "\"";
+      }
+    }
+  }
+}
+
+// The focused button's key hint ("Enter", or A with a controller) and its
+// caption as the window draws it (centred in its rectangle): apart, so the
+// hint never hides a letter. Walks the pause menu's buttons by the keys.
+TEST_F(CaptionFitTest, TheFocusedButtonsKeyHintLeavesItsCaptionClear) {
+  ReturningPlayer();
+  TextCache fonts(nullptr, "");
+  auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+  };
+  for (auto [w, h] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 600}, std::pair{720, 1280}}) {
+    const std::string at = std::to_string(w) + "x" + std::to_string(h);
+    HeadlessHost host(w, h);
+    host.LoadScene(WelcomeScene::kName);
+    host.StepSeconds(0.5f);
+    ASSERT_TRUE(host.ClickButton("btnSlot0")) << at;
+    host.StepSeconds(1.0f);
+    ASSERT_NE(Roby::ins, nullptr) << at;
+    Roby::ins->BtnPauseClick();
+    host.StepSeconds(0.5f);
+    for (const char* name : {"btnPauseSettings", "btnPauseMenuResume", "btnMusic", "btnSoundFx",
+                             "btnPauseRecords", "btnPauseMenuQuit"}) {
+      host.TapKey(Key::Down);  // shows the focus
+      engine::UiFocus::SetFocused(host.Find(name)->GetComponent<engine::UiButton>());
+      host.Step();
+      ASSERT_TRUE(host.IsShown(std::string(name) + "Hint")) << at << " " << name;
+      const engine::Rect hint =
+          host.Find(std::string(name) + "Hint")->GetComponent<engine::UiRect>()->ScreenRect();
+      // Its own caption, and the title the Settings button shares a row with.
+      for (const std::string& label : {std::string(name) + "Text", std::string("txPauseTitle")}) {
+        const SceneObject* cap = host.Find(label);
+        const auto* t = cap->GetComponent<engine::UiText>();
+        const auto* rect = cap->GetComponent<engine::UiRect>();
+        const engine::Rect r = rect->ScreenRect();
+        const int px = static_cast<int>(std::lround(t->fontSize * rect->ContentScale().y));
+        const float drawnW = static_cast<float>(fonts.Measure(t->text, px).width);
+        const float drawnH = static_cast<float>(fonts.DrawnSize(px));
+        const engine::Rect text{r.x + (r.w - drawnW) / 2, r.y + (r.h - drawnH) / 2, drawnW, drawnH};
+        EXPECT_TRUE(apart(hint, text))
+            << at << " " << name << " over \"" << t->text << "\": hint " << hint.x << ".." << hint.x + hint.w
+            << ", text " << text.x << ".." << text.x + text.w;
       }
     }
   }
