@@ -15,6 +15,7 @@
 
 #include "platform/log.h"
 #include "platform/thread_priority.h"
+#include "scenes/effect_sounds.h"
 
 namespace underdig {
 namespace {
@@ -527,6 +528,9 @@ const Sounds& Sounds::Shared() {
     explicit Worker(Sounds& s) : m(*s.making_) {
       m.worker = std::thread([&s, &m = m] {
         ThreadPriority::Background();
+        // The effects are made here too, before the music: made on first
+        // use they took the first frame of play 20-30 ms.
+        EffectSounds::Shared();
         while (!m.stop && s.MakePiece()) {
         }
       });
