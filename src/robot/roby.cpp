@@ -71,6 +71,16 @@ void Roby::StoneLanded(const Cell& cell) {
     SetRescueFlag();
     ShowInformation(ParcelMngr::kCrushedInformation, false);
     OptionsMngr::Rumble(0.9f, 0.4f);
+  } else if (cellTarget == d && robyState >= RobyStates::MineDriveLeft &&
+             robyState <= RobyStates::MineDriveTop) {
+    // Set off but still wholly in its own cell: the rock now fills the cell
+    // ahead, so the drive ends where it began.
+    gameObject->localPosition = {static_cast<float>(RoundToCell(gameObject->localPosition.x)),
+                                 static_cast<float>(RoundToCell(gameObject->localPosition.y)),
+                                 gameObject->localPosition.z};
+    UpdateCurPos(gameObject->localPosition.x, gameObject->localPosition.y);
+    ChangeRobyState(RobyStates::Ready);
+    UpdateSprite();
   }
 }
 

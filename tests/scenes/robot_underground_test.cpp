@@ -381,6 +381,35 @@ TEST_P(StoneOnTheWayTest, AStoneLandingInTheCellTheRobotDrivesIntoCrushesIt) {
 INSTANTIATE_TEST_SUITE_P(SidewaysAndUp, StoneOnTheWayTest,
                          ::testing::Values(std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}));
 
+// Found by the bot too: the stone landed in the frame after the robot had set
+// off, still wholly in its own cell. Not under the stone, it is not crushed;
+// but the rock now fills the cell ahead, so the drive ends where it began.
+TEST_P(StoneOnTheWayTest, AStoneLandingAheadOfARobotThatHasNotLeftItsCellStopsIt) {
+  const auto [dx, dy] = GetParam();
+  const int tx = 12 + dx, ty = -17 + dy;
+  RestAt(12, -17);
+  Put(tx, ty, Types::Dirt_Bg);
+  Put(tx, ty + 1, Types::Stone_0);
+  host.PointerMove({640, 400});
+  host.SetAxes(static_cast<float>(dx), static_cast<float>(dy));
+  host.Step();
+  host.SetAxes(0, 0);
+  ASSERT_EQ(roby().cellTarget, CellAt(tx, ty));
+  ASSERT_EQ(Pos().x, 12.0f);
+  ASSERT_EQ(Pos().y, -17.0f);
+  ParcelMngr::ins->CheckCellForFalling(CellAt(tx, ty + 1), false);
+  CellAt(tx, ty + 1)->bStoneFalling = true;
+  CellAt(tx, ty + 1)->fStoneFallingRemTime = 0.001f;
+  host.Step();
+  ASSERT_EQ(CellAt(tx, ty)->cellInfo->GetCellType(), Types::Stone_0);
+  EXPECT_FALSE(roby().bRescueAfterUpdate);
+  host.StepSeconds(1.0f);
+  EXPECT_EQ(roby().robyState, States::Ready);
+  EXPECT_EQ(Pos().x, 12.0f);
+  EXPECT_EQ(Pos().y, -17.0f);
+  EXPECT_EQ(host.Text("txCurPos"), "12,-17");
+}
+
 TEST_F(RobotUndergroundTest, TheHoldIsSavedWithTheWorldAndKeepsItsCapacity) {
   us().iCargoLevel = 3;
   for (int i = 0; i < 13; ++i) EXPECT_TRUE(roby().cargo->AddMineral(Types::Copper));
