@@ -15,6 +15,8 @@ namespace {
 constexpr float kCapHeight = 24;  ///< reference pixels
 constexpr float kMargin = 5;      ///< from the button's edges
 constexpr int kCapBorder = 3;     ///< art pixels of spriteKeyCap kept whole
+// Of a hint over the top edge: only its lower border, under the focus frame.
+constexpr float kAboveInside = 3;
 
 engine::Color FaceColour(PadButton b) {
   switch (b) {
@@ -71,6 +73,14 @@ KeyHint* KeyHint::AddPress(engine::Scene& scene, engine::UiButton* button) {
       scene, button, [] { return Key::Enter; }, [] { return PadButton::A; }, true);
 }
 
+void KeyHint::PlaceOn(engine::UiButton* button, Place place) {
+  if (!button) return;
+  for (KeyHint* h : button->gameObject->GetComponents<KeyHint>()) {
+    h->place = place;
+    h->shown_.clear();  // laid out again when next shown
+  }
+}
+
 void KeyHint::Update() {
   if (!goHint) return;
   const InputDevice device = Input::lastDevice();
@@ -81,6 +91,8 @@ void KeyHint::Update() {
   if (show) text = padNames ? (pad ? PadButtonName(pad()) : "") : (key ? KeyName(key()) : "");
   show = show && !text.empty();
   if (goHint->ActiveSelf() != show) goHint->SetActive(show);
+  if (place == Place::Shift && caption_) caption_->center.x = show ? captionX_ + shift_ : captionX_;
+  if (place == Place::Shift && caption_) caption_->size.x = show ? captionW_ - 2 * shift_ : captionW_;
   if (!show || text == shown_) return;
   shown_ = text;
   txName->text = text;
@@ -101,11 +113,35 @@ void KeyHint::Update() {
     // Longer names get a wider key, as Enter and Space are.
     width = std::max(kCapHeight, 10.0f + 9.0f * static_cast<float>(text.size()));
   }
-  if (!beside) width = std::min(width, buttonSize.x - 2 * kMargin);
+  if (place != Place::Beside) width = std::min(width, buttonSize.x - 2 * kMargin);
   rect->size = {width, kCapHeight};
-  rect->center = beside ? engine::Vec2{-buttonSize.x / 2 - kMargin - width / 2, 0}
-                        : engine::Vec2{-buttonSize.x / 2 + kMargin + width / 2,
-                                       buttonSize.y / 2 - kMargin - kCapHeight / 2};
+  switch (place) {
+    case Place::Beside:
+      rect->center = {-buttonSize.x / 2 - kMargin - width / 2, 0};
+      break;
+    case Place::Shift:  // the caption moves right of the corner, in Update above
+      rect->center = {-buttonSize.x / 2 + kMargin + width / 2, buttonSize.y / 2 - kMargin - kCapHeight / 2};
+      if (!caption_) {
+        engine::SceneObject* c = button->gameObject->FindChild(button->gameObject->name + "Text");
+        caption_ = c ? c->GetComponent<engine::UiRect>() : nullptr;
+        if (caption_) {
+          captionX_ = caption_->center.x;
+          captionW_ = caption_->size.x;
+        }
+      }
+      shift_ = (kMargin + width) / 2;
+      if (caption_) {
+        caption_->center.x = captionX_ + shift_;
+        caption_->size.x = captionW_ - 2 * shift_;
+      }
+      break;
+    case Place::Above:
+      rect->center = {-buttonSize.x / 2 + kMargin + width / 2,
+                      buttonSize.y / 2 + kCapHeight / 2 - kAboveInside};
+      break;
+    default:
+      rect->center = {-buttonSize.x / 2 + kMargin + width / 2, buttonSize.y / 2 - kMargin - kCapHeight / 2};
+  }
   txName->gameObject->GetComponent<engine::UiRect>()->size = {width, kCapHeight};
 }
 

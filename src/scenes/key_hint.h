@@ -12,6 +12,7 @@ class Scene;
 class SceneObject;
 class UiButton;
 class UiImage;
+class UiRect;
 class UiText;
 }  // namespace engine
 
@@ -25,9 +26,12 @@ class KeyHint : public engine::Behaviour {
   std::function<Key()> key;
   std::function<PadButton()> pad;
   bool onlyFocused = false;
-  // Left of the button, outside it: for a short button whose caption reaches
-  // the corner the hint would take.
-  bool beside = false;
+  // Where it stands: in the top left corner; left of the button, outside it;
+  // on the button's top edge, outside but for its lower border; or in the
+  // corner with the caption moved right of it while shown. The last three are
+  // for buttons whose caption reaches the corner.
+  enum class Place { Corner, Beside, Above, Shift };
+  Place place = Place::Corner;
   engine::UiButton* button = nullptr;
   engine::SceneObject* goHint = nullptr;
   engine::UiImage* imgCap = nullptr;
@@ -42,9 +46,13 @@ class KeyHint : public engine::Behaviour {
   // the focused button.
   static KeyHint* AddBack(engine::Scene& scene, engine::UiButton* button);
   static KeyHint* AddPress(engine::Scene& scene, engine::UiButton* button);
+  // Places every hint on a button (its own key, back, press).
+  static void PlaceOn(engine::UiButton* button, Place place);
 
  private:
   std::string shown_;
+  engine::UiRect* caption_ = nullptr;  ///< Shift: the caption's rectangle
+  float captionX_ = 0, captionW_ = 0, shift_ = 0;
 };
 
 }  // namespace underdig

@@ -83,7 +83,8 @@ void BuildCargo(Scene& scene, const Art& art, MenuMngr& m, Roby& roby) {
         ui_kit::Image(scene, "imgMineral" + n, p, {x, y + 16}, {52, 52}, m.spriteMineralUnkown);
     m.listTxMineral[k] = ui_kit::Label(scene, "txMineral" + n, p, {x, y - 32}, {118, 36}, ui_kit::kTextSize);
   }
-  m.txCargoPriceTotal = Text(scene, p, "txCargoPriceTotal", {0, -135}, {700, 44});
+  // Clear of the hints over the buttons' top edges below it.
+  m.txCargoPriceTotal = Text(scene, p, "txCargoPriceTotal", {0, -125}, {700, 36});
   const float row = -200;
   engine::UiButton* close = ui_kit::Button(scene, "btnCargoClose", p, {-290, row}, {150, 64}, "Close",
                                            [&roby] { roby.BtnCargoCloseClick(); });
@@ -96,6 +97,10 @@ void BuildCargo(Scene& scene, const Art& art, MenuMngr& m, Roby& roby) {
                      })->gameObject;
   ui_kit::Focus(p, close,
                 {m.btnCargoSell, m.btnCargoWatch, m.goBtnCargoNext->GetComponent<engine::UiButton>(), close});
+  // The captions fill these buttons to the corner: the hints stand over their top edges.
+  for (engine::UiButton* b :
+       {close, m.btnCargoSell, m.btnCargoWatch, m.goBtnCargoNext->GetComponent<engine::UiButton>()})
+    KeyHint::PlaceOn(b, KeyHint::Place::Above);
   const std::vector<const engine::Sprite*>& items = art.SubItems();
   struct Key {
     const char* go;
@@ -159,10 +164,13 @@ void BuildStore(Scene& scene, const Art& art, MenuMngr& m, Roby& roby) {
     m.*r.button = ui_kit::Button(scene, "btnStore" + n, p, {305, y}, {120, 60}, "Buy", r.buy);
     y -= 70;
   }
-  ui_kit::Button(scene, "btnStore_1Prev", p, {-150, -205}, {200, 64}, "< Cargo",
-                 [&m] { m.BtnStore_1PrevClick(); });
+  engine::UiButton* prev = ui_kit::Button(scene, "btnStore_1Prev", p, {-150, -205}, {200, 64}, "< Cargo",
+                                          [&m] { m.BtnStore_1PrevClick(); });
   ui_kit::Focus(p, ui_kit::Button(scene, "btnStore_1Close", p, {150, -205}, {200, 64}, "Close",
                                   [&roby] { roby.BtnStore_1CloseClick(); }));
+  KeyHint::PlaceOn(prev, KeyHint::Place::Beside);  // the row above reaches over its top edge
+  // Short and close together: the caption moves aside for the Enter hint.
+  for (const Row& r : rows) KeyHint::PlaceOn(m.*r.button, KeyHint::Place::Shift);
 }
 
 // A dialog with a message and two buttons side by side. One that cannot be
@@ -255,7 +263,7 @@ void BuildGameMenus(Scene& scene, MenuMngr& m, Roby& roby, RecordsPage& records)
     return OptionsMngr::IsPressed(OptionsMngr::Actions::Pause);
   };
   // "Settings" fills its short button: its Enter hint stands beside it, between it and the title.
-  if (auto* hint = settings->gameObject->GetComponent<KeyHint>()) hint->beside = true;
+  KeyHint::PlaceOn(settings, KeyHint::Place::Beside);
   for (engine::UiButton* opener : {settings, showRecords, quit}) ui_kit::ReturnFocus(opener, pause);
 }
 

@@ -315,6 +315,8 @@ MenuAnim* BuildButtonBar(Scene& scene, const Art& art, Roby& roby, InputMngr& in
   bind(A::Teleport, roby.btnTeleport);
   bind(A::Map, roby.btnMap);
   bind(A::Pause, pause);
+  // "Store&Upgrades" fills the action button to its corner.
+  KeyHint::PlaceOn(roby.btnAction, KeyHint::Place::Above);
   return bar;
 }
 

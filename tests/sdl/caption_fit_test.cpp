@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,10 @@
 #include "platform/headless/headless_host.h"
 #include "platform/sdl/text_cache.h"
 #include "robot/roby.h"
+#include "scenes/mine_scene.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/welcome_scene.h"
+#include "ui/menu_mngr.h"
 
 namespace underdig::sdl {
 namespace {
@@ -109,47 +113,129 @@ TEST_F(CaptionFitTest, TheBadgeTextsStayOffTheRecordsPageFrame) {
   }
 }
 
-// The focused button's key hint ("Enter", or A with a controller) and its
-// caption as the window draws it (centred in its rectangle): apart, so the
-// hint never hides a letter. Walks the pause menu's buttons by the keys.
-TEST_F(CaptionFitTest, TheFocusedButtonsKeyHintLeavesItsCaptionClear) {
-  ReturningPlayer();
-  TextCache fonts(nullptr, "");
+// Where a one-line text is drawn: its measured width placed by its alignment,
+// one em high, in the middle of its rectangle. Empty for a text that wraps.
+std::optional<engine::Rect> DrawnBox(const engine::UiText& t, TextCache& fonts) {
+  const auto* rect = t.gameObject->GetComponent<engine::UiRect>();
+  const engine::Rect r = rect->ScreenRect();
+  const int px = static_cast<int>(std::lround(t.fontSize * rect->ContentScale().y));
+  const float w = static_cast<float>(fonts.Measure(t.text, px).width);
+  if (t.text.find('\n') != std::string::npos || w > r.w + 0.5f) return std::nullopt;
+  const float h = static_cast<float>(fonts.DrawnSize(px));
+  const float x = t.align == engine::UiText::Align::Left    ? r.x
+                  : t.align == engine::UiText::Align::Right ? r.x + r.w - w
+                                                            : r.x + (r.w - w) / 2;
+  return engine::Rect{x, r.y + (r.h - h) / 2, w, h};
+}
+
+// Each shown key hint of a button under root against its button's caption,
+// the texts beside the button (titles and labels of the same parent) and the
+// buttons beside it.
+std::vector<std::string> HintsOverTexts(const SceneObject& root, TextCache& fonts) {
   auto apart = [](const engine::Rect& a, const engine::Rect& b) {
     return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
   };
-  for (auto [w, h] :
-       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 600}, std::pair{720, 1280}}) {
+  std::vector<std::string> out;
+  std::vector<const SceneObject*> todo{&root};
+  while (!todo.empty()) {
+    const SceneObject* o = todo.back();
+    todo.pop_back();
+    if (!o->ActiveSelf()) continue;
+    for (const SceneObject* c : o->Children()) todo.push_back(c);
+    const SceneObject* hint = o->GetComponent<engine::UiButton>() ? o->FindChild(o->name + "Hint") : nullptr;
+    if (!hint || !hint->ActiveInHierarchy()) continue;
+    const engine::Rect hr = hint->GetComponent<engine::UiRect>()->ScreenRect();
+    std::vector<const SceneObject*> texts{o->FindChild(o->name + "Text")};
+    if (o->Parent())
+      for (const SceneObject* c : o->Parent()->Children())
+        if (c != o) texts.push_back(c);
+    // Nor does it reach over the buttons around.
+    if (o->Parent())
+      for (const SceneObject* c : o->Parent()->Children()) {
+        if (c == o || !c->ActiveInHierarchy() || !c->GetComponent<engine::UiButton>()) continue;
+        const engine::Rect br = c->GetComponent<engine::UiRect>()->ScreenRect();
+        if (!apart(hr, br)) out.push_back(hint->name + " over the button " + c->name);
+      }
+    for (const SceneObject* c : texts) {
+      const auto* t = c ? c->GetComponent<engine::UiText>() : nullptr;
+      if (!t || t->text.empty() || !c->ActiveInHierarchy()) continue;
+      const auto box = DrawnBox(*t, fonts);
+      if (box && !apart(hr, *box))
+        out.push_back(hint->name + " over \"" + t->text + "\" (hint " + std::to_string(hr.x) + ".." +
+                      std::to_string(hr.x + hr.w) + ", text " + std::to_string(box->x) + ".." +
+                      std::to_string(box->x + box->w) + ")");
+    }
+  }
+  return out;
+}
+
+// The key hints (Esc on the way back, Enter or A on the focused button, the
+// bound keys on the game's own buttons) never cover a letter: every panel of
+// the game, each of its buttons focused in turn, on every window.
+TEST_F(CaptionFitTest, KeyHintsLeaveTheTextsClear) {
+  ReturningPlayer();
+  TextCache fonts(nullptr, "");
+  for (auto [w, h] : kWindows) {
     const std::string at = std::to_string(w) + "x" + std::to_string(h);
     HeadlessHost host(w, h);
-    host.LoadScene(WelcomeScene::kName);
+    host.LoadScene(MineScene::kName);
+    host.PointerMove({1, 1});
     host.StepSeconds(0.5f);
-    ASSERT_TRUE(host.ClickButton("btnSlot0")) << at;
-    host.StepSeconds(1.0f);
-    ASSERT_NE(Roby::ins, nullptr) << at;
-    Roby::ins->BtnPauseClick();
-    host.StepSeconds(0.5f);
-    for (const char* name : {"btnPauseSettings", "btnPauseMenuResume", "btnMusic", "btnSoundFx",
-                             "btnPauseRecords", "btnPauseMenuQuit"}) {
-      host.TapKey(Key::Down);  // shows the focus
-      engine::UiFocus::SetFocused(host.Find(name)->GetComponent<engine::UiButton>());
-      host.Step();
-      ASSERT_TRUE(host.IsShown(std::string(name) + "Hint")) << at << " " << name;
-      const engine::Rect hint =
-          host.Find(std::string(name) + "Hint")->GetComponent<engine::UiRect>()->ScreenRect();
-      // Its own caption, and the title the Settings button shares a row with.
-      for (const std::string& label : {std::string(name) + "Text", std::string("txPauseTitle")}) {
-        const SceneObject* cap = host.Find(label);
-        const auto* t = cap->GetComponent<engine::UiText>();
-        const auto* rect = cap->GetComponent<engine::UiRect>();
-        const engine::Rect r = rect->ScreenRect();
-        const int px = static_cast<int>(std::lround(t->fontSize * rect->ContentScale().y));
-        const float drawnW = static_cast<float>(fonts.Measure(t->text, px).width);
-        const float drawnH = static_cast<float>(fonts.DrawnSize(px));
-        const engine::Rect text{r.x + (r.w - drawnW) / 2, r.y + (r.h - drawnH) / 2, drawnW, drawnH};
-        EXPECT_TRUE(apart(hint, text))
-            << at << " " << name << " over \"" << t->text << "\": hint " << hint.x << ".." << hint.x + hint.w
-            << ", text " << text.x << ".." << text.x + text.w;
+    Roby& roby = *Roby::ins;
+    auto at1 = [&roby](Roby::BuildingTypes b) {
+      return [&roby, b] {
+        roby.buildingCurrent = b;
+        roby.BtnActionClick();
+      };
+    };
+    struct Screen {
+      const char* panel;
+      std::function<void()> open;
+    } screens[] = {
+        {"maGame", [] {}},  // play: the action button names the building
+        {"maGasStation", at1(Roby::BuildingTypes::Gas)},
+        {"maCargo", at1(Roby::BuildingTypes::Store)},
+        {"maStore_1",
+         [&] {
+           at1(Roby::BuildingTypes::Store)();
+           MenuMngr::ins->BtnCargoNextClick();
+         }},
+        {"maSaveGame", at1(Roby::BuildingTypes::Home)},
+        {"maBank", at1(Roby::BuildingTypes::Bank)},
+        {"maPause", [&] { roby.BtnPauseClick(); }},
+        {"maInformation", [&] { roby.ShowInformation("Hello", true); }},
+        {"maTeleportBase", [&] { roby.BtnTeleportToHomeClick(); }},
+    };
+    for (const Screen& s : screens) {
+      if (std::string(s.panel) == "maGame") {
+        roby.gameObject->localPosition.x = -3;  // at the store
+        host.StepSeconds(0.2f);
+      }
+      s.open();
+      host.StepSeconds(0.5f);
+      SceneObject* panel = host.Find(s.panel);
+      ASSERT_NE(panel, nullptr) << s.panel;
+      EXPECT_TRUE(host.IsShown(s.panel)) << at << " " << s.panel;
+      std::vector<engine::UiButton*> buttons;
+      std::vector<SceneObject*> todo{panel};
+      while (!todo.empty()) {
+        SceneObject* o = todo.back();
+        todo.pop_back();
+        if (!o->ActiveSelf()) continue;
+        for (SceneObject* c : o->Children()) todo.push_back(c);
+        if (auto* b = o->GetComponent<engine::UiButton>()) buttons.push_back(b);
+      }
+      for (engine::UiButton* b : buttons) {
+        const bool play = std::string(s.panel) == "maGame";
+        if (!play) host.TapKey(Key::Down);  // shows the focus (in play it would drill)
+        engine::UiFocus::SetFocused(b);
+        host.Step();
+        for (const std::string& p : HintsOverTexts(*panel, fonts))
+          ADD_FAILURE() << at << " " << s.panel << ", " << b->gameObject->name << " focused: " << p;
+      }
+      if (std::string(s.panel) != "maGame") {
+        host.TapKey(Key::Escape);
+        host.StepSeconds(0.5f);
       }
     }
   }
