@@ -24,6 +24,8 @@
 // from starting a new process. The two take turns, so both meet the same
 // load on a shared machine; counters are medians: `seconds` the game,
 // `peerSeconds` the peer, `ofPeer` their ratio (and the quickest of each).
+// UNDERDIG_BENCH_OTHER_GAME names another build's game to start in the same
+// turns (`otherSeconds`, `otherOfPeer`, `otherQuickest`): before and after.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -639,22 +641,32 @@ void BM_StartUp(benchmark::State& state) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string game = (std::filesystem::path(self).parent_path() / "underdig").string();
   const std::string dir = MakeDir();
-  std::vector<double> games, peers;
+  // Another build of the game to compare with, started in the same turns.
+  const char* otherPath = std::getenv("UNDERDIG_BENCH_OTHER_GAME");
+  const std::string other = otherPath ? otherPath : "";
+  std::vector<double> games, peers, others;
   for (auto _ : state) {
-    double gameMs = -1, peerMs = -1;
-    for (int k = 0; k < 2; ++k) {
-      if ((k == 0) == (games.size() % 2 == 0)) {
+    double gameMs = -1, peerMs = -1, otherMs = 0;
+    const int turns = other.empty() ? 2 : 3;
+    for (int k = 0; k < turns; ++k) {
+      const int who = (k + static_cast<int>(games.size())) % turns;
+      if (who == 0) {
         gameMs = MsUntilLine({game, "--data", dir, "--frames", "1"}, {}, "first frame presented");
-      } else {
+      } else if (who == 1) {
         peerMs = MsUntilLine({self}, {"UNDERDIG_BENCH_WINDOW_PEER=1"}, "peer presented");
+      } else {
+        otherMs = MsUntilLine({other, "--data", dir, "--frames", "1"}, {}, "first frame presented");
       }
     }
-    if (gameMs < 0 || peerMs < 0) {
-      state.SkipWithError(gameMs < 0 ? "the game failed" : "the peer failed");
+    if (gameMs < 0 || peerMs < 0 || otherMs < 0) {
+      state.SkipWithError(gameMs < 0   ? "the game failed"
+                          : peerMs < 0 ? "the peer failed"
+                                       : "the other failed");
       break;
     }
     games.push_back(gameMs);
     peers.push_back(peerMs);
+    if (!other.empty()) others.push_back(otherMs);
     state.SetIterationTime(gameMs / 1000.0);
   }
   std::error_code ec;
@@ -665,6 +677,10 @@ void BM_StartUp(benchmark::State& state) {
   state.counters["ofPeer"] = Median(games) / Median(peers);
   state.counters["quickest"] = *std::min_element(games.begin(), games.end()) / 1000.0;
   state.counters["peerQuickest"] = *std::min_element(peers.begin(), peers.end()) / 1000.0;
+  if (others.empty()) return;
+  state.counters["otherSeconds"] = Median(others) / 1000.0;
+  state.counters["otherOfPeer"] = Median(others) / Median(peers);
+  state.counters["otherQuickest"] = *std::min_element(others.begin(), others.end()) / 1000.0;
 }
 BENCHMARK(BM_StartUp)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
