@@ -189,6 +189,39 @@ TEST_F(SdlHostTest, OpeningLeavesThePlayersComposeTableAsItWas) {
   }
 }
 
+// Controllers are opened once the first frame is shown; one plugged in
+// before the start must still be found and its buttons reach the game.
+TEST_F(SdlHostTest, AControllerPluggedInBeforeTheStartIsOpenedAfterTheFirstFrame) {
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");  // the dummy window has no focus
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "Test Pad";
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  ASSERT_TRUE(SDL_IsGameController(index));
+  SDL_Joystick* stick = SDL_JoystickOpen(index);  // to press its buttons
+  ASSERT_NE(stick, nullptr) << SDL_GetError();
+  {
+    SdlHost host(SdlHost::Options{dir.path, "", 320, 240});
+    ASSERT_TRUE(host.Open());
+    SceneManager::LoadScene("HostTest");
+    ASSERT_TRUE(host.Frame(1.0f / 60.0f));
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(host.Frame(1.0f / 60.0f));
+    EXPECT_TRUE(Input::GetPadButton(PadButton::A));
+    EXPECT_EQ(Input::lastDevice(), InputDevice::Controller);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(host.Frame(1.0f / 60.0f));
+    EXPECT_FALSE(Input::GetPadButton(PadButton::A));
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+  }
+}
+
 TEST_F(SdlHostTest, MissingSoundCardWarnsOnceAndThePlayGoesOn) {
   const char* old = std::getenv("SDL_AUDIODRIVER");
   const std::string saved = old ? old : "";

@@ -169,9 +169,6 @@ bool SdlHost::Open() {
     Log::Error(std::string("SdlHost:Open : cannot start video : ") + SDL_GetError());
     return false;
   }
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-    Log::Warning(std::string("SdlHost:Open : no game controllers : ") + SDL_GetError());
-
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Underdig", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
@@ -202,20 +199,11 @@ bool SdlHost::Open() {
     Log::Info(std::string("SdlHost:Open : renderer ") + info.name + (vsync_ ? " with vsync" : ""));
   }
 
-  // Finding the sound server or card can take longer than the first frame;
-  // it goes on beside it. Every subsystem but audio has started by now, and
-  // no hint changes after this.
-  audio_ = std::make_unique<AudioDevice>();
-  engine::Mixer& mixer = engine_.GetMixer();
-  audio_->OpenInBackground(
-      [&mixer](float* out, int frames, int channels) { mixer.Mix(out, frames, channels); });
-
   textures_ = std::make_unique<TextureSet>(renderer_);
   texts_ = std::make_unique<TextCache>(renderer_, options_.fontPath);
   texts_->HasFont();  // logs a missing font once at start
   painter_ = std::make_unique<FramePainter>(renderer_, *textures_, *texts_);
-  pads_ = std::make_unique<ControllerSet>();
-  pads_->OpenAll();
+  pads_ = std::make_unique<ControllerSet>();  // filled once the first frame is shown
 
   Input::Reset();
   Input::SetPlatform(PlatformKind());
@@ -224,7 +212,29 @@ bool SdlHost::Open() {
   return true;
 }
 
-bool SdlHost::HasSound() const { return audio_ && audio_->FinishOpening(); }
+bool SdlHost::HasSound() {
+  StartDevices();
+  return audio_ && audio_->FinishOpening();
+}
+
+void SdlHost::StartDevices() {
+  if (devicesStarted_ || !renderer_) return;
+  devicesStarted_ = true;
+  // Pads plugged in before the start are opened here, the ones that come
+  // later by their events.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+    pads_->OpenAll();
+  } else {
+    Log::Warning(std::string("SdlHost:Open : no game controllers : ") + SDL_GetError());
+  }
+  // Finding the sound server or card can take longer than a frame; it goes
+  // on beside the frames. SDL does not guard two subsystems starting at once,
+  // nor hints changing meanwhile: every other subsystem has started by now.
+  audio_ = std::make_unique<AudioDevice>();
+  engine::Mixer& mixer = engine_.GetMixer();
+  audio_->OpenInBackground(
+      [&mixer](float* out, int frames, int channels) { mixer.Mix(out, frames, channels); });
+}
 
 bool SdlHost::UploadPages(const std::vector<engine::Image>& pages) {
   if (!textures_) return false;
@@ -360,6 +370,8 @@ bool SdlHost::Frame(float frameSeconds) {
     presented_ = true;
     // Start-up is timed to this line (player_frame_bench).
     Log::Info("SdlHost:Frame : first frame presented");
+    // Controllers and the sound card start after it: neither shows in it.
+    StartDevices();
   }
   // Its warning, when there is no sound, goes into the log from this thread.
   if (audio_ && audio_->Opened()) audio_->FinishOpening();

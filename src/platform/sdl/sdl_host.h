@@ -64,7 +64,9 @@ class SdlHost {
   bool Frame(float frameSeconds);
 
   engine::Engine& GetEngine() { return engine_; }
-  bool HasSound() const;
+  // Waits until the sound card is found or given up (it is looked for after
+  // the first frame, or now if that has not been shown yet).
+  bool HasSound();
   void ToggleFullscreen();
   bool IsFullscreen() const;
   // Saves what the renderer shows now as screenshot-<n>.png with the first
@@ -77,6 +79,8 @@ class SdlHost {
   void HandleEvent(const SDL_Event& e);
   void UpdateScreenSize();
   void ReleaseEverything();
+  // Opens the controllers and starts looking for the sound card, once.
+  void StartDevices();
 #ifdef __EMSCRIPTEN__
   void PublishToPage();
 #endif
@@ -92,8 +96,9 @@ class SdlHost {
   bool quit_ = false;
   int maxFrames_ = -1;
   int framesRun_ = 0;
-  bool presented_ = false;      ///< a frame has been shown
-  std::uint64_t lastStep_ = 0;  ///< performance counter at the previous Step, 0 before the first
+  bool presented_ = false;       ///< a frame has been shown
+  bool devicesStarted_ = false;  ///< controllers and sound card looked for
+  std::uint64_t lastStep_ = 0;   ///< performance counter at the previous Step, 0 before the first
   bool screenshotWanted_ = false;
   int drawWidth_ = 0;  ///< renderer output, pixels
   int drawHeight_ = 0;
