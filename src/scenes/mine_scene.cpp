@@ -17,6 +17,7 @@
 #include "scenes/art.h"
 #include "scenes/art_badges.h"
 #include "scenes/coin_counter.h"
+#include "scenes/count_label.h"
 #include "scenes/dig_effects.h"
 #include "scenes/effect_cues.h"
 #include "scenes/effect_voices.h"
@@ -290,12 +291,21 @@ MenuAnim* BuildButtonBar(Scene& scene, const Art& art, Roby& roby, InputMngr& in
           ->gameObject;
   roby.imgDrill = drill->FindChild("btnDrillIcon")->GetComponent<engine::UiImage>();
   roby.btnTeleport = icon("btnTeleport", {1060, 50}, "spriteIconTeleport", nullptr, bottomRight);
-  roby.txTeleportReq = ui_kit::WorldLabel(scene, "txTeleportReq", roby.btnTeleport->gameObject, {20, -22},
-                                          {40, 24}, ui_kit::kSmallTextSize);
+  // The counts on the buttons read like the HUD's figures: in the lower half, clear of the key hint.
+  auto count = [](engine::UiText* t) {
+    auto* fit = t->gameObject->AddComponent<CountLabel>();
+    fit->text = t;
+    fit->largeSize = ui_kit::kTextSize;
+    fit->smallSize = ui_kit::kSmallTextSize;
+    return t;
+  };
+  roby.txTeleportReq = count(ui_kit::WorldLabel(scene, "txTeleportReq", roby.btnTeleport->gameObject,
+                                                {0, -18}, {70, 36}, ui_kit::kTextSize));
+  roby.txTeleportReq->align = engine::UiText::Align::Right;
   roby.btnBomb = icon(
       "btnBomb", {1220, 130}, "spriteIconBomb", [&roby] { roby.BtnBombClick(); }, bottomRight);
-  roby.txBombCount = ui_kit::WorldLabel(scene, "txBombCount", roby.btnBomb->gameObject, {0, -24}, {70, 22},
-                                        ui_kit::kSmallTextSize);
+  roby.txBombCount = count(ui_kit::WorldLabel(scene, "txBombCount", roby.btnBomb->gameObject, {0, -18},
+                                              {70, 36}, ui_kit::kTextSize));
   engine::UiButton* cargo = icon(
       "btnCargo", {1140, 130}, "spriteIconCargoButton", [&roby] { roby.BtnCargoClick(); }, bottomRight);
   engine::UiButton* pause = icon(

@@ -19,6 +19,7 @@
 #include "scenes/scene_fixture.h"
 #include "scenes/welcome_scene.h"
 #include "ui/menu_mngr.h"
+#include "world/us.h"
 
 namespace underdig::sdl {
 namespace {
@@ -236,6 +237,57 @@ TEST_F(CaptionFitTest, KeyHintsLeaveTheTextsClear) {
       if (std::string(s.panel) != "maGame") {
         host.TapKey(Key::Escape);
         host.StepSeconds(0.5f);
+      }
+    }
+  }
+}
+
+// The counts on the bomb and teleport buttons ("2/2", "3") read as large as
+// the HUD's own figures while they fit their button; a longer one ("12/15")
+// still stays on its button, clear of the button's key hint.
+TEST_F(CaptionFitTest, TheButtonCountsReadLikeTheHudAndStayOnTheirButtons) {
+  ReturningPlayer();
+  TextCache fonts(nullptr, "");
+  auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+  };
+  auto px = [](const engine::UiText& t) {
+    return static_cast<int>(
+        std::lround(t.fontSize * t.gameObject->GetComponent<engine::UiRect>()->ContentScale().y));
+  };
+  for (auto [w, h] : kWindows) {
+    const std::string at = std::to_string(w) + "x" + std::to_string(h);
+    HeadlessHost host(w, h);
+    host.LoadScene(MineScene::kName);
+    host.PointerMove({1, 1});
+    host.StepSeconds(0.5f);
+    Roby& roby = *Roby::ins;
+    const int hud = fonts.DrawnSize(px(*roby.txCoinCount));
+    struct Case {
+      int capacityLevel, stones;
+      bool shortCounts;  ///< "2/2" and "3"
+    } cases[] = {{0, 3, true}, {20, 1234, false}};
+    for (const Case& c : cases) {
+      US::ins->iBombCapacityLevel = c.capacityLevel;
+      US::ins->AddBomb(US::ins->GetBombCapacity());
+      US::ins->iTeleportStoneCount = c.stones;
+      host.StepFrames(2);
+      for (engine::UiText* t : {roby.txBombCount, roby.txTeleportReq}) {
+        const std::string what = at + " " + t->gameObject->name + " \"" + t->text + "\"";
+        ASSERT_EQ(t->text.size() <= 3, c.shortCounts) << what;
+        const auto box = DrawnBox(*t, fonts);
+        ASSERT_TRUE(box.has_value()) << what << " spills out of its label";
+        if (c.shortCounts) {
+          EXPECT_GE(fonts.DrawnSize(px(*t)), hud) << what;
+        }
+        const SceneObject* button = t->gameObject->Parent();
+        const engine::Rect b = button->GetComponent<engine::UiRect>()->ScreenRect();
+        EXPECT_GE(box->x, b.x - 0.5f) << what;
+        EXPECT_LE(box->x + box->w, b.x + b.w + 0.5f) << what;
+        EXPECT_LE(box->y + box->h, b.y + b.h + 0.5f) << what;
+        const SceneObject* hint = button->FindChild(button->name + "Hint");
+        ASSERT_TRUE(hint && hint->ActiveInHierarchy()) << what;
+        EXPECT_TRUE(apart(*box, hint->GetComponent<engine::UiRect>()->ScreenRect())) << what;
       }
     }
   }
