@@ -104,6 +104,9 @@ void Roby::StartGame() {
   fSpriteAnimRem = fSpriteAnimTotal;
   gameObject->localPosition = {fStartX, fGroundY, gameObject->localPosition.z};
   UpdateUiDrill();
+  // The cell box shows the start cell at once, not empty under the tutorial
+  // (the profile's depth follows in play, as before).
+  SetText(txCurPos, std::to_string(RoundToCell(fStartX)) + "," + std::to_string(CellRowOf(fGroundY)));
 }
 
 void Roby::ChangeRobyState(RobyStates robyStateNew) {

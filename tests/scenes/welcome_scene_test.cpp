@@ -141,6 +141,7 @@ TEST_F(WelcomeSceneTest, APickedSlotGetsAGameAndOpensTheMine) {
   EXPECT_TRUE(files.Exists(files.PathOf("parcel_game_0_p0_m5.txt")));
   EXPECT_EQ(Roby::ins->robyState, Roby::RobyStates::Tutorial);
   EXPECT_EQ(host.Text("txMenuInfText"), Roby::kTutorial0);
+  EXPECT_EQ(host.Text("txCurPos"), "0,1");  // the HUD's cell box is not empty under the tutorial
 }
 
 // A damaged store at start: the slot menu says so in a dialog before the
