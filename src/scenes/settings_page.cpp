@@ -9,6 +9,7 @@
 #include "platform/engine/ui.h"
 #include "platform/engine/ui_focus.h"
 #include "platform/input.h"
+#include "scenes/key_hint.h"
 #include "scenes/ui_kit.h"
 #include "ui/menu_anim.h"
 #include "ui/settings_mngr.h"
@@ -178,7 +179,7 @@ SettingsMngr* BuildSettingsPage(engine::Scene& scene) {
   rows.Slider(
       "sldFxVolume", "Effects volume", [] { return O() ? O()->fFxVolume : 1.0f; },
       [](float v) { SetVolume(&OptionsMngr::fFxVolume, v); });
-  rows.Choice("btnUiScale", "UI scale", UiScaleText, StepUiScale);
+  UiButton* uiScale = rows.Choice("btnUiScale", "UI scale", UiScaleText, StepUiScale);
   rows.Toggle(
       "btnFullScreen", "Full screen", [] { return O() && O()->bFullScreen; },
       [](bool v) {
@@ -199,6 +200,8 @@ SettingsMngr* BuildSettingsPage(engine::Scene& scene) {
   UiButton* close = ui_kit::Button(scene, "btnSettingsClose", p, {150, -198}, {260, 44}, "Close",
                                    [mngr] { mngr->BtnSettingsCloseClick(); });
   ui_kit::Focus(p, close, {music});
+  // "< Automatic >" reaches the corner: it moves aside for the Enter hint.
+  KeyHint::PlaceOn(uiScale, KeyHint::Place::Shift);
   ui_kit::ReturnFocus(controls, p);
 
   mngr->maControls = ui_kit::Panel(scene, "maControls", {720, 500}, true);

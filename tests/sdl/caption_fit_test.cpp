@@ -206,6 +206,20 @@ TEST_F(CaptionFitTest, KeyHintsLeaveTheTextsClear) {
         {"maPause", [&] { roby.BtnPauseClick(); }},
         {"maInformation", [&] { roby.ShowInformation("Hello", true); }},
         {"maTeleportBase", [&] { roby.BtnTeleportToHomeClick(); }},
+        {"maSettings",
+         [&] {
+           roby.BtnPauseClick();
+           host.StepSeconds(0.5f);
+           host.ClickButton("btnPauseSettings");
+         }},
+        {"maControls",
+         [&] {
+           roby.BtnPauseClick();
+           host.StepSeconds(0.5f);
+           host.ClickButton("btnPauseSettings");
+           host.StepSeconds(0.5f);
+           host.ClickButton("btnControls");
+         }},
     };
     for (const Screen& s : screens) {
       if (std::string(s.panel) == "maGame") {
@@ -234,7 +248,8 @@ TEST_F(CaptionFitTest, KeyHintsLeaveTheTextsClear) {
         for (const std::string& p : HintsOverTexts(*panel, fonts))
           ADD_FAILURE() << at << " " << s.panel << ", " << b->gameObject->name << " focused: " << p;
       }
-      if (std::string(s.panel) != "maGame") {
+      // Back out to play (the pages go back to the pause menu first).
+      for (int i = 0; i < 3 && std::string(s.panel) != "maGame" && engine::UiFocus::Scope(); ++i) {
         host.TapKey(Key::Escape);
         host.StepSeconds(0.5f);
       }
