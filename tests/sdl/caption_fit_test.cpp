@@ -206,6 +206,18 @@ TEST_F(CaptionFitTest, KeyHintsLeaveTheTextsClear) {
         {"maPause", [&] { roby.BtnPauseClick(); }},
         {"maInformation", [&] { roby.ShowInformation("Hello", true); }},
         {"maTeleportBase", [&] { roby.BtnTeleportToHomeClick(); }},
+        {"maQuitConfirm",
+         [&] {
+           roby.BtnPauseClick();
+           host.StepSeconds(0.5f);
+           host.ClickButton("btnPauseMenuQuit");
+         }},
+        {"maRecords",
+         [&] {
+           roby.BtnPauseClick();
+           host.StepSeconds(0.5f);
+           host.ClickButton("btnPauseRecords");
+         }},
         {"maSettings",
          [&] {
            roby.BtnPauseClick();
